@@ -1,0 +1,243 @@
+#include "engine/core/Template.h"
+
+#include "engine/core/Math.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
+
+#include <set>
+
+namespace nlohmann {
+void adl_serializer<glm::quat>::from_json(const json& j, glm::quat& q) {
+  if (j.is_object() && j.contains("w")) {
+    q = glm::normalize(glm::quat(j.value("w", 1.0f), j.value("x", 0.0f), j.value("y", 0.0f), j.value("z", 0.0f)));
+  } else {
+    q = Engine::Math::Euler(glm_json_detail::ReadVec<3>(j));
+  }
+}
+}  // namespace nlohmann
+
+namespace Engine {
+
+using nlohmann::json;
+
+// ----- TemplateContext -----
+
+void TemplateContext::Defer(std::string path, std::string where, std::function<void(GameObject*)> resolve) {
+  pending_.push_back({std::move(path), std::move(where), std::move(resolve)});
+}
+
+GameObject* TemplateContext::FindObject(const std::string& path) const {
+  if (roots_.empty()) return nullptr;
+  if (path.empty() || path == ".") return roots_.front();
+  // Within a single-object template, paths start below its root.
+  if (Transform* found = roots_.front()->GetTransform().Find(path)) return &found->GetGameObject();
+  // Scene templates: the first part names a root.
+  const auto slash = path.find('/');
+  const std::string first = path.substr(0, slash);
+  for (GameObject* root : roots_) {
+    if (root->Name() != first) continue;
+    if (slash == std::string::npos) return root;
+    if (Transform* found = root->GetTransform().Find(path.substr(slash + 1))) return &found->GetGameObject();
+  }
+  return nullptr;
+}
+
+void TemplateContext::Resolve(const std::string& file) {
+  for (auto& p : pending_) {
+    GameObject* target = FindObject(p.path);
+    if (!target) throw TemplateError(file + ": " + p.where + ": no object at path '" + p.path + "'");
+    p.resolve(target);
+  }
+  pending_.clear();
+}
+
+// ----- ComponentRegistry -----
+
+ComponentRegistry& ComponentRegistry::Instance() {
+  static ComponentRegistry registry;
+  return registry;
+}
+
+std::shared_ptr<Component> ComponentRegistry::Create(const std::string& typeName) const {
+  auto it = types_.find(typeName);
+  return it == types_.end() ? nullptr : it->second.create();
+}
+
+bool ComponentRegistry::Set(const std::string& typeName, Component& component, const std::string& key,
+                            const json& value, TemplateContext& context, const std::string& where) const {
+  auto type = types_.find(typeName);
+  if (type == types_.end()) return false;
+  auto setter = type->second.setters.find(key);
+  if (setter == type->second.setters.end()) return false;
+  setter->second(component, value, context, where);
+  return true;
+}
+
+// ----- Building -----
+
+namespace {
+
+const std::set<std::string> kNodeKeys = {"name",  "tag",        "layer",    "active",  "position",
+                                         "rotation", "scale", "components", "children", "template"};
+
+class Builder {
+ public:
+  explicit Builder(std::string file) : file_(std::move(file)) {}
+
+  std::shared_ptr<GameObject> BuildNode(const json& node, const std::string& where, int depth) {
+    if (!node.is_object()) Fail(where, "an object must be a JSON object");
+    if (depth > 32) Fail(where, "templates nest more than 32 deep (a template includes itself?)");
+    for (const auto& [key, _] : node.items()) {
+      if (!kNodeKeys.count(key) && key.rfind("_", 0) != 0) Fail(where, "unknown key '" + key + "'");
+    }
+
+    std::shared_ptr<GameObject> object;
+    if (node.contains("template")) {
+      const std::string inner = Get<std::string>(node, "template", where);
+      const json& innerJson = LoadTemplateJson(inner, where);
+      Builder nested(Resources::Resolve(inner)->string());
+      object = nested.BuildNode(innerJson, "", depth + 1);
+      nested.context_.Resolve(nested.file_);
+    } else {
+      object = GameObject::Create("GameObject");
+    }
+    if (depth == 0) context_.AddRoot(object.get());
+
+    Transform& t = object->GetTransform();
+    if (node.contains("name")) object->SetName(Get<std::string>(node, "name", where));
+    if (node.contains("tag")) object->SetTag(Get<std::string>(node, "tag", where));
+    if (node.contains("layer")) object->SetLayer(Get<int>(node, "layer", where));
+    if (node.contains("position")) t.SetLocalPosition(Get<glm::vec3>(node, "position", where));
+    if (node.contains("rotation")) t.SetLocalRotation(Get<glm::quat>(node, "rotation", where));
+    if (node.contains("scale")) t.SetLocalScale(Get<glm::vec3>(node, "scale", where));
+    if (node.contains("active")) object->SetActive(Get<bool>(node, "active", where));
+
+    const std::string here = where + "/" + object->Name();
+    if (node.contains("components")) {
+      const json& components = node.at("components");
+      if (!components.is_array()) Fail(here, "'components' must be an array");
+      for (size_t i = 0; i < components.size(); ++i) {
+        AddComponent(*object, components[i], here + "/components/" + std::to_string(i));
+      }
+    }
+    if (node.contains("children")) {
+      const json& children = node.at("children");
+      if (!children.is_array()) Fail(here, "'children' must be an array");
+      for (size_t i = 0; i < children.size(); ++i) {
+        auto child = BuildNode(children[i], here, depth + 1);
+        child->GetTransform().SetParent(&object->GetTransform(), false);
+      }
+    }
+    return object;
+  }
+
+  void AddComponent(GameObject& object, const json& spec, const std::string& where) {
+    if (!spec.is_object() || !spec.contains("type") || !spec.at("type").is_string()) {
+      Fail(where, "a component needs a \"type\" name");
+    }
+    const std::string type = spec.at("type").get<std::string>();
+    auto& registry = ComponentRegistry::Instance();
+    auto component = registry.Create(type);
+    if (!component) Fail(where, "unknown component type '" + type + "'");
+    for (const auto& [key, value] : spec.items()) {
+      if (key == "type" || key.rfind("_", 0) == 0) continue;
+      const std::string at = where + " (" + type + "." + key + ")";
+      try {
+        if (!registry.Set(type, *component, key, value, context_, at)) {
+          Fail(where, "component '" + type + "' has no value '" + key + "'");
+        }
+      } catch (const TemplateError&) {
+        throw;
+      } catch (const std::exception& e) {
+        Fail(at, std::string("bad value: ") + e.what());
+      }
+    }
+    object.AddComponent(std::move(component));
+  }
+
+  [[noreturn]] void Fail(const std::string& where, const std::string& message) const {
+    throw TemplateError(file_ + ": " + (where.empty() ? "" : where + ": ") + message);
+  }
+
+  template <class T>
+  T Get(const json& node, const char* key, const std::string& where) const {
+    try {
+      return node.at(key).get<T>();
+    } catch (const std::exception& e) {
+      Fail(where, std::string("bad '") + key + "': " + e.what());
+    }
+  }
+
+  const json& LoadTemplateJson(const std::string& path, const std::string& where) const {
+    if (!Resources::Exists(path)) Fail(where, "unknown template '" + path + "'");
+    try {
+      return Resources::LoadJson(path);
+    } catch (const ResourceError& e) {
+      throw TemplateError(e.what());
+    }
+  }
+
+  TemplateContext& Context() { return context_; }
+  const std::string& File() const { return file_; }
+
+ private:
+  std::string file_;
+  TemplateContext context_;
+};
+
+const json& LoadRoot(const std::string& path) {
+  if (!Resources::Exists(path)) {
+    throw TemplateError("unknown template '" + path + "' (no file under " + Resources::Root().string() + ")");
+  }
+  try {
+    return Resources::LoadJson(path);
+  } catch (const ResourceError& e) {
+    throw TemplateError(e.what());
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<GameObject> BuildTemplate(const std::string& path) {
+  const json& root = LoadRoot(path);
+  Builder builder(Resources::Resolve(path)->string());
+  auto object = builder.BuildNode(root, "", 0);
+  builder.Context().Resolve(builder.File());
+  return object;
+}
+
+std::vector<std::shared_ptr<GameObject>> BuildSceneTemplate(const std::string& path) {
+  const json& root = LoadRoot(path);
+  const std::string file = Resources::Resolve(path)->string();
+  if (!root.is_object() || !root.contains("objects") || !root.at("objects").is_array()) {
+    throw TemplateError(file + ": a scene needs an \"objects\" array");
+  }
+  for (const auto& [key, _] : root.items()) {
+    if (key != "objects" && key != "name" && key.rfind("_", 0) != 0) {
+      throw TemplateError(file + ": unknown key '" + key + "'");
+    }
+  }
+  std::vector<std::shared_ptr<GameObject>> objects;
+  // References may point across roots: they resolve once every root exists.
+  Builder builder(file);
+  for (size_t i = 0; i < root.at("objects").size(); ++i) {
+    auto object = builder.BuildNode(root.at("objects")[i], "objects/" + std::to_string(i), 1);
+    builder.Context().AddRoot(object.get());
+    objects.push_back(std::move(object));
+  }
+  builder.Context().Resolve(file);
+  return objects;
+}
+
+GameObject* Instantiate(const std::string& path, Transform* parent, bool worldPositionStays) {
+  auto object = BuildTemplate(path);
+  GameObject* raw = object.get();
+  if (parent) {
+    object->GetTransform().SetParent(parent, worldPositionStays);
+  } else {
+    Runtime::Current().ActiveScene().AddRoot(std::move(object));
+  }
+  return raw;
+}
+
+}  // namespace Engine

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds everything (Release) and runs every test; then builds the
+# unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer and runs them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+JOBS="$(nproc)"
+WERROR=OFF
+if [ -n "${CI:-}" ]; then WERROR=ON; fi
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCUEHALL_WERROR="$WERROR"
+cmake --build build -j"$JOBS"
+ctest --test-dir build --output-on-failure -j"$JOBS"
+
+if [ "${CUEHALL_SKIP_SANITIZERS:-}" != "1" ]; then
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCUEHALL_SANITIZE=ON -DCUEHALL_BUILD_BENCH=OFF \
+    -DCUEHALL_WERROR="$WERROR"
+  cmake --build build-asan -j"$JOBS"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure -j"$JOBS" -L unit
+fi

@@ -1,0 +1,171 @@
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Engine::Component;
+using Engine::GameObject;
+using Engine::Runtime;
+
+std::vector<std::string> g_calls;
+
+/// Records every hook it receives as "<name>.<hook>".
+class Recorder : public Component {
+ public:
+  std::string id = "r";
+  void Awake() override { g_calls.push_back(id + ".Awake"); }
+  void OnEnable() override { g_calls.push_back(id + ".OnEnable"); }
+  void Start() override { g_calls.push_back(id + ".Start"); }
+  void FixedUpdate() override { g_calls.push_back(id + ".FixedUpdate"); }
+  void Update() override { g_calls.push_back(id + ".Update"); }
+  void LateUpdate() override { g_calls.push_back(id + ".LateUpdate"); }
+  void OnDisable() override { g_calls.push_back(id + ".OnDisable"); }
+  void OnDestroy() override { g_calls.push_back(id + ".OnDestroy"); }
+};
+
+class Thrower : public Component {
+ public:
+  void Update() override { throw std::runtime_error("boom in update"); }
+};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_calls.clear(); }
+  Runtime runtime;
+};
+
+TEST_F(LifecycleTest, HooksRunInOrderAcrossTheFrameAndDestruction) {
+  GameObject* object = runtime.NewGameObject("A");
+  auto* recorder = object->AddComponent<Recorder>();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+
+  g_calls.clear();
+  runtime.Frame(0.02);  // exactly one fixed step
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+
+  g_calls.clear();
+  runtime.Destroy(object);
+  EXPECT_TRUE(g_calls.empty()) << "destruction waits for the end of the frame";
+  EXPECT_FALSE(object->IsDestroyed());
+  runtime.Frame(0.001);  // no fixed step this time
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+  (void)recorder;
+}
+
+TEST_F(LifecycleTest, DestroyedObjectsReadAsEmptyThroughRefs) {
+  GameObject* object = runtime.NewGameObject("A");
+  auto* child = Engine::GameObject::Create("Child").get();
+  (void)child;
+  auto* recorder = object->AddComponent<Recorder>();
+  Engine::Ref<GameObject> objectRef(object);
+  Engine::Ref<Recorder> componentRef(recorder);
+  ASSERT_TRUE(objectRef);
+  runtime.Destroy(object);
+  EXPECT_TRUE(objectRef) << "still alive until the end of the frame";
+  runtime.Frame(1.0 / 60);
+  EXPECT_FALSE(objectRef);
+  EXPECT_FALSE(componentRef);
+  EXPECT_EQ(objectRef.Get(), nullptr);
+  EXPECT_EQ(runtime.Find("A"), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentKeepsItsObject) {
+  GameObject* object = runtime.NewGameObject("A");
+  auto* recorder = object->AddComponent<Recorder>();
+  Engine::Ref<Recorder> ref(recorder);
+  runtime.Destroy(recorder);
+  runtime.Frame(1.0 / 60);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(object->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(runtime.Find("A"), object);
+}
+
+TEST_F(LifecycleTest, AnExceptionInOneHookIsLoggedAndTheOthersStillRun) {
+  TestSupport::LogCapture log;
+  GameObject* first = runtime.NewGameObject("Faulty");
+  first->AddComponent<Thrower>();
+  GameObject* second = runtime.NewGameObject("Healthy");
+  second->AddComponent<Recorder>();
+  g_calls.clear();
+  runtime.Frame(0.001);
+  runtime.Frame(0.001);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r.Update"), 2);
+  EXPECT_TRUE(log.Contains("Faulty: Update failed: boom in update"));
+}
+
+TEST_F(LifecycleTest, ActivationWakesInactiveObjectsLazilyAndDisablesSubtrees) {
+  auto parentOwned = GameObject::Create("Parent");
+  auto childOwned = GameObject::Create("Child");
+  childOwned->AddComponent<Recorder>()->id = "child";
+  childOwned->GetTransform().SetParent(&parentOwned->GetTransform());
+  parentOwned->SetActive(false);
+  GameObject* parent = runtime.ActiveScene().AddRoot(parentOwned);
+  EXPECT_TRUE(g_calls.empty()) << "nothing wakes under an inactive parent";
+
+  parent->SetActive(true);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"child.Awake", "child.OnEnable"}));
+  g_calls.clear();
+  parent->SetActive(false);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"child.OnDisable"}));
+  g_calls.clear();
+  runtime.Frame(0.001);
+  EXPECT_TRUE(g_calls.empty()) << "inactive objects get no frame hooks";
+  parent->SetActive(true);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"child.OnEnable"})) << "Awake runs once only";
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoFrameHooksButStaysFindable) {
+  GameObject* object = runtime.NewGameObject("A");
+  auto* recorder = object->AddComponent<Recorder>();
+  recorder->SetEnabled(false);
+  g_calls.clear();
+  runtime.Frame(0.02);
+  EXPECT_TRUE(g_calls.empty());
+  EXPECT_EQ(object->GetComponent<Recorder>(), recorder);
+  recorder->SetEnabled(true);
+  runtime.Frame(0.001);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowGameTime) {
+  GameObject* object = runtime.NewGameObject("A");
+  object->AddComponent<Recorder>();
+  g_calls.clear();
+  for (int i = 0; i < 60; ++i) runtime.Frame(1.0 / 60);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r.FixedUpdate"), 50) << "one second of 0.02 s steps";
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r.Update"), 60);
+  EXPECT_NEAR(runtime.GameTime(), 1.0, 1e-9);
+
+  runtime.SetTimeScale(0.0);
+  g_calls.clear();
+  runtime.Frame(1.0 / 60);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r.FixedUpdate"), 0) << "a paused game makes no steps";
+}
+
+TEST_F(LifecycleTest, HooksMayCreateAndDestroyObjectsWhileTheTreeIsWalked) {
+  class Spawner : public Component {
+   public:
+    void Update() override {
+      Engine::Host().NewGameObject("Spawned")->AddComponent<Recorder>()->id = "spawned";
+      Engine::Destroy(GetGameObject());
+    }
+  };
+  runtime.NewGameObject("Spawner")->AddComponent<Spawner>();
+  g_calls.clear();
+  runtime.Frame(0.001);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"})) << "woken at once, inside Update";
+  EXPECT_EQ(runtime.Find("Spawner"), nullptr);
+  g_calls.clear();
+  runtime.Frame(0.001);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"spawned.Start", "spawned.Update", "spawned.LateUpdate"}));
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "support/TestSupport.h"
+
+#include "engine/core/Log.h"
+
+#include <atomic>
+#include <unistd.h>
+
+namespace TestSupport {
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  path_ = std::filesystem::temp_directory_path() /
+          ("cuehall-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+LogCapture::LogCapture() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(512)) {
+  Engine::AddLogSink(sink_);
+}
+
+LogCapture::~LogCapture() { Engine::RemoveLogSink(sink_); }
+
+std::vector<std::string> LogCapture::Lines() const { return sink_->last_formatted(); }
+
+bool LogCapture::Contains(const std::string& text) const {
+  for (const auto& line : Lines()) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace TestSupport

@@ -25,10 +25,12 @@ std::shared_ptr<GameObject> GameObject::Create(std::string name) {
 
 GameObject::~GameObject() {
   for (auto& c : components_) c->owner_ = nullptr;
+  // A child kept alive elsewhere must not point at freed memory.
+  for (auto& child : children_) child->parent_ = nullptr;
 }
 
 bool GameObject::ActiveInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_.lock().get()) {
+  for (const GameObject* o = this; o; o = o->parent_) {
     if (!o->activeSelf_) return false;
   }
   return true;
@@ -119,7 +121,7 @@ GameObject* Scene::AddRoot(std::shared_ptr<GameObject> object) {
   if (GameObject* parent = raw->Parent()) {
     auto& siblings = parent->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), object), siblings.end());
-    raw->parent_.reset();
+    raw->parent_ = nullptr;
   } else if (raw->scene_) {
     raw->scene_->RemoveRoot(raw);
   }

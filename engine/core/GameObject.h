@@ -89,14 +89,14 @@ class GameObject final : public Object {
   }
   template <class T>
   T* GetComponentInParent() const {
-    for (const GameObject* o = this; o; o = o->parent_.lock().get()) {
+    for (const GameObject* o = this; o; o = o->parent_) {
       if (auto* found = o->GetComponent<T>()) return found;
     }
     return nullptr;
   }
   const std::vector<std::shared_ptr<Component>>& Components() const { return components_; }
   const std::vector<std::shared_ptr<GameObject>>& Children() const { return children_; }
-  GameObject* Parent() const { return parent_.lock().get(); }
+  GameObject* Parent() const { return parent_; }
 
  private:
   friend class Transform;
@@ -119,7 +119,7 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool destroyQueued_ = false;
   Scene* scene_ = nullptr;
-  std::weak_ptr<GameObject> parent_;
+  GameObject* parent_ = nullptr;  // the parent owns us; it clears this when it lets go
   std::vector<std::shared_ptr<GameObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;
   Transform transform_{*this};

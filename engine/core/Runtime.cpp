@@ -112,18 +112,21 @@ void Runtime::Frame(double realSeconds) {
   ApplySceneSwitch();
 }
 
+namespace {
+void CollectActiveIn(const GameObject& object, std::vector<Component*>& out) {
+  if (!object.ActiveSelf()) return;
+  for (const auto& c : object.Components()) {
+    if (c->Enabled()) out.push_back(c.get());
+  }
+  for (const auto& child : object.Children()) CollectActiveIn(*child, out);
+}
+}  // namespace
+
 void Runtime::CollectActive(std::vector<Component*>& out) {
   out.clear();
-  // Depth-first over the active scene, then the persistent one; order of the trees.
-  std::function<void(GameObject&)> walk = [&](GameObject& object) {
-    if (!object.ActiveSelf()) return;
-    for (const auto& c : object.components_) {
-      if (c->enabled_ && c->enableCalled_) out.push_back(c.get());
-    }
-    for (const auto& child : object.children_) walk(*child);
-  };
+  // Depth-first over the active scene, then the persistent one, in tree order.
   for (auto* scene : {activeScene_.get(), persistentScene_.get()}) {
-    for (const auto& root : scene->roots_) walk(*root);
+    for (const auto& root : scene->roots_) CollectActiveIn(*root, out);
   }
 }
 
@@ -134,7 +137,7 @@ void Runtime::RunHook(void (Component::*hook)(), const char* hookName) {
   snapshot.swap(scratch_);
   CollectActive(snapshot);
   for (Component* c : snapshot) {
-    if (!c->IsActiveAndEnabled() || !c->started_) continue;
+    if (!c->started_ || !c->enableCalled_ || !c->IsActiveAndEnabled()) continue;
     GuardedHook(*c, hookName, [&] { (c->*hook)(); });
   }
   snapshot.swap(scratch_);
@@ -294,7 +297,7 @@ void Runtime::DestroyNow(GameObject& object) {
   if (GameObject* parent = object.Parent()) {
     auto& siblings = parent->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), keep), siblings.end());
-    object.parent_.reset();
+    object.parent_ = nullptr;
   } else if (object.scene_) {
     object.scene_->RemoveRoot(&object);
   }

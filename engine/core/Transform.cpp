@@ -135,12 +135,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   } else if (oldScene) {
     oldScene->RemoveRoot(&self);
   }
-  self.parent_.reset();
+  self.parent_ = nullptr;
 
   Scene* newScene = nullptr;
   if (newParent) {
     newParent->children_.push_back(keep);
-    self.parent_ = std::static_pointer_cast<GameObject>(newParent->shared_from_this());
+    self.parent_ = newParent;
     newScene = newParent->scene_;
   } else {
     newScene = oldScene;

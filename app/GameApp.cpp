@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "engine/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
@@ -83,7 +84,7 @@ std::string DefaultDataDir() {
   return (std::filesystem::current_path() / "cuehall-data").string();
 }
 
-void RegisterComponents() {}
+void RegisterComponents() { Engine::RegisterEngineComponents(); }
 
 int RunGame(const AppOptions& options) {
   Engine::RuntimeOptions runtimeOptions;

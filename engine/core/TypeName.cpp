@@ -7,19 +7,36 @@
 
 namespace Engine {
 
-std::string QualifiedTypeName(const std::type_info& type) {
+std::string QualifiedTypeName(std::type_index type) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                   std::free);
+  std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                        &std::free);
   return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
 }
 
-std::string SimpleTypeName(const std::type_info& type) {
-  std::string name = QualifiedTypeName(type);
-  // Drop template arguments, then everything up to the last scope separator.
-  if (const auto angle = name.find('<'); angle != std::string::npos) name.erase(angle);
-  if (const auto colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
-  return name;
+std::string SimpleTypeName(std::type_index type) {
+  return StripToSimpleName(QualifiedTypeName(type));
+}
+
+std::string StripToSimpleName(const std::string& qualified) {
+  // Scopes inside template arguments, parameter lists or lambda names ("{lambda()#1}") are
+  // not the type's own scope, so only separators at nesting depth 0 count.
+  int depth = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < qualified.size(); ++i) {
+    const char c = qualified[i];
+    if (c == '<' || c == '(' || c == '{' || c == '[') {
+      ++depth;
+    } else if (c == '>' || c == ')' || c == '}' || c == ']') {
+      --depth;
+    } else if (depth == 0 && c == ':' && i + 1 < qualified.size() && qualified[i + 1] == ':') {
+      start = i + 2;
+      ++i;
+    }
+  }
+  std::string simple = qualified.substr(start);
+  if (const auto angle = simple.find('<'); angle != std::string::npos && angle > 0) simple.resize(angle);
+  return simple;
 }
 
 }  // namespace Engine

@@ -1,18 +1,24 @@
 #pragma once
 
 #include <string>
-#include <typeinfo>
+#include <typeindex>
 
 namespace Engine {
 
-/// The readable name of a type as the compiler spells it ("BallPoolCore::Pool::TableManager").
-std::string QualifiedTypeName(const std::type_info& type);
-/// The type's own name without namespaces, enclosing classes or template arguments ("TableManager").
-std::string SimpleTypeName(const std::type_info& type);
+/// The readable, fully qualified name of a type ("Game::Pool::Table<int>").
+std::string QualifiedTypeName(std::type_index type);
+
+/// The type's own name without namespaces, enclosing classes or functions, and template
+/// arguments ("Table"), as error messages and object names show it.
+std::string SimpleTypeName(std::type_index type);
 
 template <class T>
 std::string SimpleTypeName() {
-  return SimpleTypeName(typeid(T));
+  return SimpleTypeName(std::type_index(typeid(T)));
 }
+
+/// The part of a demangled name that SimpleTypeName keeps; separate so it can be checked on
+/// names no compiler would produce for a test type.
+std::string StripToSimpleName(const std::string& qualified);
 
 }  // namespace Engine

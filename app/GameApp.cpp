@@ -1,15 +1,20 @@
 #include "app/GameApp.h"
 
+#include "app/Sim.h"
 #include "engine/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "pool/PoolComponents.h"
 
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <optional>
 #include <stdexcept>
+#include <stdlib.h>
 
 namespace Cuehall {
 
@@ -84,7 +89,50 @@ std::string DefaultDataDir() {
   return (std::filesystem::current_path() / "cuehall-data").string();
 }
 
-void RegisterComponents() { Engine::RegisterEngineComponents(); }
+void RegisterComponents() {
+  Engine::RegisterEngineComponents();
+  BallPoolCore::Pool::RegisterPoolComponents();
+}
+
+namespace {
+/// A private folder under the system's temporary directory, removed when it goes away.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "cuehall-sim-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+}  // namespace
+
+int RunSim(const std::string& dataDir, bool describe) {
+  RegisterComponents();
+  std::optional<ScratchDir> scratch;
+  std::filesystem::path dir = dataDir;
+  if (dir.empty()) {
+    scratch.emplace();
+    dir = scratch->Path();
+  } else {
+    dir = PrepareDataDir(dataDir);
+  }
+  ShotSimulator simulator(dir);
+  if (describe) {
+    std::cout << simulator.Describe().dump() << std::endl;
+    return EXIT_SUCCESS;
+  }
+  return simulator.Run(std::cin, std::cout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
 
 int RunGame(const AppOptions& options) {
   Engine::RuntimeOptions runtimeOptions;

@@ -21,4 +21,8 @@ void RegisterComponents();
 /// Runs the game until it quits; returns the process exit code.
 int RunGame(const AppOptions& options);
 
+/// `cuehall sim`: shots from standard input, results to standard output. Exit code 0 when every
+/// line was played, 1 when some line got an error.
+int RunSim(const std::string& dataDir, bool describe);
+
 }  // namespace Cuehall

@@ -1,4 +1,5 @@
 #include "app/GameApp.h"
+#include "app/Sim.h"
 
 #include "engine/core/Log.h"
 
@@ -15,9 +16,16 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--data-dir", options.dataDir, "Folder for the preferences database and caches");
   cli.add_option("--scene", options.firstScene, "First scene to load")->capture_default_str();
+
+  bool describe = false;
+  std::string simDataDir;
+  CLI::App* sim = cli.add_subcommand("sim", "Play shots given as JSON lines on standard input");
+  sim->add_flag("--describe", describe, "Print the table's geometry and starting rack as one JSON object");
+  sim->add_option("--data-dir", simDataDir, "Folder for the preferences the game reads (default: a temporary one)");
   CLI11_PARSE(cli, argc, argv);
 
   try {
+    if (sim->parsed()) return Cuehall::RunSim(simDataDir, describe);
     return Cuehall::RunGame(options);
   } catch (const std::exception& e) {
     Engine::Log().critical("{}", e.what());

@@ -74,6 +74,14 @@ double Runtime::RealTime() const {
 
 void Runtime::AddSystem(std::shared_ptr<System> system) { systems_.push_back(std::move(system)); }
 
+void Runtime::ForEachSystem(const char* what, const std::function<void(System&)>& call) {
+  // By index, holding each system: a system may be added (created on first use) mid-loop.
+  for (size_t i = 0; i < systems_.size(); ++i) {
+    std::shared_ptr<System> system = systems_[i];
+    Guarded("system", what, [&] { call(*system); });
+  }
+}
+
 // ----- Frame loop -----
 
 void Runtime::Frame(double realSeconds) {
@@ -82,7 +90,7 @@ void Runtime::Frame(double realSeconds) {
   deltaTime_ = std::min(unscaledDeltaTime_, options_.maximumDeltaTime) * timeScale_;
   gameTime_ += deltaTime_;
 
-  for (auto& s : systems_) Guarded("system", "frame begin", [&] { s->FrameBegin(); });
+  ForEachSystem("frame begin", [](System& s) { s.FrameBegin(); });
   RunPendingStarts();
 
   // Fixed steps catch up with game time; a small tolerance keeps 1/60 s frames from drifting
@@ -96,7 +104,7 @@ void Runtime::Frame(double realSeconds) {
     inFixedStep_ = true;
     RunPendingStarts();
     RunHook(&Component::FixedUpdate, "FixedUpdate");
-    for (auto& s : systems_) Guarded("system", "fixed step", [&] { s->FixedStep(options_.fixedDeltaTime); });
+    ForEachSystem("fixed step", [this](System& s) { s.FixedStep(options_.fixedDeltaTime); });
     inFixedStep_ = false;
   }
   if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0.0;
@@ -104,9 +112,9 @@ void Runtime::Frame(double realSeconds) {
   RunPendingStarts();
   RunHook(&Component::Update, "Update");
   routines_.Tick();
-  for (auto& s : systems_) Guarded("system", "after routines", [&] { s->AfterRoutines(); });
+  ForEachSystem("after routines", [](System& s) { s.AfterRoutines(); });
   RunHook(&Component::LateUpdate, "LateUpdate");
-  for (auto& s : systems_) Guarded("system", "render", [&] { s->Render(); });
+  ForEachSystem("render", [](System& s) { s.Render(); });
 
   FlushDestruction();
   ApplySceneSwitch();

@@ -152,6 +152,7 @@ class Runtime {
 
  private:
   void RunPendingStarts();
+  void ForEachSystem(const char* what, const std::function<void(System&)>& call);
   void RunHook(void (Component::*hook)(), const char* hookName);
   void CollectActive(std::vector<Component*>& out);
   void FlushDestruction();

@@ -77,6 +77,9 @@ bool ComponentRegistry::Set(const std::string& typeName, Component& component, c
 
 namespace {
 
+/// Keys a template may carry as notes for its readers.
+bool IsComment(const std::string& key) { return key == "_comment" || key == "//"; }
+
 const std::set<std::string> kNodeKeys = {"name",  "tag",        "layer",    "active",  "position",
                                          "rotation", "scale", "components", "children", "template"};
 
@@ -88,7 +91,7 @@ class Builder {
     if (!node.is_object()) Fail(where, "an object must be a JSON object");
     if (depth > 32) Fail(where, "templates nest more than 32 deep (a template includes itself?)");
     for (const auto& [key, _] : node.items()) {
-      if (!kNodeKeys.count(key) && key.rfind("_", 0) != 0) Fail(where, "unknown key '" + key + "'");
+      if (!kNodeKeys.count(key) && !IsComment(key)) Fail(where, "unknown key '" + key + "'");
     }
 
     std::shared_ptr<GameObject> object;
@@ -140,7 +143,7 @@ class Builder {
     auto component = registry.Create(type);
     if (!component) Fail(where, "unknown component type '" + type + "'");
     for (const auto& [key, value] : spec.items()) {
-      if (key == "type" || key.rfind("_", 0) == 0) continue;
+      if (key == "type" || IsComment(key)) continue;
       const std::string at = where + " (" + type + "." + key + ")";
       try {
         if (!registry.Set(type, *component, key, value, context_, at)) {
@@ -213,7 +216,7 @@ std::vector<std::shared_ptr<GameObject>> BuildSceneTemplate(const std::string& p
     throw TemplateError(file + ": a scene needs an \"objects\" array");
   }
   for (const auto& [key, _] : root.items()) {
-    if (key != "objects" && key != "name" && key.rfind("_", 0) != 0) {
+    if (key != "objects" && key != "name" && !IsComment(key)) {
       throw TemplateError(file + ": unknown key '" + key + "'");
     }
   }

@@ -82,8 +82,9 @@ class ComponentRegistry {
 
     /// A value set straight from JSON into `member`. Ref<X> and vector<Ref<X>> members take
     /// object paths within the template and are resolved once the whole tree exists.
-    template <class F>
-    Registration& Field(const std::string& key, F T::*member) {
+    template <class F, class U>
+      requires std::is_base_of_v<U, T>
+    Registration& Field(const std::string& key, F U::*member) {
       registry_.types_.at(typeName_).setters[key] = [member](Component& c, const nlohmann::json& value,
                                                             TemplateContext& context, const std::string& where) {
         T& target = static_cast<T&>(c);

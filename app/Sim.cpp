@@ -1,0 +1,359 @@
+#include "app/Sim.h"
+
+#include "data/PrefsWrapper.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Colliders.h"
+#include "framework/events/EventDistribute.h"
+#include "match/BallsManager.h"
+#include "match/MatchManager.h"
+#include "match/TopPelletManagement.h"
+#include "pool/Ball.h"
+#include "pool/BasePlayer.h"
+#include "pool/BasePoolCue.h"
+#include "pool/CoreBallPoolManager.h"
+#include "pool/PlayingSurface.h"
+#include "pool/PocketTrigger.h"
+#include "pool/TableManager.h"
+#include "pool/WhiteBall.h"
+
+#include <cmath>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+
+namespace Cuehall {
+
+using BallPoolCore::CoreBallPoolManager;
+using BallPoolCore::Pool::Ball;
+using BallPoolCore::Pool::BasePlayer;
+using BallPoolCore::Pool::BasePoolCue;
+using BallPoolCore::Pool::PlayingSurface;
+using BallPoolCore::Pool::TableManager;
+using BallPoolCore::Pool::WhiteBall;
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kMaxShotSeconds = 120.0;
+const std::set<std::string> kFields = {"rack", "break", "stage", "group", "cue_ball", "aim", "power", "spin"};
+
+/// A bad shot: reported as {"error": message}.
+class ShotError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+glm::vec2 ReadXZ(const json& shot, const char* field) {
+  const json& v = shot.at(field);
+  if (!v.is_object() || !v.contains("x") || !v.contains("z") || !v.at("x").is_number() || !v.at("z").is_number()) {
+    throw ShotError(std::string("'") + field + "' must be {\"x\": number, \"z\": number}");
+  }
+  const glm::vec2 p(v.at("x").get<float>(), v.at("z").get<float>());
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) throw ShotError(std::string("'") + field + "' is not finite");
+  return p;
+}
+
+/// A float as the short decimal it stands for (0.28, not 0.2800000011920929).
+double Num(float v) { return std::round(static_cast<double>(v) * 1e6) / 1e6; }
+
+ordered_json XZ(const glm::vec3& p) { return ordered_json{{"x", Num(p.x)}, {"z", Num(p.z)}}; }
+
+/// The 16 records of a rack in protocol order: balls 1 to 15, then the cue ball.
+RoomBallModels EmptyRack() {
+  RoomBallModels rack;
+  for (int i = 1; i <= 15; ++i) rack.push_back(std::make_shared<RoomBallModel>(RoomBallModel{i, false, {}, {}}));
+  rack.push_back(std::make_shared<RoomBallModel>(RoomBallModel{-1, false, {}, {}}));
+  return rack;
+}
+
+ordered_json RackJson(const RoomBallModels& rack) {
+  ordered_json out = ordered_json::array();
+  for (const auto& m : rack) {
+    out.push_back({{"index", m->index},
+                   {"pocketed", m->pocketed},
+                   {"pos", {{"x", Num(m->pos.x)}, {"y", Num(m->pos.y)}, {"z", Num(m->pos.z)}}},
+                   {"rotate", {{"x", Num(m->rotate.x)}, {"y", Num(m->rotate.y)}, {"z", Num(m->rotate.z)}, {"w", Num(m->rotate.w)}}}});
+  }
+  return out;
+}
+
+/// Balls' radius and the playing surface, read from the scene.
+struct TableGeometry {
+  float radius = 0.28f;
+  glm::vec2 x{-5.6f, 5.6f};
+  glm::vec2 z{-11.2f, 11.2f};
+  float height = 0.0f;
+
+  static TableGeometry Of(TableManager& table) {
+    TableGeometry g;
+    if (auto* surface = table.GetComponent<PlayingSurface>()) {
+      g.x = surface->xRange;
+      g.z = surface->zRange;
+      g.height = surface->height;
+    }
+    if (WhiteBall* white = table.WhiteBall(); white && white->SphereCollider()) {
+      g.radius = white->SphereCollider()->WorldRadius();
+    }
+    return g;
+  }
+  bool Inside(glm::vec2 p) const {
+    return p.x >= x[0] + radius && p.x <= x[1] - radius && p.y >= z[0] + radius && p.y <= z[1] - radius;
+  }
+};
+
+RoomBallModels ReadRack(const json& value, const TableGeometry& table) {
+  if (!value.is_array()) throw ShotError("'rack' must be an array of 16 ball records");
+  if (value.size() != 16) throw ShotError("'rack' must have 16 records, not " + std::to_string(value.size()));
+  RoomBallModels rack;
+  std::set<int> seen;
+  for (size_t i = 0; i < value.size(); ++i) {
+    const json& record = value[i];
+    if (!record.is_object() || !record.contains("index") || !record.at("index").is_number_integer()) {
+      throw ShotError("rack record " + std::to_string(i) + " needs an integer \"index\"");
+    }
+    auto m = std::make_shared<RoomBallModel>();
+    try {
+      *m = record.get<RoomBallModel>();
+    } catch (const std::exception& e) {
+      throw ShotError("rack record " + std::to_string(i) + ": " + e.what());
+    }
+    if (!(m->index == -1 || (m->index >= 1 && m->index <= 15))) {
+      throw ShotError("rack record " + std::to_string(i) + ": unknown ball index " + std::to_string(m->index));
+    }
+    if (!seen.insert(m->index).second) throw ShotError("rack: ball " + std::to_string(m->index) + " appears twice");
+    if (record.contains("pos") && record.at("pos").is_object() && !record.at("pos").contains("y")) {
+      m->pos.y = table.height + table.radius;  // a position given in x and z only sits on the cloth
+    }
+    if (!record.contains("rotate")) m->rotate = QuaternionSer(glm::quat(1, 0, 0, 0));
+    rack.push_back(m);
+  }
+  for (const auto& m : rack) {
+    if (m->pocketed) continue;
+    const glm::vec2 p(m->pos.x, m->pos.z);
+    if (!table.Inside(p) || !std::isfinite(m->pos.y)) {
+      throw ShotError("rack: ball " + std::to_string(m->index) + " at (" + std::to_string(m->pos.x) + ", " +
+                      std::to_string(m->pos.z) + ") is off the table");
+    }
+    if (std::abs(m->pos.y - (table.height + table.radius)) > 0.01f) {
+      throw ShotError("rack: ball " + std::to_string(m->index) + " is not on the cloth (y must be " +
+                      std::to_string(table.height + table.radius) + ")");
+    }
+  }
+  for (size_t a = 0; a < rack.size(); ++a) {
+    for (size_t b = a + 1; b < rack.size(); ++b) {
+      if (rack[a]->pocketed || rack[b]->pocketed) continue;
+      const glm::vec3 pa = rack[a]->pos;
+      const glm::vec3 pb = rack[b]->pos;
+      if (glm::distance(pa, pb) < 2.0f * table.radius - 1e-4f) {
+        throw ShotError("rack: balls " + std::to_string(rack[a]->index) + " and " + std::to_string(rack[b]->index) +
+                        " overlap");
+      }
+    }
+  }
+  return rack;
+}
+
+/// What the controller reported about the shot when it evaluated it.
+struct ShotReport {
+  bool evaluated = false;
+  std::vector<int> pocketed;
+  std::optional<int> firstHit;
+  double evaluatedAt = 0.0;
+};
+
+int BallNumber(const Ball& ball) { return ball.Ball_Type() == BallType::WhiteBall ? -1 : ball.ballIndex; }
+
+}  // namespace
+
+ShotSimulator::ShotSimulator(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
+
+ordered_json ShotSimulator::PlayLine(const std::string& line) {
+  json shot;
+  try {
+    shot = json::parse(line);
+  } catch (const json::parse_error& e) {
+    return ordered_json{{"error", std::string("not a JSON object: ") + e.what()}};
+  }
+  return Play(shot);
+}
+
+ordered_json ShotSimulator::Play(const json& shot) {
+  try {
+    if (!shot.is_object()) throw ShotError("a shot must be a JSON object");
+    for (const auto& [key, _] : shot.items()) {
+      if (!kFields.count(key)) throw ShotError("unknown field '" + key + "'");
+    }
+    const bool isBreak = shot.contains("break") ? shot.at("break").get<bool>() : true;
+    const int stage = shot.contains("stage") ? shot.at("stage").get<int>() : 1;
+    if (stage != 1 && stage != 2 && stage != 4 && stage != 8) {
+      throw ShotError("'stage' must be 1, 2, 4 or 8, not " + std::to_string(stage));
+    }
+    BallType group = BallType::None;
+    if (stage == 4 || stage == 8) {
+      if (!shot.contains("group")) throw ShotError("stage " + std::to_string(stage) + " needs a 'group' (2 or 4)");
+      const int g = shot.at("group").get<int>();
+      if (g != 2 && g != 4) throw ShotError("'group' must be 2 (solids) or 4 (stripes), not " + std::to_string(g));
+      group = static_cast<BallType>(g);
+    } else if (shot.contains("group")) {
+      throw ShotError("'group' only applies to stages 4 and 8");
+    }
+    if (!shot.contains("power") || !shot.at("power").is_number()) throw ShotError("'power' (0 to 1) is required");
+    const float power = shot.at("power").get<float>();
+    if (!(power >= 0.0f && power <= 1.0f)) throw ShotError("'power' must be within 0 and 1");
+    std::optional<glm::vec2> spin;
+    if (shot.contains("spin")) {
+      const json& s = shot.at("spin");
+      if (!s.is_object() || !s.contains("x") || !s.contains("y") || !s.at("x").is_number() || !s.at("y").is_number()) {
+        throw ShotError("'spin' must be {\"x\": number, \"y\": number}");
+      }
+      spin = glm::vec2(s.at("x").get<float>(), s.at("y").get<float>());
+      if (!(glm::length(*spin) <= 1.0f + 1e-6f)) throw ShotError("'spin' must lie in the unit disc");
+    }
+
+    // A fresh game scene for every shot: nothing carries over from the previous line.
+    Engine::RuntimeOptions options;
+    options.dataDir = dataDir_;
+    Engine::Runtime runtime(options);
+    Engine::Random::InitState(1);
+    BasePlayer::EnableInput = true;
+    BallsManager::BindService();
+    PrefsWrapper::BindService();
+    BallsManager::instance()->Clear();
+    MatchManager::GetInstance()->SetPlayersVersusComputer();
+    const int shooter = MatchManager::GetInstance()->PlayerIDs().front();
+    TopPelletManagement::SetBallSchedule(static_cast<BallSchedule>(stage));
+    TopPelletManagement::SetUserType(group);
+    if (stage == 8) BallsManager::instance()->SetBlackList(shooter);
+
+    runtime.LoadSceneNow("Game");
+    TableManager* table = TableManager::GetInstance();
+    auto* controller = CoreBallPoolManager::GetInstance();
+    const TableGeometry geometry = TableGeometry::Of(*table);
+    if (shot.contains("rack")) table->SetBalls(ReadRack(shot.at("rack"), geometry));
+
+    controller->GetGameObject()->SetActive(true);
+    runtime.Frame(kFrame);  // the controller starts the game and hands the turn to the shooter
+    BasePoolCue* cue = controller->NowPlayerCue();
+    BasePlayer* player = controller->NowPlayer();
+    WhiteBall* white = table->WhiteBall();
+    if (!cue || !player || !white || controller->NowPlayerID != shooter) {
+      throw ShotError("the game did not start (see the log)");
+    }
+    if (!isBreak) {
+      controller->SetFirstFire(false);
+      controller->HandleTurn();  // the shooter's mask and aim follow the stage
+    }
+
+    if (shot.contains("cue_ball")) {
+      const glm::vec2 p = ReadXZ(shot, "cue_ball");
+      if (!geometry.Inside(p)) throw ShotError("'cue_ball' is off the table");
+      const glm::vec3 spot(p.x, geometry.height + geometry.radius, p.y);
+      for (const auto& ball : table->Balls()) {
+        if (ball && ball.Get() != white && glm::distance(ball->GetTransform().Position(), spot) < 2.0f * geometry.radius - 1e-4f) {
+          throw ShotError("'cue_ball' overlaps ball " + std::to_string(ball->ballIndex));
+        }
+      }
+      white->GetTransform().SetPosition(spot);
+      cue->HandleRotate();
+    }
+    if (shot.contains("aim")) {
+      const glm::vec2 p = ReadXZ(shot, "aim");
+      const glm::vec3 target(p.x, white->GetTransform().Position().y, p.y);
+      if (glm::distance(target, white->GetTransform().Position()) < 1e-4f) throw ShotError("'aim' is the cue ball itself");
+      player->AutoHandleTurn(target);
+    }
+    if (spin) Reg::EventDistribute::DisposeEvent(Reg::AppEventType::CHANGE_WHITE_HIT_POINT, *spin);
+
+    ShotReport report;
+    const Reg::Callback watcher(&report, "sim", [&](const Reg::AppEvent&) {
+      report.evaluated = true;
+      report.evaluatedAt = Engine::Time::GameTime();
+      for (const auto& ball : controller->lastPocketedBalls) {
+        if (ball) report.pocketed.push_back(BallNumber(*ball));
+      }
+      if (Ball* first = cue->FirstBall.Get()) report.firstHit = BallNumber(*first);
+    });
+    Reg::EventDistribute::AddLintener(Reg::AppEventType::BALL_STOP_ROLL_END, watcher);
+    struct Unwatch {
+      const Reg::Callback& callback;
+      ~Unwatch() { Reg::EventDistribute::RemoveLister(Reg::AppEventType::BALL_STOP_ROLL_END, callback); }
+    } unwatch{watcher};
+
+    cue->FirstBall = nullptr;
+    const double firedAt = runtime.GameTime();
+    cue->FireWhiteBall(power);
+    while (!report.evaluated) {
+      if (runtime.GameTime() - firedAt > kMaxShotSeconds) {
+        throw ShotError("the balls were still rolling after " + std::to_string(static_cast<int>(kMaxShotSeconds)) + " s");
+      }
+      runtime.Frame(kFrame);
+    }
+
+    const bool gameOver = controller->GameState() == CoreBallPoolManager::State::GAME_OVER;
+    RoomBallModels rack = EmptyRack();
+    table->ResetRoomBallModels(rack);
+    ordered_json out;
+    out["foul"] = static_cast<int>(controller->Last_Foul_Type);
+    out["pocketed"] = report.pocketed;
+    out["first_hit"] = report.firstHit ? ordered_json(*report.firstHit) : ordered_json(nullptr);
+    out["turn_passes"] = controller->NowPlayerID != shooter;
+    out["game_over"] = gameOver;
+    out["shooter"] = shooter;
+    out["winner"] = gameOver && controller->_singleGameDataModel ? ordered_json(controller->_singleGameDataModel->WinID)
+                                                                   : ordered_json(nullptr);
+    out["rack"] = RackJson(rack);
+    out["sim_seconds"] = report.evaluatedAt - firedAt;
+    return out;
+  } catch (const ShotError& e) {
+    return ordered_json{{"error", e.what()}};
+  } catch (const json::exception& e) {
+    return ordered_json{{"error", std::string("bad field: ") + e.what()}};
+  } catch (const std::exception& e) {
+    return ordered_json{{"error", e.what()}};
+  }
+}
+
+ordered_json ShotSimulator::Describe() {
+  Engine::RuntimeOptions options;
+  options.dataDir = dataDir_;
+  Engine::Runtime runtime(options);
+  runtime.LoadSceneNow("Game");
+  TableManager* table = TableManager::GetInstance();
+  const TableGeometry geometry = TableGeometry::Of(*table);
+  ordered_json out;
+  out["ball_radius"] = Num(geometry.radius);
+  out["surface"] = {{"x", {Num(geometry.x[0]), Num(geometry.x[1])}}, {"z", {Num(geometry.z[0]), Num(geometry.z[1])}}};
+  ordered_json pockets = ordered_json::array();
+  for (const auto& pocket : table->Pockets()) {
+    if (!pocket) continue;
+    pockets.push_back({{"position", XZ(pocket->GetTransform().Position())}, {"target", XZ(pocket->GetPosition())}});
+  }
+  out["pockets"] = pockets;
+  WhiteBall* white = table->WhiteBall();
+  out["cue_ball_start"] = XZ(white ? white->initPos : glm::vec3(0.0f));
+  RoomBallModels rack = EmptyRack();
+  table->ResetRoomBallModels(rack);
+  out["rack"] = RackJson(rack);
+  return out;
+}
+
+int ShotSimulator::Run(std::istream& in, std::ostream& out) {
+  int errors = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    const ordered_json result = PlayLine(line);
+    if (result.contains("error")) ++errors;
+    out << result.dump() << "\n" << std::flush;
+  }
+  return errors;
+}
+
+}  // namespace Cuehall

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+namespace Cuehall {
+
+/// Plays shots on the real table with the real rules: each input line is one shot in a fresh
+/// headless game scene. See the README for the fields.
+class ShotSimulator {
+ public:
+  /// `dataDir` holds the preferences the game reads (settings, player record) during a shot.
+  explicit ShotSimulator(std::filesystem::path dataDir);
+
+  /// One shot from one JSON object; a bad shot gives {"error": "..."}.
+  nlohmann::ordered_json Play(const nlohmann::json& shot);
+  /// One input line (parsed here, so a line that is not JSON gets an error object too).
+  nlohmann::ordered_json PlayLine(const std::string& line);
+  /// The table: ball radius, surface, pockets, cue-ball start and the starting rack.
+  nlohmann::ordered_json Describe();
+
+  /// Reads lines from `in` until its end, writing one JSON line per input line to `out`.
+  /// Blank lines are skipped. Returns the number of lines that got an error.
+  int Run(std::istream& in, std::ostream& out);
+
+ private:
+  std::filesystem::path dataDir_;
+};
+
+}  // namespace Cuehall

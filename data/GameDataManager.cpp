@@ -1,0 +1,100 @@
+#include "data/GameDataManager.h"
+
+#include "engine/core/Log.h"
+#include "framework/bind/Binder.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+using Vorel::Bind::Binder;
+
+IGameDataOperator& GameDataManager::Operator() {
+  auto* self = GetInstance();
+  if (!self->_operator) self->_operator = Binder::GetInstance<IGameDataOperator>();
+  if (!self->_operator) {
+    throw std::logic_error("GameDataManager: IGameDataOperator is not bound (the start-up binds PrefsWrapper)");
+  }
+  return *self->_operator;
+}
+
+SettingDataModel& GameDataManager::Settings() { return *Operator().SettingData(); }
+
+std::shared_ptr<PlayerDataModel> GameDataManager::GetPlayerData() { return Operator().PlayerData(); }
+void GameDataManager::SavePlayerData() { Operator().SavePlayerData(); }
+std::shared_ptr<PlayerMessage> GameDataManager::GetPlayerMessage() { return GetPlayerData()->ToPlayerMessage(); }
+
+int32_t GameDataManager::GetPlayerID() { return GetPlayerData()->id; }
+std::string GameDataManager::GetName() { return GetPlayerData()->name; }
+int32_t GameDataManager::GetLevel() { return GetPlayerData()->level; }
+int32_t GameDataManager::GetExp() { return GetPlayerData()->exp; }
+int32_t GameDataManager::GetPlayerCoin() { return GetPlayerData()->coin; }
+int32_t GameDataManager::GetPlayerCash() { return GetPlayerData()->cash; }
+
+bool GameDataManager::ChangePlayerCoin(int32_t count) {
+  auto record = GetPlayerData();
+  const int64_t balance = static_cast<int64_t>(record->coin) + count;
+  if (balance < 0) {
+    Engine::Log().error("金币不足");
+    return false;
+  }
+  record->coin = static_cast<int32_t>(std::min<int64_t>(balance, std::numeric_limits<int32_t>::max()));
+  SavePlayerData();
+  return true;
+}
+
+bool GameDataManager::ChangePlayerCash(int32_t count) {
+  auto record = GetPlayerData();
+  const int64_t balance = static_cast<int64_t>(record->cash) + count;
+  if (balance < 0) {
+    Engine::Log().error("现金不足");
+    return false;
+  }
+  record->cash = static_cast<int32_t>(std::min<int64_t>(balance, std::numeric_limits<int32_t>::max()));
+  SavePlayerData();
+  return true;
+}
+
+bool GameDataManager::PlayerDataContainsProp(int32_t id) {
+  const auto& props = GetPlayerData()->props;
+  const auto it = props.find(id);
+  return it != props.end() && it->second > 0;
+}
+
+bool GameDataManager::ChangePlayerProp(int32_t id, int32_t count) {
+  auto record = GetPlayerData();
+  int32_t& held = record->props[id];  // a missing prop starts at 0, also when refused
+  const int64_t stock = static_cast<int64_t>(held) + count;
+  if (stock < 0) return false;
+  held = static_cast<int32_t>(std::min<int64_t>(stock, std::numeric_limits<int32_t>::max()));
+  SavePlayerData();
+  return true;
+}
+
+const std::vector<int32_t>& GameDataManager::GetHasCues() { return GetPlayerData()->cues; }
+int32_t GameDataManager::GetTotalMatchCount() { return GetPlayerData()->totalMatchCount; }
+int32_t GameDataManager::GetWinMatchCount() { return GetPlayerData()->winMatchCount; }
+int32_t GameDataManager::GetPocketBallCount() { return GetPlayerData()->pocketBallCount; }
+int32_t GameDataManager::GetUseMinTimeForSingleGame() { return GetPlayerData()->minUseTime; }
+
+bool GameDataManager::GetMusicValue() { return Settings().isMusic; }
+bool GameDataManager::GetSoundValue() { return Settings().isSound; }
+bool GameDataManager::GetVibrateValue() { return Settings().openVibrate; }
+bool GameDataManager::GetSensitityValue() { return Settings().curRange; }
+
+void GameDataManager::SetMusicValue(bool value) {
+  Settings().isMusic = value;
+  Operator().SaveSettingData();
+}
+void GameDataManager::SetSoundValue(bool value) {
+  Settings().isSound = value;
+  Operator().SaveSettingData();
+}
+void GameDataManager::SetVibrateValue(bool value) {
+  Settings().openVibrate = value;
+  Operator().SaveSettingData();
+}
+void GameDataManager::SetSensitityValue(bool value) {
+  Settings().curRange = value;
+  Operator().SaveSettingData();
+}

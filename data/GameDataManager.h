@@ -1,0 +1,61 @@
+#pragma once
+
+#include "data/IGameDataOperator.h"
+#include "data/PlayerDataModel.h"
+#include "data/SettingDataModel.h"
+#include "framework/singleton/ClassSingleton.h"
+#include "match/PlayerMessage.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+/// The game-wide access to the player and settings records. Every change writes at once.
+///
+/// On first use it takes the IGameDataOperator bound under the default name and keeps it for
+/// the run; the start-up makes that binding (PrefsWrapper::BindService() does the same for code
+/// without the start-up). Using it with nothing bound throws std::logic_error.
+class GameDataManager : public ClassSingleton<GameDataManager> {
+ public:
+  static std::shared_ptr<PlayerDataModel> GetPlayerData();
+  static void SavePlayerData();
+  /// The local player as a match participant; the same object for the whole run of a record.
+  static std::shared_ptr<PlayerMessage> GetPlayerMessage();
+
+  static int32_t GetPlayerID();
+  static std::string GetName();
+  static int32_t GetLevel();
+  static int32_t GetExp();
+  static int32_t GetPlayerCoin();
+  static int32_t GetPlayerCash();
+  /// Adds `count` (may be negative) unless the balance would drop below 0 ("金币不足").
+  static bool ChangePlayerCoin(int32_t count);
+  /// As ChangePlayerCoin, on cash ("现金不足").
+  static bool ChangePlayerCash(int32_t count);
+  /// True when the player holds at least one of prop `id`.
+  static bool PlayerDataContainsProp(int32_t id);
+  /// Adds `count` of prop `id` unless the stock would drop below 0.
+  static bool ChangePlayerProp(int32_t id, int32_t count);
+  static const std::vector<int32_t>& GetHasCues();
+  static int32_t GetTotalMatchCount();
+  static int32_t GetWinMatchCount();
+  static int32_t GetPocketBallCount();
+  static int32_t GetUseMinTimeForSingleGame();
+
+  static bool GetMusicValue();
+  static bool GetSoundValue();
+  static bool GetVibrateValue();
+  /// The cue-sensitivity switch.
+  static bool GetSensitityValue();
+  static void SetMusicValue(bool value);
+  static void SetSoundValue(bool value);
+  static void SetVibrateValue(bool value);
+  static void SetSensitityValue(bool value);
+
+ private:
+  static IGameDataOperator& Operator();
+  static SettingDataModel& Settings();
+
+  std::shared_ptr<IGameDataOperator> _operator;
+};

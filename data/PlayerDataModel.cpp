@@ -1,0 +1,113 @@
+#include "data/PlayerDataModel.h"
+
+#include "data/GameModelManager.h"
+#include "data/RecordJson.h"
+
+#include <fmt/format.h>
+
+#include <random>
+#include <stdexcept>
+
+namespace {
+
+// The first group of a freshly generated GUID is 8 random lower-case hex digits.
+std::string RandomHex8() {
+  std::random_device device;
+  std::uniform_int_distribution<uint32_t> digits;
+  return fmt::format("{:08x}", digits(device));
+}
+
+}  // namespace
+
+std::shared_ptr<PlayerDataModel> PlayerDataModel::CreateOriginalModel() {
+  const auto firstCue = GameModelManager::GetFirstCue();
+  if (!firstCue) {
+    throw std::runtime_error("the cue table " + std::string(GameModelManager::CUE_MODEL_PATH) + " has no rows");
+  }
+  auto model = std::make_shared<PlayerDataModel>();
+  model->id = -1;
+  model->titlePhoto = DEFAULT_TITLE_PHOTO;
+  model->level = 1;
+  model->name = "Ardo" + RandomHex8();
+  model->cues = {firstCue->id};
+  model->currentCue = firstCue->id;
+  model->props = {{1, 1}, {2, 1}, {3, 1}, {4, 0}, {5, 0}, {6, 0}};
+  model->minUseTime = -1;
+  model->coin = 500;
+  return model;
+}
+
+std::shared_ptr<PlayerMessage> PlayerDataModel::ToPlayerMessage() {
+  if (!_msa) {
+    _msa = std::make_shared<PlayerMessage>();
+    _msa->id = id;
+    _msa->titlePhoto = titlePhoto;
+    _msa->name = name;
+    _msa->cue = currentCue;
+    _msa->level = level;
+    _msa->exp = exp;
+    _msa->totalMatchCount = totalMatchCount;
+    _msa->pocketBallCount = pocketBallCount;
+    _msa->minUseTime = minUseTime;
+    _msa->playerType = PlayerType::Human;
+  }
+  return _msa;
+}
+
+nlohmann::ordered_json PlayerDataModel::ToJson() const {
+  nlohmann::ordered_json j;
+  j["id"] = id;
+  j["titlePhoto"] = titlePhoto;
+  j["level"] = level;
+  j["exp"] = exp;
+  j["totalExp"] = totalExp;
+  j["name"] = name;
+  j["rooms"] = rooms;
+  j["cues"] = cues;
+  j["currentCue"] = currentCue;
+  j["props"] = RecordJson::IntMap(props);
+  if (tasks) {
+    j["tasks"] = nlohmann::ordered_json::array();
+    for (const auto& task : *tasks) {
+      if (task) j["tasks"].push_back(task->ToJson());
+    }
+  } else {
+    j["tasks"] = nullptr;
+  }
+  j["totalMatchCount"] = totalMatchCount;
+  j["winMatchCount"] = winMatchCount;
+  j["pocketBallCount"] = pocketBallCount;
+  j["continuousPocketBallCount"] = continuousPocketBallCount;
+  j["minUseTime"] = minUseTime;
+  j["coin"] = coin;
+  j["cash"] = cash;
+  return j;
+}
+
+std::shared_ptr<PlayerDataModel> PlayerDataModel::FromJson(const nlohmann::json& j) {
+  const auto& object = RecordJson::Object(j, "the player record");
+  auto model = std::make_shared<PlayerDataModel>();
+  RecordJson::Read(object, "id", model->id);
+  RecordJson::Read(object, "titlePhoto", model->titlePhoto);
+  RecordJson::Read(object, "level", model->level);
+  RecordJson::Read(object, "exp", model->exp);
+  RecordJson::Read(object, "totalExp", model->totalExp);
+  RecordJson::Read(object, "name", model->name);
+  RecordJson::Read(object, "rooms", model->rooms);
+  RecordJson::Read(object, "cues", model->cues);
+  RecordJson::Read(object, "currentCue", model->currentCue);
+  RecordJson::Read(object, "props", model->props);
+  if (const auto* tasks = RecordJson::Find(object, "tasks")) {
+    if (!tasks->is_array()) throw RecordJson::Error("'tasks' must be a list of task records");
+    model->tasks.emplace();
+    for (const auto& task : *tasks) model->tasks->push_back(Vorel::TaskSystem::PlayerTaskDataModel::FromJson(task));
+  }
+  RecordJson::Read(object, "totalMatchCount", model->totalMatchCount);
+  RecordJson::Read(object, "winMatchCount", model->winMatchCount);
+  RecordJson::Read(object, "pocketBallCount", model->pocketBallCount);
+  RecordJson::Read(object, "continuousPocketBallCount", model->continuousPocketBallCount);
+  RecordJson::Read(object, "minUseTime", model->minUseTime);
+  RecordJson::Read(object, "coin", model->coin);
+  RecordJson::Read(object, "cash", model->cash);
+  return model;
+}

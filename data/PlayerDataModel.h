@@ -1,0 +1,58 @@
+#pragma once
+
+#include "data/PlayerTaskDataModel.h"
+#include "match/PlayerMessage.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// The stored player record: one live object that its users change in place and then save
+/// through GameDataManager. Fields start at their types' empty values, which is what a stored
+/// text without the key reads as; first-run values come from CreateOriginalModel().
+struct PlayerDataModel {
+  /// The avatar of a new player and of the computer's panel.
+  static constexpr const char* DEFAULT_TITLE_PHOTO = "Images/DefaultAvatar";
+
+  int32_t id = 0;  ///< given by the server at login; -1 while not logged in
+  std::string titlePhoto;
+  int32_t level = 0;
+  int32_t exp = 0;  ///< gathered inside the current level
+  int32_t totalExp = 0;
+  std::string name;
+  std::vector<int32_t> rooms;  ///< rooms played, in order of first play
+  std::vector<int32_t> cues;   ///< cues owned
+  int32_t currentCue = 0;
+  std::map<int32_t, int32_t> props;  ///< prop id -> number held
+  /// Task progress; absent (null) until the task system first asks for it.
+  std::optional<std::vector<std::shared_ptr<Vorel::TaskSystem::PlayerTaskDataModel>>> tasks;
+  int32_t totalMatchCount = 0;
+  int32_t winMatchCount = 0;
+  int32_t pocketBallCount = 0;
+  int32_t continuousPocketBallCount = 0;
+  int32_t minUseTime = 0;  ///< -1: none yet
+  int32_t coin = 0;
+  int32_t cash = 0;
+
+  /// The first-run record: id -1, level 1, 500 coins, props {1:1, 2:1, 3:1, 4:0, 5:0, 6:0},
+  /// the first cue of the cue table owned and in use, a name "Ardo" + 8 hex digits.
+  static std::shared_ptr<PlayerDataModel> CreateOriginalModel();
+
+  /// The player as a match participant (Human). Made once per record and then the same object
+  /// every time, so later changes to the record do not reach it.
+  std::shared_ptr<PlayerMessage> ToPlayerMessage();
+
+  /// The stored form: every field but the cached message, in field order; `tasks` null when
+  /// absent.
+  nlohmann::ordered_json ToJson() const;
+  /// Throws RecordJson::Error when `j` is not a player record.
+  static std::shared_ptr<PlayerDataModel> FromJson(const nlohmann::json& j);
+
+ private:
+  std::shared_ptr<PlayerMessage> _msa;
+};

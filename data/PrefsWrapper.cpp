@@ -1,0 +1,99 @@
+#include "data/PrefsWrapper.h"
+
+#include "data/RecordJson.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/Preferences.h"
+#include "framework/bind/Binder.h"
+
+#include <nlohmann/json.hpp>
+
+using Vorel::Bind::Binder;
+using Vorel::Bind::Binding;
+
+namespace {
+
+// Compact; a name with broken UTF-8 (typed at login) is stored with replacement characters
+// rather than failing the save.
+std::string Text(const nlohmann::ordered_json& record) {
+  return record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+void PrefsWrapper::BindService() {
+  if (Binder::GetInstance<IGameDataOperator>()) return;
+  Binder::Bind<IGameDataOperator>().To<PrefsWrapper>().ToSingle(Binding::NONE_NAME);
+}
+
+Engine::Preferences& PrefsWrapper::Store() {
+  Engine::Preferences& store = Engine::Runtime::Current().Prefs();
+  if (store.File() != storeFile_) {
+    _playerData.reset();
+    _settingDataModel.reset();
+    storeFile_ = store.File();
+  }
+  return store;
+}
+
+template <class Model>
+std::shared_ptr<Model> PrefsWrapper::Load(Engine::Preferences& store, const std::string& key,
+                                          const std::function<std::shared_ptr<Model>(const std::string&)>& read) {
+  const auto text = store.Get(key);
+  if (!text) return nullptr;
+  try {
+    return read(*text);
+  } catch (const nlohmann::json::exception& e) {
+    KeepAside(store, key, *text, e.what());
+  } catch (const RecordJson::Error& e) {
+    KeepAside(store, key, *text, e.what());
+  }
+  return nullptr;
+}
+
+void PrefsWrapper::KeepAside(Engine::Preferences& store, const std::string& key, const std::string& text,
+                             const std::string& error) {
+  std::string aside = key + ".unreadable";
+  for (int n = 2; store.HasKey(aside); ++n) aside = key + ".unreadable." + std::to_string(n);
+  store.SetString(aside, text);
+  Engine::Log().error("{} in {} is not a readable record ({}); kept it under \"{}\" and started from a new record",
+                      key, store.File().string(), error, aside);
+}
+
+std::shared_ptr<PlayerDataModel> PrefsWrapper::PlayerData() {
+  auto& store = Store();
+  if (_playerData) return _playerData;
+  _playerData = Load<PlayerDataModel>(store, PLAYER_DATA_KEY, [](const std::string& text) {
+    return PlayerDataModel::FromJson(nlohmann::json::parse(text));
+  });
+  if (!_playerData) {
+    _playerData = PlayerDataModel::CreateOriginalModel();
+    store.SetString(PLAYER_DATA_KEY, Text(_playerData->ToJson()));
+  }
+  return _playerData;
+}
+
+void PrefsWrapper::SavePlayerData() {
+  const auto record = PlayerData();
+  Store().SetString(PLAYER_DATA_KEY, Text(record->ToJson()));
+}
+
+std::shared_ptr<SettingDataModel> PrefsWrapper::SettingData() {
+  auto& store = Store();
+  if (_settingDataModel) return _settingDataModel;
+  _settingDataModel = Load<SettingDataModel>(store, SETTING_DATA_KEY, [](const std::string& text) {
+    return SettingDataModel::FromJson(nlohmann::json::parse(text));
+  });
+  if (!_settingDataModel) {
+    _settingDataModel = SettingDataModel::Create(true);
+    store.SetString(SETTING_DATA_KEY, Text(_settingDataModel->ToJson()));
+  }
+  return _settingDataModel;
+}
+
+void PrefsWrapper::SaveSettingData() {
+  const auto record = SettingData();
+  Store().SetString(SETTING_DATA_KEY, Text(record->ToJson()));
+}
+
+void PrefsWrapper::DelAllKeys() { Store().DeleteAll(); }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "data/IGameDataOperator.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Engine {
+class Preferences;
+}
+
+/// The records kept as JSON text in the current runtime's preferences.
+///
+/// A record is read on first access; with no stored text the first-run record is made and
+/// written at once. A stored text without some key leaves that field at its empty value. A
+/// stored text that is not a readable record does not stop the game: it is moved aside under
+/// "<key>.unreadable" (or "<key>.unreadable.2", ... - an earlier one is never overwritten),
+/// the move is logged with the preferences file, and the first-run record takes its place.
+///
+/// The records belong to the preferences file they came from: when the current runtime uses
+/// another file (another data directory), they are read afresh from that one.
+class PrefsWrapper : public IGameDataOperator {
+ public:
+  static constexpr const char* PLAYER_DATA_KEY = "PLAYER_DATA_KEY";
+  static constexpr const char* SETTING_DATA_KEY = "SETTING_DATA_KEY";
+
+  /// Binds IGameDataOperator to one shared PrefsWrapper under the default name, as the
+  /// start-up does; does nothing when something is bound already. For code that runs without
+  /// the start-up (the shot simulator, tests).
+  static void BindService();
+
+  std::shared_ptr<PlayerDataModel> PlayerData() override;
+  void SavePlayerData() override;
+  std::shared_ptr<SettingDataModel> SettingData() override;
+  void SaveSettingData() override;
+  void DelAllKeys() override;
+
+ private:
+  /// The current runtime's preferences; forgets records read from another file.
+  Engine::Preferences& Store();
+  /// The text under `key` parsed by `read`, or null when there is no text or it is unreadable
+  /// (then kept aside and logged).
+  template <class Model>
+  std::shared_ptr<Model> Load(Engine::Preferences& store, const std::string& key,
+                              const std::function<std::shared_ptr<Model>(const std::string&)>& read);
+  void KeepAside(Engine::Preferences& store, const std::string& key, const std::string& text,
+                 const std::string& error);
+
+  std::shared_ptr<PlayerDataModel> _playerData;
+  std::shared_ptr<SettingDataModel> _settingDataModel;
+  std::filesystem::path storeFile_;
+};

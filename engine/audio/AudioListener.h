@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace Engine {
+
+/// The point positional sounds are heard from (one per scene).
+class AudioListener : public Component {};
+
+}  // namespace Engine

@@ -1,0 +1,277 @@
+#include "engine/physics/PhysicsScene.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Colliders.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+namespace {
+
+glm::dvec3 D(const glm::vec3& v) { return glm::dvec3(v); }
+glm::dquat D(const glm::quat& q) { return glm::dquat(q.w, q.x, q.y, q.z); }
+glm::vec3 F(const glm::dvec3& v) { return glm::vec3(v); }
+glm::quat F(const glm::dquat& q) { return glm::quat(static_cast<float>(q.w), static_cast<float>(q.x),
+                                                   static_cast<float>(q.y), static_cast<float>(q.z)); }
+
+Physics::Material ToWorld(const PhysicMaterial* m) {
+  Physics::Material out;
+  if (m) {
+    out.bounciness = m->bounciness;
+    out.dynamicFriction = m->dynamicFriction;
+    out.staticFriction = m->staticFriction;
+  }
+  return out;
+}
+
+uint32_t LayerOf(const Component& c) {
+  const int layer = c.GetGameObject() ? c.GetGameObject()->Layer() : 0;
+  return static_cast<uint32_t>(std::clamp(layer, 0, 31));
+}
+
+}  // namespace
+
+PhysicsScene& PhysicsScene::Get() {
+  Runtime& runtime = Runtime::Current();
+  if (auto* existing = runtime.GetSystem<PhysicsScene>()) return *existing;
+  auto scene = std::make_shared<PhysicsScene>();
+  runtime.AddSystem(scene);
+  return *scene;
+}
+
+PhysicsScene* PhysicsScene::Find() {
+  Runtime* runtime = Runtime::CurrentOrNull();
+  return runtime ? runtime->GetSystem<PhysicsScene>() : nullptr;
+}
+
+Physics::BodyDef PhysicsScene::DefFor(Collider& collider) const {
+  Physics::BodyDef def;
+  const Transform& t = collider.GetTransform();
+  def.rotation = D(t.Rotation());
+  if (auto* sphere = dynamic_cast<SphereCollider*>(&collider)) {
+    def.shape = Physics::ShapeType::Sphere;
+    def.radius = std::max(1e-6, static_cast<double>(sphere->WorldRadius()));
+    def.position = D(sphere->WorldCenter());
+  } else if (auto* box = dynamic_cast<BoxCollider*>(&collider)) {
+    def.shape = Physics::ShapeType::Box;
+    def.halfExtents = glm::max(D(box->WorldHalfExtents()), glm::dvec3(1e-6));
+    def.position = D(box->WorldCenter());
+  }
+  def.isTrigger = collider.IsTrigger();
+  def.layer = LayerOf(collider);
+  def.material = ToWorld(collider.Material());
+  def.userData = collider.InstanceId();
+  if (Rigidbody* rb = collider.AttachedRigidbody()) {
+    def.mass = rb->Mass();
+    def.drag = rb->Drag();
+    def.angularDrag = rb->AngularDrag();
+    def.useGravity = rb->UseGravity();
+    def.isKinematic = rb->IsKinematic();
+    def.maxAngularVelocity = rb->MaxAngularVelocity();
+    def.velocity = D(rb->pendingVelocity_);
+    def.angularVelocity = D(rb->pendingAngularVelocity_);
+  } else {
+    def.isKinematic = true;
+    def.useGravity = false;
+  }
+  return def;
+}
+
+void PhysicsScene::Register(Collider& collider) {
+  const uint64_t key = collider.InstanceId();
+  if (entries_.count(key)) return;
+  Entry entry;
+  entry.collider = &collider;
+  entry.body = world_.CreateBody(DefFor(collider));
+  entry.syncedPosition = collider.GetTransform().Position();
+  entry.syncedRotation = collider.GetTransform().Rotation();
+  entries_.emplace(key, entry);
+  collider.SetBodyKey(key);
+}
+
+void PhysicsScene::Unregister(Collider& collider) {
+  auto it = entries_.find(collider.InstanceId());
+  if (it == entries_.end()) return;
+  // Keep the motion for a rigidbody that gets a body again later.
+  if (Rigidbody* rb = collider.AttachedRigidbody(); rb && world_.IsValid(it->second.body)) {
+    rb->pendingVelocity_ = F(world_.GetVelocity(it->second.body));
+    rb->pendingAngularVelocity_ = F(world_.GetAngularVelocity(it->second.body));
+  }
+  if (world_.IsValid(it->second.body)) world_.DestroyBody(it->second.body);
+  entries_.erase(it);
+  collider.SetBodyKey(0);
+}
+
+void PhysicsScene::Refresh(Collider& collider) {
+  auto it = entries_.find(collider.InstanceId());
+  if (it == entries_.end()) return;
+  const Physics::BodyId body = it->second.body;
+  const Physics::BodyDef def = DefFor(collider);
+  if (def.shape == Physics::ShapeType::Sphere) {
+    world_.SetRadius(body, def.radius);
+  } else {
+    world_.SetHalfExtents(body, def.halfExtents);
+  }
+  world_.SetTrigger(body, def.isTrigger);
+  world_.SetLayer(body, def.layer);
+  world_.SetMaterial(body, def.material);
+  world_.SetColliderEnabled(body, collider.Enabled());
+}
+
+void PhysicsScene::Refresh(Rigidbody& rigidbody) {
+  GameObject* object = rigidbody.GetGameObject();
+  if (!object) return;
+  for (Collider* collider : object->GetComponents<Collider>()) {
+    auto it = entries_.find(collider->InstanceId());
+    if (it == entries_.end()) continue;
+    const Physics::BodyId body = it->second.body;
+    world_.SetMass(body, rigidbody.Mass());
+    world_.SetDrag(body, rigidbody.Drag());
+    world_.SetAngularDrag(body, rigidbody.AngularDrag());
+    world_.SetUseGravity(body, rigidbody.UseGravity());
+    world_.SetMaxAngularVelocity(body, rigidbody.MaxAngularVelocity());
+    if (world_.IsKinematic(body) != rigidbody.IsKinematic()) world_.SetKinematic(body, rigidbody.IsKinematic());
+  }
+}
+
+Physics::BodyId PhysicsScene::BodyOf(const Collider& collider) const {
+  auto it = entries_.find(collider.InstanceId());
+  return it == entries_.end() ? Physics::BodyId{} : it->second.body;
+}
+
+Physics::BodyId PhysicsScene::BodyOf(const Rigidbody& rigidbody) const {
+  GameObject* object = rigidbody.GetGameObject();
+  if (!object) return {};
+  for (Collider* collider : object->GetComponents<Collider>()) {
+    auto it = entries_.find(collider->InstanceId());
+    if (it != entries_.end()) return it->second.body;
+  }
+  return {};
+}
+
+Collider* PhysicsScene::ColliderOf(uint64_t key) const {
+  auto it = entries_.find(key);
+  return it == entries_.end() ? nullptr : it->second.collider.Get();
+}
+
+void PhysicsScene::SyncIn() {
+  for (auto& [key, entry] : entries_) {
+    Collider* collider = entry.collider.Get();
+    if (!collider || !world_.IsValid(entry.body)) continue;
+    const Transform& t = collider->GetTransform();
+    const glm::vec3 position = t.Position();
+    const glm::quat rotation = t.Rotation();
+    // Game code moved the object (placing a ball, parking a pocketed one): teleport the body.
+    if (position != entry.syncedPosition) {
+      glm::vec3 centre = position;
+      if (auto* sphere = dynamic_cast<SphereCollider*>(collider)) centre = sphere->WorldCenter();
+      if (auto* box = dynamic_cast<BoxCollider*>(collider)) centre = box->WorldCenter();
+      world_.SetPosition(entry.body, D(centre));
+      entry.syncedPosition = position;
+    }
+    if (rotation != entry.syncedRotation) {
+      world_.SetRotation(entry.body, D(rotation));
+      entry.syncedRotation = rotation;
+    }
+    if (auto* sphere = dynamic_cast<SphereCollider*>(collider)) {
+      const double radius = std::max(1e-6, static_cast<double>(sphere->WorldRadius()));
+      if (radius != world_.GetRadius(entry.body)) world_.SetRadius(entry.body, radius);
+    }
+  }
+}
+
+void PhysicsScene::SyncOut() {
+  for (auto& [key, entry] : entries_) {
+    Collider* collider = entry.collider.Get();
+    if (!collider || !world_.IsValid(entry.body) || world_.IsKinematic(entry.body)) continue;
+    Transform& t = collider->GetTransform();
+    glm::vec3 offset(0.0f);
+    if (auto* sphere = dynamic_cast<SphereCollider*>(collider)) offset = sphere->WorldCenter() - t.Position();
+    const glm::vec3 position = F(world_.GetPosition(entry.body)) - offset;
+    const glm::quat rotation = F(world_.GetRotation(entry.body));
+    t.SetPosition(position);
+    t.SetRotation(rotation);
+    entry.syncedPosition = t.Position();
+    entry.syncedRotation = t.Rotation();
+  }
+}
+
+namespace {
+
+void SendCollision(Collider& self, Collider& other, const Collision& collision) {
+  GameObject* object = self.GetGameObject();
+  if (!object) return;
+  const auto components = object->Components();
+  for (const auto& c : components) {
+    if (!c->IsActiveAndEnabled()) continue;
+    Guarded(object->Name(), "OnCollisionEnter", [&] { c->OnCollisionEnter(collision); });
+  }
+  (void)other;
+}
+
+void SendTrigger(Collider& self, Collider& other) {
+  GameObject* object = self.GetGameObject();
+  if (!object) return;
+  const auto components = object->Components();
+  for (const auto& c : components) {
+    if (!c->IsActiveAndEnabled()) continue;
+    Guarded(object->Name(), "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
+  }
+}
+
+}  // namespace
+
+void PhysicsScene::Deliver() {
+  // Copy the events first: callbacks may create, move or remove bodies.
+  const auto contacts = world_.Contacts();
+  const auto triggers = world_.TriggerEnters();
+  for (const auto& event : contacts) {
+    Collider* a = ColliderOf(event.userDataA);
+    Collider* b = ColliderOf(event.userDataB);
+    if (!a || !b) continue;
+    const glm::vec3 point = F(event.point);
+    const glm::vec3 normal = F(event.normal);  // from B towards A
+    const glm::vec3 relative = normal * static_cast<float>(event.normalSpeed);
+    Collision forA{b, b->GetGameObject(), {{point, normal}}, relative};
+    Collision forB{a, a->GetGameObject(), {{point, -normal}}, -relative};
+    SendCollision(*a, *b, forA);
+    if (ColliderOf(event.userDataB) == b) SendCollision(*b, *a, forB);
+  }
+  for (const auto& event : triggers) {
+    Collider* trigger = ColliderOf(event.triggerUserData);
+    Collider* other = ColliderOf(event.otherUserData);
+    if (!trigger || !other) continue;
+    SendTrigger(*trigger, *other);
+    if (ColliderOf(event.otherUserData) == other && ColliderOf(event.triggerUserData) == trigger) {
+      SendTrigger(*other, *trigger);
+    }
+  }
+}
+
+void PhysicsScene::FixedStep(double dt) {
+  if (entries_.empty()) return;
+  SyncIn();
+  world_.Step(dt);
+  SyncOut();
+  Deliver();
+}
+
+// ----- PhysicsSettings -----
+
+void PhysicsSettings::Awake() {
+  auto& world = PhysicsScene::Get().World();
+  world.SetGravity(glm::dvec3(gravity));
+  Physics::FeltDef felt = world.GetFelt();
+  felt.slidingFriction = slidingFriction;
+  felt.rollingResistance = rollingResistance;
+  felt.spinDeceleration = spinDeceleration;
+  felt.landingSpeed = landingSpeed;
+  world.SetFelt(felt);
+  world.SetSphereFriction(sphereFriction);
+}
+
+}  // namespace Engine

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/core/Runtime.h"
+#include "engine/physics/World.h"
+
+#include <cstdint>
+#include <map>
+
+namespace Engine {
+
+class Collider;
+class Rigidbody;
+
+/// Runs the physics World for the current runtime's scene objects: every enabled Collider on an
+/// active object has a body; its object's Rigidbody (if any) makes it dynamic. Each fixed step
+/// it moves bodies whose transforms were moved by game code, steps the world, writes dynamic
+/// bodies back to their transforms, then delivers contacts and trigger entries to the objects'
+/// components.
+class PhysicsScene : public System {
+ public:
+  /// The physics scene of the current runtime, added on first use.
+  static PhysicsScene& Get();
+  static PhysicsScene* Find();
+
+  Physics::World& World() { return world_; }
+  const Physics::World& World() const { return world_; }
+
+  void Register(Collider& collider);
+  void Unregister(Collider& collider);
+  /// The collider's settings, shape or material changed.
+  void Refresh(Collider& collider);
+  /// The rigidbody's settings changed (or it appeared).
+  void Refresh(Rigidbody& rigidbody);
+  /// The body of a collider, or a null id when it has none.
+  Physics::BodyId BodyOf(const Collider& collider) const;
+  /// The body that carries `rigidbody`'s motion (its object's first collider's), or a null id.
+  Physics::BodyId BodyOf(const Rigidbody& rigidbody) const;
+  Collider* ColliderOf(uint64_t key) const;
+
+  void FixedStep(double dt) override;
+  /// Moves bodies whose objects game code has moved since the last step. Queries call it, so
+  /// they always see the objects where they are now.
+  void SyncTransforms() { SyncIn(); }
+
+ private:
+  struct Entry {
+    Ref<Collider> collider;
+    Physics::BodyId body;
+    glm::vec3 syncedPosition{0.0f};
+    glm::quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  Physics::BodyDef DefFor(Collider& collider) const;
+  void SyncIn();
+  void SyncOut();
+  void Deliver();
+
+  Physics::World world_;
+  std::map<uint64_t, Entry> entries_;  // by collider instance id: a fixed order of work
+};
+
+}  // namespace Engine

@@ -1,0 +1,154 @@
+#include "engine/physics/Rigidbody.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/PhysicsScene.h"
+
+#include <stdexcept>
+
+namespace Engine {
+
+namespace {
+
+glm::dvec3 D(const glm::vec3& v) { return glm::dvec3(v); }
+
+/// The body carrying this rigidbody's motion, or a null id.
+Physics::BodyId BodyFor(const Rigidbody& rb, PhysicsScene*& scene) {
+  scene = PhysicsScene::Find();
+  return scene ? scene->BodyOf(rb) : Physics::BodyId{};
+}
+
+}  // namespace
+
+void Rigidbody::SetMass(float mass) {
+  if (!(mass > 0.0f)) throw std::invalid_argument("Rigidbody mass must be positive");
+  mass_ = mass;
+  if (auto* scene = PhysicsScene::Find()) scene->Refresh(*this);
+}
+
+void Rigidbody::SetDrag(float drag) {
+  drag_ = drag < 0 ? 0 : drag;
+  if (auto* scene = PhysicsScene::Find()) scene->Refresh(*this);
+}
+
+void Rigidbody::SetAngularDrag(float drag) {
+  angularDrag_ = drag < 0 ? 0 : drag;
+  if (auto* scene = PhysicsScene::Find()) scene->Refresh(*this);
+}
+
+void Rigidbody::SetUseGravity(bool use) {
+  useGravity_ = use;
+  if (auto* scene = PhysicsScene::Find()) scene->Refresh(*this);
+}
+
+void Rigidbody::SetKinematic(bool kinematic) {
+  isKinematic_ = kinematic;
+  if (kinematic) {
+    pendingVelocity_ = glm::vec3(0.0f);
+    pendingAngularVelocity_ = glm::vec3(0.0f);
+  }
+  if (auto* scene = PhysicsScene::Find()) scene->Refresh(*this);
+}
+
+void Rigidbody::SetMaxAngularVelocity(float limit) {
+  maxAngularVelocity_ = limit < 0 ? 0 : limit;
+  if (auto* scene = PhysicsScene::Find()) scene->Refresh(*this);
+}
+
+glm::vec3 Rigidbody::Velocity() const {
+  PhysicsScene* scene = nullptr;
+  const auto body = BodyFor(*this, scene);
+  return body.IsNull() ? pendingVelocity_ : glm::vec3(scene->World().GetVelocity(body));
+}
+
+void Rigidbody::SetVelocity(const glm::vec3& velocity) {
+  PhysicsScene* scene = nullptr;
+  const auto body = BodyFor(*this, scene);
+  if (body.IsNull()) {
+    pendingVelocity_ = velocity;
+  } else if (!scene->World().IsKinematic(body)) {
+    scene->World().SetVelocity(body, D(velocity));
+  }
+}
+
+glm::vec3 Rigidbody::AngularVelocity() const {
+  PhysicsScene* scene = nullptr;
+  const auto body = BodyFor(*this, scene);
+  return body.IsNull() ? pendingAngularVelocity_ : glm::vec3(scene->World().GetAngularVelocity(body));
+}
+
+void Rigidbody::SetAngularVelocity(const glm::vec3& angularVelocity) {
+  PhysicsScene* scene = nullptr;
+  const auto body = BodyFor(*this, scene);
+  if (body.IsNull()) {
+    pendingAngularVelocity_ = angularVelocity;
+  } else if (!scene->World().IsKinematic(body)) {
+    scene->World().SetAngularVelocity(body, D(angularVelocity));
+  }
+}
+
+void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
+  if (isKinematic_) return;
+  const double dt = Runtime::CurrentOrNull() ? Runtime::Current().FixedDeltaTime() : 0.02;
+  glm::dvec3 impulse = D(force);
+  switch (mode) {
+    case ForceMode::Force:
+      impulse *= dt;
+      break;
+    case ForceMode::Acceleration:
+      impulse *= dt * mass_;
+      break;
+    case ForceMode::Impulse:
+      break;
+    case ForceMode::VelocityChange:
+      impulse *= mass_;
+      break;
+  }
+  PhysicsScene* scene = nullptr;
+  const auto body = BodyFor(*this, scene);
+  if (body.IsNull()) {
+    pendingVelocity_ += glm::vec3(impulse / static_cast<double>(mass_));
+  } else {
+    scene->World().AddImpulse(body, impulse);
+  }
+}
+
+void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
+  if (isKinematic_) return;
+  PhysicsScene* scene = nullptr;
+  const auto body = BodyFor(*this, scene);
+  if (body.IsNull()) return;  // spin needs the shape's inertia: only bodies in the simulation take it
+  const double dt = Runtime::CurrentOrNull() ? Runtime::Current().FixedDeltaTime() : 0.02;
+  glm::dvec3 j = D(torque);
+  switch (mode) {
+    case ForceMode::Force:
+      j *= dt;
+      break;
+    case ForceMode::Impulse:
+      break;
+    case ForceMode::Acceleration:
+    case ForceMode::VelocityChange: {
+      // Mass-free modes change the angular velocity directly.
+      const glm::dvec3 dw = mode == ForceMode::Acceleration ? j * dt : j;
+      scene->World().SetAngularVelocity(body, scene->World().GetAngularVelocity(body) + dw);
+      return;
+    }
+  }
+  scene->World().AddTorqueImpulse(body, j);
+}
+
+void Rigidbody::ResetInertiaTensor() {
+  PhysicsScene* scene = nullptr;
+  const auto body = BodyFor(*this, scene);
+  if (!body.IsNull()) scene->World().ResetInertiaTensor(body);
+}
+
+glm::vec3 Rigidbody::Position() const { return GetTransform().Position(); }
+
+void Rigidbody::OnEnable() {
+  if (auto* scene = PhysicsScene::Find()) scene->Refresh(*this);
+}
+
+void Rigidbody::OnDisable() {}
+
+}  // namespace Engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <glm/glm.hpp>
+
+namespace Engine {
+
+enum class ForceMode {
+  Force,           ///< mass × length / s², applied over the next fixed step
+  Acceleration,    ///< length / s², over the next fixed step, mass ignored
+  Impulse,         ///< mass × length / s, at once
+  VelocityChange,  ///< length / s, at once, mass ignored
+};
+
+/// Makes the colliders of its object move under the simulation. Values set before the object
+/// joins the simulation are kept and applied when it does.
+class Rigidbody : public Component {
+ public:
+  float Mass() const { return mass_; }
+  void SetMass(float mass);
+  /// Linear damping per second: v *= 1 / (1 + drag × dt) every step.
+  float Drag() const { return drag_; }
+  void SetDrag(float drag);
+  float AngularDrag() const { return angularDrag_; }
+  void SetAngularDrag(float drag);
+  bool UseGravity() const { return useGravity_; }
+  void SetUseGravity(bool use);
+  /// A kinematic body is moved only by its transform and pushes dynamic bodies as if infinitely heavy.
+  bool IsKinematic() const { return isKinematic_; }
+  void SetKinematic(bool kinematic);
+  /// Angular speed limit in radians per second.
+  float MaxAngularVelocity() const { return maxAngularVelocity_; }
+  void SetMaxAngularVelocity(float limit);
+
+  glm::vec3 Velocity() const;
+  void SetVelocity(const glm::vec3& velocity);
+  /// Radians per second about each world axis.
+  glm::vec3 AngularVelocity() const;
+  void SetAngularVelocity(const glm::vec3& angularVelocity);
+  void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
+  void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
+  /// Recomputes the inertia tensor from the collider's shape and mass.
+  void ResetInertiaTensor();
+  glm::vec3 Position() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class PhysicsScene;
+  float mass_ = 1.0f;
+  float drag_ = 0.0f;
+  float angularDrag_ = 0.05f;
+  bool useGravity_ = true;
+  bool isKinematic_ = false;
+  float maxAngularVelocity_ = 7.0f;
+  // Kept while the body is not in the simulation.
+  glm::vec3 pendingVelocity_{0.0f};
+  glm::vec3 pendingAngularVelocity_{0.0f};
+};
+
+}  // namespace Engine

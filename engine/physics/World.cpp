@@ -1,0 +1,1176 @@
+#include "engine/physics/World.h"
+
+#include "engine/physics/Geometry.h"
+#include "engine/physics/Motion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace Engine::Physics {
+
+namespace {
+
+// Tolerances, in world units and seconds. Positions near the table are about 10 units, so
+// double round-off is around 1e-15; positions that went through floats on their way in are
+// off by up to about 1e-7.
+constexpr double kTouchGap = 1e-6;     // surfaces closer than this touch
+constexpr double kSeparateGap = 1e-4;  // a contact ends once its surfaces are this far apart
+constexpr double kClosingSpeed = 1e-9; // touching surfaces closing slower than this are at rest
+constexpr double kPressDistance = 1e-12;
+constexpr double kOverlapDepth = 1e-12;  // deeper overlaps of moving bodies are pushed apart
+constexpr double kSupportCos = 0.999;  // the felt may tilt by about 2.5 degrees
+constexpr double kRestSpeed = 1e-6;
+constexpr double kRestSpin = 1e-4;
+// Impacts resolved at one instant (a rack being broken) go round in passes; after
+// kElasticPasses they turn inelastic, which always converges, and after kMaxPasses whatever
+// still closes in is stopped. kMaxIterations bounds the contact-to-contact loop of a step.
+constexpr int kElasticPasses = 64;
+constexpr int kMaxPasses = 160;
+constexpr int kSettlePasses = 4;
+constexpr int kPressRounds = 4;
+constexpr int kMaxIterations = 4000;
+constexpr int kFinalIterations = 8;
+
+uint64_t PairKey(uint32_t a, uint32_t b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<uint64_t>(a) << 32) | b;
+}
+uint64_t RoleKey(uint32_t first, uint32_t second) {
+  return (static_cast<uint64_t>(first) << 32) | second;
+}
+uint32_t KeyFirst(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
+uint32_t KeySecond(uint64_t key) { return static_cast<uint32_t>(key & 0xFFFFFFFFu); }
+
+bool Contains(const std::vector<uint64_t>& keys, uint64_t key) {
+  return std::binary_search(keys.begin(), keys.end(), key);
+}
+void Insert(std::vector<uint64_t>& keys, uint64_t key) {
+  auto it = std::lower_bound(keys.begin(), keys.end(), key);
+  if (it == keys.end() || *it != key) keys.insert(it, key);
+}
+void InsertIndex(std::vector<uint32_t>& list, uint32_t index) {
+  list.insert(std::lower_bound(list.begin(), list.end(), index), index);
+}
+void EraseIndex(std::vector<uint32_t>& list, uint32_t index) {
+  auto it = std::lower_bound(list.begin(), list.end(), index);
+  if (it != list.end() && *it == index) list.erase(it);
+}
+
+bool Finite(double v) { return std::isfinite(v); }
+bool Finite(const glm::dvec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
+
+[[noreturn]] void Invalid(const std::string& what) {
+  throw std::invalid_argument("Physics: " + what);
+}
+void RequireFinite(const glm::dvec3& v, const char* what) {
+  if (!Finite(v)) Invalid(std::string(what) + " is not finite");
+}
+void RequireNonNegative(double v, const char* what) {
+  if (!(v >= 0.0) || !Finite(v)) Invalid(std::string(what) + " must be a finite value >= 0");
+}
+void CheckMaterial(const Material& m) {
+  if (!(m.bounciness >= 0.0 && m.bounciness <= 1.0)) Invalid("bounciness must lie in [0, 1]");
+  RequireNonNegative(m.dynamicFriction, "dynamic friction");
+  RequireNonNegative(m.staticFriction, "static friction");
+}
+glm::dquat CheckedRotation(const glm::dquat& q) {
+  double len = glm::length(q);
+  if (!(len > 0.0) || !Finite(len)) Invalid("rotation must be a finite, non-zero quaternion");
+  return q / len;
+}
+
+double CombineValues(Combine rule, double a, double b) {
+  switch (rule) {
+    case Combine::Average: return 0.5 * (a + b);
+    case Combine::Minimum: return std::min(a, b);
+    case Combine::Multiply: return a * b;
+    case Combine::Maximum: return std::max(a, b);
+  }
+  return 0.5 * (a + b);
+}
+
+glm::dquat RotationFromVector(const glm::dvec3& turn) {
+  double angle = glm::length(turn);
+  if (!(angle > 0.0)) return glm::identity<glm::dquat>();
+  return glm::angleAxis(angle, turn / angle);
+}
+
+bool BoundsOverlap(const glm::dvec3& loA, const glm::dvec3& hiA, const glm::dvec3& loB,
+                   const glm::dvec3& hiB) {
+  return loA.x <= hiB.x && loB.x <= hiA.x && loA.y <= hiB.y && loB.y <= hiA.y &&
+         loA.z <= hiB.z && loB.z <= hiA.z;
+}
+
+// A point on the surface of the box [-half, half] under p (box frame): the nearest point for
+// p outside, the point on the nearest face for p inside.
+glm::dvec3 SurfacePoint(const glm::dvec3& p, const glm::dvec3& half, const glm::dvec3& normal) {
+  glm::dvec3 q = Detail::ClosestPointOnBox(p, half);
+  if (q == p) {
+    for (int i = 0; i < 3; ++i)
+      if (normal[i] != 0.0) q[i] = normal[i] > 0.0 ? half[i] : -half[i];
+  }
+  return q;
+}
+
+}  // namespace
+
+struct World::Body {
+  uint32_t generation = 0;
+  bool alive = false;
+  ShapeType shape = ShapeType::Sphere;
+  double radius = 0.0;
+  glm::dvec3 half{0.0};
+  glm::dvec3 position{0.0};
+  glm::dquat rotation = glm::identity<glm::dquat>();
+  glm::dmat3 basis{1.0};  // columns: the local axes in world space
+  glm::dvec3 velocity{0.0};
+  glm::dvec3 angularVelocity{0.0};
+  double mass = 1.0;
+  double invMass = 1.0;
+  glm::dvec3 inertia{0.0};
+  glm::dvec3 invInertia{0.0};
+  bool customInertia = false;
+  double drag = 0.0;
+  double angularDrag = 0.0;
+  double maxAngularVelocity = 0.0;
+  bool kinematic = false;
+  bool useGravity = true;
+  bool trigger = false;
+  bool enabled = true;
+  uint32_t layer = 0;
+  Material material;
+  uint64_t userData = 0;
+
+  int32_t support = -1;  // the static box whose felt carries this sphere, or -1
+  glm::dvec3 supportNormal{0.0};
+
+  // The current interval's prediction.
+  Detail::Motion motion;
+  Detail::MotionSample end;
+  glm::dvec3 lo{0.0};
+  glm::dvec3 hi{0.0};
+  bool moving = false;
+
+  bool Collides() const { return enabled && !trigger; }
+  double InvMass() const { return kinematic ? 0.0 : invMass; }
+  glm::dmat3 InvInertiaWorld() const {
+    if (kinematic) return glm::dmat3(0.0);
+    glm::dmat3 diag(0.0);
+    diag[0][0] = invInertia.x;
+    diag[1][1] = invInertia.y;
+    diag[2][2] = invInertia.z;
+    return basis * diag * glm::transpose(basis);
+  }
+  glm::dvec3 Velocity() const { return kinematic ? glm::dvec3(0.0) : velocity; }
+  glm::dvec3 PointVelocity(const glm::dvec3& point) const {
+    if (kinematic) return glm::dvec3(0.0);
+    return velocity + glm::cross(angularVelocity, point - position);
+  }
+  glm::dvec3 ToLocal(const glm::dvec3& world) const {
+    return glm::transpose(basis) * (world - position);
+  }
+  void DeriveInertia() {
+    if (!customInertia) {
+      if (shape == ShapeType::Sphere) {
+        inertia = glm::dvec3(0.4 * mass * radius * radius);
+      } else {
+        glm::dvec3 h2 = half * half;
+        inertia = glm::dvec3(h2.y + h2.z, h2.x + h2.z, h2.x + h2.y) * (mass / 3.0);
+      }
+    }
+    for (int i = 0; i < 3; ++i) invInertia[i] = inertia[i] > 0.0 ? 1.0 / inertia[i] : 0.0;
+  }
+  void ClampSpin() {
+    double w2 = glm::dot(angularVelocity, angularVelocity);
+    if (w2 > maxAngularVelocity * maxAngularVelocity)
+      angularVelocity *= maxAngularVelocity / std::sqrt(w2);
+  }
+};
+
+/// Two touching colliders: A is a sphere, B a sphere or a box.
+struct World::Contact {
+  uint32_t a = 0;
+  uint32_t b = 0;
+  glm::dvec3 normal{0.0};  // from B towards A
+  glm::dvec3 point{0.0};
+  double gap = 0.0;  // surface distance, negative when overlapping
+  double restitution = 0.0;
+  bool felt = false;  // a face the felt could carry the sphere on
+};
+
+World::World(const WorldDef& def) : def_(def) {
+  SetGravity(def.gravity);
+  SetFelt(def.felt);
+  SetSphereFriction(def.sphereFriction);
+}
+World::~World() = default;
+World::World(const World&) = default;
+World& World::operator=(const World&) = default;
+World::World(World&&) noexcept = default;
+World& World::operator=(World&&) noexcept = default;
+
+// ---------------------------------------------------------------------------------------------
+// Bodies
+
+World::Body& World::Get(BodyId id) {
+  return const_cast<Body&>(static_cast<const World*>(this)->Get(id));
+}
+
+const World::Body& World::Get(BodyId id) const {
+  if (id.generation == 0 || id.index >= bodies_.size() || !bodies_[id.index].alive ||
+      bodies_[id.index].generation != id.generation) {
+    throw std::logic_error("Physics: stale or null body id (index " + std::to_string(id.index) +
+                           ", generation " + std::to_string(id.generation) + ")");
+  }
+  return bodies_[id.index];
+}
+
+BodyId World::IdOf(uint32_t index) const { return BodyId{index, bodies_[index].generation}; }
+
+bool World::IsValid(BodyId id) const {
+  return id.generation != 0 && id.index < bodies_.size() && bodies_[id.index].alive &&
+         bodies_[id.index].generation == id.generation;
+}
+
+BodyId World::CreateBody(const BodyDef& def) {
+  if (def.shape == ShapeType::Sphere) {
+    if (!(def.radius > 0.0) || !Finite(def.radius)) Invalid("sphere radius must be > 0");
+  } else {
+    RequireFinite(def.halfExtents, "box half extents");
+    if (def.halfExtents.x < 0.0 || def.halfExtents.y < 0.0 || def.halfExtents.z < 0.0)
+      Invalid("box half extents must be >= 0");
+  }
+  RequireFinite(def.position, "position");
+  RequireFinite(def.velocity, "velocity");
+  RequireFinite(def.angularVelocity, "angular velocity");
+  if (!(def.mass > 0.0) || !Finite(def.mass)) Invalid("mass must be > 0");
+  RequireNonNegative(def.drag, "drag");
+  RequireNonNegative(def.angularDrag, "angular drag");
+  RequireNonNegative(def.maxAngularVelocity, "max angular velocity");
+  if (def.layer > 31) Invalid("layer must lie in 0..31");
+  CheckMaterial(def.material);
+  glm::dquat rotation = CheckedRotation(def.rotation);
+
+  uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(bodies_.size());
+    bodies_.emplace_back();
+  }
+  Body& b = bodies_[index];
+  uint32_t generation = b.generation + 1;
+  if (generation == 0) generation = 1;
+  b = Body{};
+  b.generation = generation;
+  b.alive = true;
+  b.shape = def.shape;
+  b.radius = def.shape == ShapeType::Sphere ? def.radius : 0.0;
+  b.half = def.shape == ShapeType::Box ? def.halfExtents : glm::dvec3(0.0);
+  b.position = def.position;
+  b.rotation = rotation;
+  b.basis = glm::mat3_cast(rotation);
+  b.mass = def.mass;
+  b.invMass = 1.0 / def.mass;
+  b.drag = def.drag;
+  b.angularDrag = def.angularDrag;
+  b.maxAngularVelocity = def.maxAngularVelocity;
+  b.kinematic = def.isKinematic;
+  b.useGravity = def.useGravity;
+  b.trigger = def.isTrigger;
+  b.enabled = def.enabled;
+  b.layer = def.layer;
+  b.material = def.material;
+  b.userData = def.userData;
+  if (!b.kinematic) {
+    b.velocity = def.velocity;
+    b.angularVelocity = def.angularVelocity;
+  }
+  b.DeriveInertia();
+  InsertIndex(def.shape == ShapeType::Sphere ? spheres_ : boxes_, index);
+  ++liveCount_;
+  return BodyId{index, generation};
+}
+
+void World::DestroyBody(BodyId id) {
+  Body& b = Get(id);
+  ForgetBody(id.index);
+  EraseIndex(b.shape == ShapeType::Sphere ? spheres_ : boxes_, id.index);
+  for (uint32_t i : spheres_)
+    if (bodies_[i].support == static_cast<int32_t>(id.index)) bodies_[i].support = -1;
+  b.alive = false;
+  freeSlots_.push_back(id.index);
+  --liveCount_;
+}
+
+void World::ForgetBody(uint32_t index) {
+  auto involves = [index](uint64_t key) { return KeyFirst(key) == index || KeySecond(key) == index; };
+  touching_.erase(std::remove_if(touching_.begin(), touching_.end(), involves), touching_.end());
+  inside_.erase(std::remove_if(inside_.begin(), inside_.end(), involves), inside_.end());
+}
+
+ShapeType World::GetShape(BodyId id) const { return Get(id).shape; }
+glm::dvec3 World::GetPosition(BodyId id) const { return Get(id).position; }
+
+void World::SetPosition(BodyId id, const glm::dvec3& position) {
+  RequireFinite(position, "position");
+  Body& b = Get(id);
+  b.position = position;
+  b.support = -1;
+}
+
+glm::dquat World::GetRotation(BodyId id) const { return Get(id).rotation; }
+
+void World::SetRotation(BodyId id, const glm::dquat& rotation) {
+  glm::dquat q = CheckedRotation(rotation);
+  Body& b = Get(id);
+  b.rotation = q;
+  b.basis = glm::mat3_cast(q);
+  b.support = -1;
+  for (uint32_t i : spheres_)
+    if (bodies_[i].support == static_cast<int32_t>(id.index)) bodies_[i].support = -1;
+}
+
+glm::dvec3 World::GetVelocity(BodyId id) const { return Get(id).velocity; }
+
+void World::SetVelocity(BodyId id, const glm::dvec3& velocity) {
+  RequireFinite(velocity, "velocity");
+  Get(id).velocity = velocity;
+}
+
+glm::dvec3 World::GetAngularVelocity(BodyId id) const { return Get(id).angularVelocity; }
+
+void World::SetAngularVelocity(BodyId id, const glm::dvec3& angularVelocity) {
+  RequireFinite(angularVelocity, "angular velocity");
+  Get(id).angularVelocity = angularVelocity;
+}
+
+void World::AddImpulse(BodyId id, const glm::dvec3& impulse) {
+  RequireFinite(impulse, "impulse");
+  Body& b = Get(id);
+  if (!b.kinematic) b.velocity += impulse * b.invMass;
+}
+
+void World::AddTorqueImpulse(BodyId id, const glm::dvec3& angularImpulse) {
+  RequireFinite(angularImpulse, "angular impulse");
+  Body& b = Get(id);
+  if (!b.kinematic) b.angularVelocity += b.InvInertiaWorld() * angularImpulse;
+}
+
+double World::GetMass(BodyId id) const { return Get(id).mass; }
+
+void World::SetMass(BodyId id, double mass) {
+  if (!(mass > 0.0) || !Finite(mass)) Invalid("mass must be > 0");
+  Body& b = Get(id);
+  if (b.customInertia) b.inertia *= mass / b.mass;
+  b.mass = mass;
+  b.invMass = 1.0 / mass;
+  b.DeriveInertia();
+}
+
+glm::dvec3 World::GetInertiaTensor(BodyId id) const { return Get(id).inertia; }
+
+void World::SetInertiaTensor(BodyId id, const glm::dvec3& principalMoments) {
+  RequireFinite(principalMoments, "inertia tensor");
+  if (principalMoments.x < 0.0 || principalMoments.y < 0.0 || principalMoments.z < 0.0)
+    Invalid("inertia tensor must be >= 0");
+  Body& b = Get(id);
+  b.customInertia = true;
+  b.inertia = principalMoments;
+  b.DeriveInertia();
+}
+
+void World::ResetInertiaTensor(BodyId id) {
+  Body& b = Get(id);
+  b.customInertia = false;
+  b.DeriveInertia();
+}
+
+double World::GetDrag(BodyId id) const { return Get(id).drag; }
+void World::SetDrag(BodyId id, double drag) {
+  RequireNonNegative(drag, "drag");
+  Get(id).drag = drag;
+}
+double World::GetAngularDrag(BodyId id) const { return Get(id).angularDrag; }
+void World::SetAngularDrag(BodyId id, double angularDrag) {
+  RequireNonNegative(angularDrag, "angular drag");
+  Get(id).angularDrag = angularDrag;
+}
+double World::GetMaxAngularVelocity(BodyId id) const { return Get(id).maxAngularVelocity; }
+void World::SetMaxAngularVelocity(BodyId id, double maxAngularVelocity) {
+  RequireNonNegative(maxAngularVelocity, "max angular velocity");
+  Get(id).maxAngularVelocity = maxAngularVelocity;
+}
+
+bool World::IsKinematic(BodyId id) const { return Get(id).kinematic; }
+
+void World::SetKinematic(BodyId id, bool kinematic) {
+  Body& b = Get(id);
+  if (kinematic && !b.kinematic) {
+    b.velocity = glm::dvec3(0.0);
+    b.angularVelocity = glm::dvec3(0.0);
+  }
+  b.kinematic = kinematic;
+  b.support = -1;
+}
+
+bool World::GetUseGravity(BodyId id) const { return Get(id).useGravity; }
+void World::SetUseGravity(BodyId id, bool useGravity) {
+  Body& b = Get(id);
+  b.useGravity = useGravity;
+  if (!useGravity) b.support = -1;
+}
+
+bool World::IsTrigger(BodyId id) const { return Get(id).trigger; }
+void World::SetTrigger(BodyId id, bool trigger) {
+  Body& b = Get(id);
+  if (b.trigger == trigger) return;
+  ForgetBody(id.index);
+  b.trigger = trigger;
+  b.support = -1;
+}
+
+bool World::IsColliderEnabled(BodyId id) const { return Get(id).enabled; }
+void World::SetColliderEnabled(BodyId id, bool enabled) {
+  Body& b = Get(id);
+  if (b.enabled == enabled) return;
+  if (!enabled) ForgetBody(id.index);
+  b.enabled = enabled;
+  b.support = -1;
+}
+
+uint32_t World::GetLayer(BodyId id) const { return Get(id).layer; }
+void World::SetLayer(BodyId id, uint32_t layer) {
+  if (layer > 31) Invalid("layer must lie in 0..31");
+  Get(id).layer = layer;
+}
+
+const Material& World::GetMaterial(BodyId id) const { return Get(id).material; }
+void World::SetMaterial(BodyId id, const Material& material) {
+  CheckMaterial(material);
+  Get(id).material = material;
+}
+
+uint64_t World::GetUserData(BodyId id) const { return Get(id).userData; }
+void World::SetUserData(BodyId id, uint64_t userData) { Get(id).userData = userData; }
+
+double World::GetRadius(BodyId id) const { return Get(id).radius; }
+void World::SetRadius(BodyId id, double radius) {
+  Body& b = Get(id);
+  if (b.shape != ShapeType::Sphere) throw std::logic_error("Physics: SetRadius on a box");
+  if (!(radius > 0.0) || !Finite(radius)) Invalid("sphere radius must be > 0");
+  b.radius = radius;
+  b.DeriveInertia();
+  b.support = -1;
+}
+
+glm::dvec3 World::GetHalfExtents(BodyId id) const { return Get(id).half; }
+void World::SetHalfExtents(BodyId id, const glm::dvec3& halfExtents) {
+  Body& b = Get(id);
+  if (b.shape != ShapeType::Box) throw std::logic_error("Physics: SetHalfExtents on a sphere");
+  RequireFinite(halfExtents, "box half extents");
+  if (halfExtents.x < 0.0 || halfExtents.y < 0.0 || halfExtents.z < 0.0)
+    Invalid("box half extents must be >= 0");
+  b.half = halfExtents;
+  b.DeriveInertia();
+  for (uint32_t i : spheres_)
+    if (bodies_[i].support == static_cast<int32_t>(id.index)) bodies_[i].support = -1;
+}
+
+bool World::IsSupported(BodyId id) const { return Get(id).support >= 0; }
+
+bool World::IsAtRest(BodyId id) const {
+  const Body& b = Get(id);
+  return b.velocity == glm::dvec3(0.0) && b.angularVelocity == glm::dvec3(0.0);
+}
+
+void World::SetGravity(const glm::dvec3& gravity) {
+  RequireFinite(gravity, "gravity");
+  def_.gravity = gravity;
+}
+
+void World::SetFelt(const FeltDef& felt) {
+  RequireNonNegative(felt.slidingFriction, "felt sliding friction");
+  RequireNonNegative(felt.rollingResistance, "felt rolling resistance");
+  RequireNonNegative(felt.spinDeceleration, "felt spin deceleration");
+  RequireNonNegative(felt.landingSpeed, "felt landing speed");
+  def_.felt = felt;
+}
+
+void World::SetSphereFriction(double friction) {
+  RequireNonNegative(friction, "sphere friction");
+  def_.sphereFriction = friction;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Contact bookkeeping
+
+bool World::Touching(uint32_t a, uint32_t b) const { return Contains(touching_, PairKey(a, b)); }
+void World::MarkTouching(uint32_t a, uint32_t b) { Insert(touching_, PairKey(a, b)); }
+
+// ---------------------------------------------------------------------------------------------
+// Step
+
+void World::Step(double dt) {
+  contacts_.clear();
+  triggerEnters_.clear();
+  triggerExits_.clear();
+  if (!(dt > 0.0) || !Finite(dt)) return;
+
+  for (Body& b : bodies_)
+    if (b.alive && !b.kinematic) b.ClampSpin();
+
+  double t = 0.0;
+  for (int iteration = 0; iteration < kMaxIterations + kFinalIterations; ++iteration) {
+    double h = std::max(dt - t, 0.0);
+    bool lastResort = iteration >= kMaxIterations;
+    UpdateSupport();
+    Predict(h);
+    FindContacts(lastResort);
+    if (approachingNow_) {
+      // Resolve at this instant and look again; afterwards nothing touching closes in.
+      ResolveImpacts();
+      continue;
+    }
+    // Pairs pressed together by their paths (a spinning ball driven into a cushion, two balls
+    // sliding against each other) keep their distance for this interval, as a contact force
+    // would keep it; the paths change, so the times of impact are found again.
+    pressed_.clear();
+    for (int round = 0; round < kPressRounds && !settleNow_.empty() && !lastResort; ++round) {
+      pressed_.insert(pressed_.end(), settleNow_.begin(), settleNow_.end());
+      ConstrainPaths();
+      FindContacts(false);
+    }
+    settleNow_.insert(settleNow_.end(), pressed_.begin(), pressed_.end());
+    double fraction = earliest_ < 1.0 ? earliest_ : 1.0;
+    Advance(h, fraction);
+    bool moved = Settle();
+    PruneTouching();
+    if (fraction >= 1.0) {
+      // Done, unless pushing pairs apart may have pressed others together: then look again
+      // at the step's end.
+      if (!moved) break;
+      t = dt;
+    } else {
+      t += fraction * h;
+    }
+  }
+  FinishStep(dt);
+}
+
+// Which spheres the felt carries, and landing on it: a sphere touching the upward face of a
+// static box, not leaving it and arriving slower than the landing speed, loses its normal
+// velocity and is lifted out of the cloth if it sank into it.
+void World::UpdateSupport() {
+  double g = glm::length(def_.gravity);
+  glm::dvec3 up = g > 0.0 ? -def_.gravity / g : glm::dvec3(0.0);
+  for (uint32_t i : spheres_) {
+    Body& s = bodies_[i];
+    if (g <= 0.0 || s.kinematic || !s.Collides() || !s.useGravity) {
+      s.support = -1;
+      continue;
+    }
+    glm::dvec3 localFound{0.0};
+    glm::dvec3 normalFound{0.0};
+    glm::dvec3 localNormalFound{0.0};
+    auto carries = [&](uint32_t j) {
+      const Body& box = bodies_[j];
+      if (!box.alive || box.shape != ShapeType::Box || !box.kinematic || !box.Collides())
+        return false;
+      glm::dvec3 local = box.ToLocal(s.position);
+      double reach = s.radius + kTouchGap;
+      if (Detail::DistanceSquaredToBox(local, box.half) > reach * reach) return false;
+      glm::dvec3 localNormal = Detail::BoxNormalAt(local, box.half);
+      glm::dvec3 normal = box.basis * localNormal;
+      if (glm::dot(normal, up) < kSupportCos) return false;
+      double vn = glm::dot(s.velocity, normal);
+      if (vn > kClosingSpeed || vn < -def_.felt.landingSpeed) return false;
+      localFound = local;
+      normalFound = normal;
+      localNormalFound = localNormal;
+      return true;
+    };
+    int32_t found = -1;
+    if (s.support >= 0 && carries(static_cast<uint32_t>(s.support))) {
+      found = s.support;
+    } else {
+      for (uint32_t j : boxes_) {
+        if (carries(j)) {
+          found = static_cast<int32_t>(j);
+          break;
+        }
+      }
+    }
+    s.support = found;
+    if (found < 0) continue;
+    const Body& box = bodies_[static_cast<uint32_t>(found)];
+    s.supportNormal = normalFound;
+    double vn = glm::dot(s.velocity, normalFound);
+    if (vn != 0.0) {
+      if (vn < -kClosingSpeed && !Touching(i, static_cast<uint32_t>(found))) {
+        MarkTouching(i, static_cast<uint32_t>(found));
+        glm::dvec3 surface = SurfacePoint(localFound, box.half, localNormalFound);
+        contacts_.push_back(ContactEvent{IdOf(i), IdOf(static_cast<uint32_t>(found)),
+                                         box.position + box.basis * surface, normalFound, -vn,
+                                         s.userData, box.userData});
+      }
+      s.velocity -= normalFound * vn;
+    }
+    glm::dvec3 surface = SurfacePoint(localFound, box.half, localNormalFound);
+    double height = glm::dot(localFound - surface, localNormalFound);
+    if (s.radius - height > 1e-12)
+      s.position = box.position + box.basis * (surface + localNormalFound * s.radius);
+  }
+}
+
+void World::UpdateBounds(Body& b) {
+  glm::dvec3 extent;
+  if (b.shape == ShapeType::Sphere) {
+    extent = glm::dvec3(b.radius);
+  } else {
+    for (int i = 0; i < 3; ++i)
+      extent[i] = std::abs(b.basis[0][i]) * b.half.x + std::abs(b.basis[1][i]) * b.half.y +
+                  std::abs(b.basis[2][i]) * b.half.z;
+  }
+  extent += glm::dvec3(kTouchGap);
+  glm::dvec3 to = b.position + b.end.displacement;
+  b.lo = glm::min(b.position, to) - extent;
+  b.hi = glm::max(b.position, to) + extent;
+}
+
+void World::Predict(double h) {
+  const FeltDef& felt = def_.felt;
+  for (uint32_t index = 0; index < bodies_.size(); ++index) {
+    Body& b = bodies_[index];
+    if (!b.alive) continue;
+    if (b.kinematic) {
+      b.motion = Detail::Motion::Still();
+    } else if (b.support >= 0) {
+      const Body& box = bodies_[static_cast<uint32_t>(b.support)];
+      double mu = std::min({felt.slidingFriction, b.material.dynamicFriction,
+                            box.material.dynamicFriction});
+      double load = -glm::dot(def_.gravity, b.supportNormal);
+      b.motion = Detail::Motion::Felt(b.velocity, b.angularVelocity, b.supportNormal, b.radius,
+                                      mu, felt.rollingResistance, felt.spinDeceleration, load);
+    } else {
+      glm::dvec3 acceleration = b.useGravity ? def_.gravity : glm::dvec3(0.0);
+      if (b.velocity == glm::dvec3(0.0) && b.angularVelocity == glm::dvec3(0.0) &&
+          acceleration == glm::dvec3(0.0))
+        b.motion = Detail::Motion::Still();
+      else
+        b.motion = Detail::Motion::Flight(b.velocity, b.angularVelocity, acceleration);
+    }
+    b.moving = !b.motion.IsStill();
+    b.end = b.moving ? b.motion.At(h) : Detail::MotionSample{};
+
+    UpdateBounds(b);
+  }
+}
+
+// Every pair that can meet in this interval: touching pairs are sorted into closing in
+// (resolve now), pressed together by their paths or overlapping (settle after the advance),
+// or parting; the others give the earliest time of impact along the paths.
+void World::FindContacts(bool lastResort) {
+  touchingNow_.clear();
+  settleNow_.clear();
+  approachingNow_ = false;
+  earliest_ = 2.0;
+  double g = glm::length(def_.gravity);
+  glm::dvec3 up = g > 0.0 ? -def_.gravity / g : glm::dvec3(0.0);
+
+  auto classify = [&](Contact& c, const glm::dvec3& pathGap) {
+    const Body& A = bodies_[c.a];
+    const Body& B = bodies_[c.b];
+    double vn = B.shape == ShapeType::Sphere
+                    ? glm::dot(A.Velocity() - B.Velocity(), c.normal)
+                    : glm::dot(A.Velocity() - B.PointVelocity(c.point), c.normal);
+    touchingNow_.push_back(c);
+    if (vn < -kClosingSpeed) {
+      if (lastResort)
+        settleNow_.push_back(c);
+      else
+        approachingNow_ = true;
+    } else if (glm::dot(pathGap, c.normal) < -kPressDistance || c.gap < -kOverlapDepth) {
+      settleNow_.push_back(c);
+    }
+  };
+  auto impactAt = [&](const std::optional<double>& s, uint32_t a, uint32_t b) {
+    if (!s) return;
+    if (lastResort) {
+      Contact c;
+      c.a = a;
+      c.b = b;
+      settleNow_.push_back(c);  // geometry is refreshed when settling
+    } else if (*s < earliest_) {
+      earliest_ = *s;
+    }
+  };
+
+  for (std::size_t ai = 0; ai < spheres_.size(); ++ai) {
+    uint32_t i = spheres_[ai];
+    const Body& A = bodies_[i];
+    if (!A.Collides()) continue;
+    for (std::size_t bj = ai + 1; bj < spheres_.size(); ++bj) {
+      uint32_t j = spheres_[bj];
+      const Body& B = bodies_[j];
+      if (!B.Collides() || (A.kinematic && B.kinematic) || (!A.moving && !B.moving)) continue;
+      if (!BoundsOverlap(A.lo, A.hi, B.lo, B.hi)) continue;
+      glm::dvec3 delta = A.position - B.position;
+      glm::dvec3 path = A.end.displacement - B.end.displacement;
+      double reach = A.radius + B.radius;
+      double d2 = glm::dot(delta, delta);
+      if (d2 <= (reach + kTouchGap) * (reach + kTouchGap)) {
+        Contact c;
+        c.a = i;
+        c.b = j;
+        double dist = std::sqrt(d2);
+        if (dist > 0.0)
+          c.normal = delta / dist;
+        else if (glm::dot(path, path) > 0.0)
+          c.normal = glm::normalize(path);
+        else
+          c.normal = glm::dvec3(1.0, 0.0, 0.0);
+        c.point = A.position - c.normal * A.radius;
+        c.gap = dist - reach;
+        c.restitution = CombineValues(def_.bounceCombine, A.material.bounciness,
+                                      B.material.bounciness);
+        classify(c, path);
+      } else {
+        impactAt(Detail::FirstEntrySphere(delta, path, glm::dvec3(0.0), reach), i, j);
+      }
+    }
+  }
+
+  for (uint32_t i : spheres_) {
+    const Body& A = bodies_[i];
+    if (!A.Collides()) continue;
+    for (uint32_t j : boxes_) {
+      const Body& B = bodies_[j];
+      if (!B.Collides() || (A.kinematic && B.kinematic) || (!A.moving && !B.moving)) continue;
+      if (A.support == static_cast<int32_t>(j)) continue;  // it slides along the felt
+      if (!BoundsOverlap(A.lo, A.hi, B.lo, B.hi)) continue;
+      glm::dvec3 local = B.ToLocal(A.position);
+      glm::dvec3 path = A.end.displacement - B.end.displacement;
+      double d2 = Detail::DistanceSquaredToBox(local, B.half);
+      double reach = A.radius + kTouchGap;
+      if (d2 <= reach * reach) {
+        Contact c;
+        c.a = i;
+        c.b = j;
+        glm::dvec3 localNormal = Detail::BoxNormalAt(local, B.half);
+        glm::dvec3 surface = SurfacePoint(local, B.half, localNormal);
+        c.normal = B.basis * localNormal;
+        c.point = B.position + B.basis * surface;
+        c.gap = glm::dot(local - surface, localNormal) - A.radius;
+        c.restitution = CombineValues(def_.bounceCombine, A.material.bounciness,
+                                      B.material.bounciness);
+        c.felt = g > 0.0 && B.kinematic && glm::dot(c.normal, up) >= kSupportCos;
+        classify(c, path);
+      } else {
+        glm::dvec3 localPath = glm::transpose(B.basis) * path;
+        impactAt(Detail::FirstEntryRoundedBox(local, localPath, B.half, A.radius), i, j);
+      }
+    }
+  }
+}
+
+void World::RefreshContact(Contact& c) const {
+  const Body& A = bodies_[c.a];
+  const Body& B = bodies_[c.b];
+  if (B.shape == ShapeType::Sphere) {
+    glm::dvec3 delta = A.position - B.position;
+    double dist = glm::length(delta);
+    if (dist > 0.0) c.normal = delta / dist;
+    else if (c.normal == glm::dvec3(0.0)) c.normal = glm::dvec3(1.0, 0.0, 0.0);
+    c.point = A.position - c.normal * A.radius;
+    c.gap = dist - A.radius - B.radius;
+  } else {
+    glm::dvec3 local = B.ToLocal(A.position);
+    glm::dvec3 localNormal = Detail::BoxNormalAt(local, B.half);
+    glm::dvec3 surface = SurfacePoint(local, B.half, localNormal);
+    c.normal = B.basis * localNormal;
+    c.point = B.position + B.basis * surface;
+    c.gap = glm::dot(local - surface, localNormal) - A.radius;
+  }
+  c.restitution = CombineValues(def_.bounceCombine, A.material.bounciness, B.material.bounciness);
+}
+
+void World::ApplyImpact(Contact& c, double restitution, bool report) {
+  Body& A = bodies_[c.a];
+  Body& B = bodies_[c.b];
+  const glm::dvec3& n = c.normal;
+  bool boxB = B.shape == ShapeType::Box;
+  glm::dvec3 rB = c.point - B.position;
+  glm::dmat3 invIB = boxB ? B.InvInertiaWorld() : glm::dmat3(0.0);
+  double vn = boxB ? glm::dot(A.Velocity() - B.PointVelocity(c.point), n)
+                   : glm::dot(A.Velocity() - B.Velocity(), n);
+  if (vn >= -kClosingSpeed) return;
+  double k = A.InvMass() + B.InvMass();
+  if (boxB && !B.kinematic) k += glm::dot(n, glm::cross(invIB * glm::cross(rB, n), rB));
+  if (!(k > 0.0)) return;
+  double impulse = -(1.0 + restitution) * vn / k;
+  A.velocity += n * (impulse * A.InvMass());
+  if (!B.kinematic) {
+    B.velocity -= n * (impulse * B.InvMass());
+    if (boxB) B.angularVelocity -= invIB * glm::cross(rB, n * impulse);
+  }
+
+  // Friction between two balls at impact (throw), never more than stops their slip.
+  if (!boxB && def_.sphereFriction > 0.0) {
+    glm::dvec3 rA = c.point - A.position;
+    rB = c.point - B.position;
+    glm::dvec3 slip = A.PointVelocity(c.point) - B.PointVelocity(c.point);
+    slip -= n * glm::dot(slip, n);
+    double slipSpeed = glm::length(slip);
+    if (slipSpeed > 0.0) {
+      glm::dvec3 t = slip / slipSpeed;
+      glm::dmat3 invIA = A.InvInertiaWorld();
+      glm::dmat3 invIBs = B.InvInertiaWorld();
+      double kt = A.InvMass() + B.InvMass() +
+                  glm::dot(t, glm::cross(invIA * glm::cross(rA, t), rA)) +
+                  glm::dot(t, glm::cross(invIBs * glm::cross(rB, t), rB));
+      if (kt > 0.0) {
+        double jt = std::min(def_.sphereFriction * impulse, slipSpeed / kt);
+        glm::dvec3 j = -t * jt;
+        A.velocity += j * A.InvMass();
+        A.angularVelocity += invIA * glm::cross(rA, j);
+        B.velocity -= j * B.InvMass();
+        B.angularVelocity -= invIBs * glm::cross(rB, j);
+      }
+    }
+  }
+
+  if (report && !Touching(c.a, c.b)) {
+    MarkTouching(c.a, c.b);
+    contacts_.push_back(ContactEvent{IdOf(c.a), IdOf(c.b), c.point, n, -vn, A.userData, B.userData});
+  }
+}
+
+// All impacts at this instant, in passes over every touching pair in a fixed order, so a
+// rack hit at its apex passes the blow on through the balls behind it.
+void World::ResolveImpacts() {
+  // The prediction skipped pairs of resting bodies; an impulse may now set them in motion.
+  for (Body& b : bodies_)
+    if (b.alive && !b.kinematic) b.moving = true;
+  FindContacts(false);
+  auto closing = [this](const Contact& c) {
+    const Body& A = bodies_[c.a];
+    const Body& B = bodies_[c.b];
+    return B.shape == ShapeType::Sphere ? glm::dot(A.Velocity() - B.Velocity(), c.normal)
+                                        : glm::dot(A.Velocity() - B.PointVelocity(c.point), c.normal);
+  };
+  for (int pass = 0; pass < kMaxPasses; ++pass) {
+    bool any = false;
+    for (Contact& c : touchingNow_) {
+      double vn = closing(c);
+      if (vn >= -kClosingSpeed) continue;
+      double e = pass < kElasticPasses ? c.restitution : 0.0;
+      if (c.felt && -vn < def_.felt.landingSpeed) e = 0.0;
+      ApplyImpact(c, e, true);
+      any = true;
+    }
+    if (!any) return;
+  }
+  // Still closing in after every pass: stop what keeps closing in. Never adds energy.
+  for (std::size_t round = 0; round <= touchingNow_.size(); ++round) {
+    bool any = false;
+    for (Contact& c : touchingNow_) {
+      if (closing(c) >= -kClosingSpeed) continue;
+      for (uint32_t index : {c.a, c.b}) {
+        Body& b = bodies_[index];
+        if (b.kinematic) continue;
+        b.velocity = glm::dvec3(0.0);
+        b.angularVelocity = glm::dvec3(0.0);
+      }
+      any = true;
+    }
+    if (!any) return;
+  }
+}
+
+void World::Advance(double h, double fraction) {
+  double tau = fraction * h;
+  bool whole = fraction >= 1.0;
+
+  // Triggers first, along the paths about to be taken.
+  auto sweep = [&](uint32_t trig) {
+    const Body& T = bodies_[trig];
+    if (!T.alive || !T.trigger || !T.enabled) return;
+    for (uint32_t i : spheres_) {
+      const Body& A = bodies_[i];
+      if (i == trig || !A.Collides()) continue;
+      uint64_t key = RoleKey(trig, i);
+      if (Contains(inside_, key)) continue;
+      if (!BoundsOverlap(A.lo, A.hi, T.lo, T.hi)) continue;
+      glm::dvec3 path = (A.end.displacement - T.end.displacement) * (whole ? 1.0 : fraction);
+      std::optional<double> s;
+      if (T.shape == ShapeType::Sphere)
+        s = Detail::FirstEntrySphere(A.position - T.position, path, glm::dvec3(0.0),
+                                     A.radius + T.radius);
+      else
+        s = Detail::FirstEntryRoundedBox(T.ToLocal(A.position), glm::transpose(T.basis) * path,
+                                         T.half, A.radius);
+      if (!s) continue;
+      Insert(inside_, key);
+      triggerEnters_.push_back(TriggerEvent{IdOf(trig), IdOf(i), T.userData, A.userData});
+    }
+  };
+  for (uint32_t j : spheres_) sweep(j);
+  for (uint32_t j : boxes_) sweep(j);
+
+  for (Body& b : bodies_) {
+    if (!b.alive || !b.moving) continue;
+    Detail::MotionSample at = whole ? b.end : b.motion.At(tau);
+    b.position += whole ? b.end.displacement : b.end.displacement * fraction;
+    b.velocity = at.velocity;
+    b.angularVelocity = at.angularVelocity;
+    if (at.turn != glm::dvec3(0.0)) {
+      b.rotation = glm::normalize(RotationFromVector(at.turn) * b.rotation);
+      b.basis = glm::mat3_cast(b.rotation);
+    }
+  }
+}
+
+// Pairs pressed together by their paths (or left overlapping) are pushed apart along their
+// normal and lose whatever normal velocity still closes them in. Moving positions changes no
+// velocity, so this never adds kinetic energy.
+bool World::Settle() {
+  bool moved = false;
+  for (int pass = 0; pass < kSettlePasses && !settleNow_.empty(); ++pass) {
+    bool any = false;
+    for (Contact& c : settleNow_) {
+      RefreshContact(c);
+      Body& A = bodies_[c.a];
+      Body& B = bodies_[c.b];
+      if (c.gap < -kOverlapDepth) {
+        double wA = A.InvMass();
+        double wB = B.InvMass();
+        if (wA + wB > 0.0) {
+          double depth = -c.gap;
+          A.position += c.normal * (depth * wA / (wA + wB));
+          B.position -= c.normal * (depth * wB / (wA + wB));
+          any = true;
+          RefreshContact(c);
+        }
+      }
+      ApplyImpact(c, 0.0, true);
+    }
+    if (!any) break;
+    moved = true;
+  }
+  return moved;
+}
+
+void World::ConstrainPaths() {
+  for (Contact& c : settleNow_) {
+    Body& A = bodies_[c.a];
+    Body& B = bodies_[c.b];
+    double closing = glm::dot(A.end.displacement - B.end.displacement, c.normal);
+    if (closing >= 0.0) continue;
+    double wA = A.InvMass();
+    double wB = B.InvMass();
+    if (!(wA + wB > 0.0)) continue;
+    A.end.displacement -= c.normal * (closing * wA / (wA + wB));
+    B.end.displacement += c.normal * (closing * wB / (wA + wB));
+    A.moving = A.moving || wA > 0.0;
+    B.moving = B.moving || wB > 0.0;
+    UpdateBounds(A);
+    UpdateBounds(B);
+  }
+}
+
+void World::PruneTouching() {
+  touching_.erase(std::remove_if(touching_.begin(), touching_.end(),
+                                 [this](uint64_t key) {
+                                   uint32_t a = KeyFirst(key);
+                                   uint32_t b = KeySecond(key);
+                                   const Body& A = bodies_[a];
+                                   const Body& B = bodies_[b];
+                                   if (!A.alive || !B.alive || !A.Collides() || !B.Collides())
+                                     return true;
+                                   Contact c;
+                                   c.a = A.shape == ShapeType::Sphere ? a : b;
+                                   c.b = c.a == a ? b : a;
+                                   RefreshContact(c);
+                                   return c.gap > kSeparateGap;
+                                 }),
+                  touching_.end());
+}
+
+void World::FinishStep(double dt) {
+  for (uint32_t index = 0; index < bodies_.size(); ++index) {
+    Body& b = bodies_[index];
+    if (!b.alive || b.kinematic) continue;
+    if (b.drag > 0.0) b.velocity *= 1.0 / (1.0 + b.drag * dt);
+    if (b.angularDrag > 0.0) b.angularVelocity *= 1.0 / (1.0 + b.angularDrag * dt);
+    b.ClampSpin();
+    if (b.support >= 0 && glm::dot(b.velocity, b.velocity) < kRestSpeed * kRestSpeed &&
+        glm::dot(b.angularVelocity, b.angularVelocity) < kRestSpin * kRestSpin) {
+      b.velocity = glm::dvec3(0.0);
+      b.angularVelocity = glm::dvec3(0.0);
+    }
+  }
+
+  for (auto it = inside_.begin(); it != inside_.end();) {
+    uint32_t trig = KeyFirst(*it);
+    uint32_t other = KeySecond(*it);
+    const Body& T = bodies_[trig];
+    const Body& A = bodies_[other];
+    bool overlapping;
+    if (T.shape == ShapeType::Sphere) {
+      glm::dvec3 d = A.position - T.position;
+      double reach = A.radius + T.radius;
+      overlapping = glm::dot(d, d) <= reach * reach;
+    } else {
+      overlapping = Detail::DistanceSquaredToBox(T.ToLocal(A.position), T.half) <=
+                    A.radius * A.radius;
+    }
+    if (overlapping) {
+      ++it;
+      continue;
+    }
+    triggerExits_.push_back(TriggerEvent{IdOf(trig), IdOf(other), T.userData, A.userData});
+    it = inside_.erase(it);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+namespace {
+
+bool Sees(const QueryFilter& filter, bool enabled, bool trigger, uint32_t layer) {
+  return enabled && (!trigger || filter.includeTriggers) && ((filter.layerMask >> layer) & 1u);
+}
+
+}  // namespace
+
+std::optional<RayHit> World::RayCast(const glm::dvec3& origin, const glm::dvec3& direction,
+                                     double maxDistance, const QueryFilter& filter) const {
+  double len = glm::length(direction);
+  if (!(len > 0.0) || !(maxDistance > 0.0) || !Finite(origin)) return std::nullopt;
+  glm::dvec3 dir = direction / len;
+  glm::dvec3 path = dir * maxDistance;
+  std::optional<RayHit> best;
+  for (uint32_t index = 0; index < bodies_.size(); ++index) {
+    const Body& b = bodies_[index];
+    if (!b.alive || !Sees(filter, b.enabled, b.trigger, b.layer) || IdOf(index) == filter.ignore)
+      continue;
+    RayHit hit;
+    if (b.shape == ShapeType::Sphere) {
+      glm::dvec3 m = origin - b.position;
+      if (glm::dot(m, m) <= b.radius * b.radius) continue;  // starts inside
+      std::optional<double> s = Detail::FirstEntrySphere(origin, path, b.position, b.radius);
+      if (!s) continue;
+      hit.distance = *s * maxDistance;
+      hit.point = origin + dir * hit.distance;
+      hit.normal = glm::normalize(hit.point - b.position);
+    } else {
+      glm::dvec3 local = b.ToLocal(origin);
+      if (Detail::DistanceSquaredToBox(local, b.half) <= 0.0) continue;  // starts inside
+      glm::dvec3 localPath = glm::transpose(b.basis) * path;
+      std::optional<double> s = Detail::FirstEntryRoundedBox(local, localPath, b.half, 0.0);
+      if (!s) continue;
+      hit.distance = *s * maxDistance;
+      hit.point = origin + dir * hit.distance;
+      hit.normal = b.basis * Detail::BoxNormalAt(local + localPath * *s, b.half);
+    }
+    if (best && hit.distance >= best->distance) continue;
+    hit.body = IdOf(index);
+    hit.centre = hit.point;
+    hit.userData = b.userData;
+    best = hit;
+  }
+  return best;
+}
+
+std::optional<RayHit> World::SphereCast(const glm::dvec3& origin, double radius,
+                                        const glm::dvec3& direction, double maxDistance,
+                                        const QueryFilter& filter) const {
+  double len = glm::length(direction);
+  if (!(len > 0.0) || !(maxDistance >= 0.0) || !(radius >= 0.0) || !Finite(origin))
+    return std::nullopt;
+  glm::dvec3 dir = direction / len;
+  glm::dvec3 path = dir * maxDistance;
+  constexpr double kStartTouch = 1e-9;
+  std::optional<RayHit> best;
+  for (uint32_t index = 0; index < bodies_.size(); ++index) {
+    const Body& b = bodies_[index];
+    if (!b.alive || !Sees(filter, b.enabled, b.trigger, b.layer) || IdOf(index) == filter.ignore)
+      continue;
+    RayHit hit;
+    if (b.shape == ShapeType::Sphere) {
+      glm::dvec3 m = origin - b.position;
+      double reach = radius + b.radius;
+      double dist = glm::length(m);
+      std::optional<double> s;
+      if (dist < reach - kStartTouch) continue;  // overlaps where the cast starts
+      if (dist <= reach + kStartTouch) {
+        if (glm::dot(dir, m) >= 0.0) continue;
+        s = 0.0;
+      } else {
+        s = Detail::FirstEntrySphere(origin, path, b.position, reach);
+      }
+      if (!s) continue;
+      hit.distance = *s * maxDistance;
+      hit.centre = origin + dir * hit.distance;
+      hit.normal = glm::normalize(hit.centre - b.position);
+      hit.point = b.position + hit.normal * b.radius;
+    } else {
+      glm::dvec3 local = b.ToLocal(origin);
+      double dist = std::sqrt(Detail::DistanceSquaredToBox(local, b.half));
+      glm::dvec3 localPath = glm::transpose(b.basis) * path;
+      std::optional<double> s;
+      if (dist < radius - kStartTouch) continue;
+      if (dist <= radius + kStartTouch) {
+        if (glm::dot(localPath, Detail::BoxNormalAt(local, b.half)) >= 0.0) continue;
+        s = 0.0;
+      } else {
+        s = Detail::FirstEntryRoundedBox(local, localPath, b.half, radius);
+      }
+      if (!s) continue;
+      hit.distance = *s * maxDistance;
+      hit.centre = origin + dir * hit.distance;
+      glm::dvec3 localCentre = b.ToLocal(hit.centre);
+      glm::dvec3 localNormal = Detail::BoxNormalAt(localCentre, b.half);
+      hit.normal = b.basis * localNormal;
+      hit.point = b.position + b.basis * SurfacePoint(localCentre, b.half, localNormal);
+    }
+    if (best && hit.distance >= best->distance) continue;
+    hit.body = IdOf(index);
+    hit.userData = b.userData;
+    best = hit;
+  }
+  return best;
+}
+
+std::vector<BodyId> World::OverlapSphere(const glm::dvec3& centre, double radius,
+                                         const QueryFilter& filter) const {
+  std::vector<BodyId> found;
+  if (!(radius >= 0.0) || !Finite(centre)) return found;
+  for (uint32_t index = 0; index < bodies_.size(); ++index) {
+    const Body& b = bodies_[index];
+    if (!b.alive || !Sees(filter, b.enabled, b.trigger, b.layer) || IdOf(index) == filter.ignore)
+      continue;
+    bool overlaps;
+    if (b.shape == ShapeType::Sphere) {
+      glm::dvec3 d = centre - b.position;
+      double reach = radius + b.radius;
+      overlaps = glm::dot(d, d) <= reach * reach;
+    } else {
+      overlaps = Detail::DistanceSquaredToBox(b.ToLocal(centre), b.half) <= radius * radius;
+    }
+    if (overlaps) found.push_back(IdOf(index));
+  }
+  return found;
+}
+
+bool World::CheckSphere(const glm::dvec3& centre, double radius, const QueryFilter& filter) const {
+  return !OverlapSphere(centre, radius, filter).empty();
+}
+
+}  // namespace Engine::Physics

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "framework/singleton/SceneSingleton.h"
+
+#include <glm/glm.hpp>
+
+namespace BallPoolCore {
+
+/// Turns the table's physical events into sounds (cue strike, cushion, ball-ball, pocket, foul).
+class AudioController : public SceneSingleton<AudioController> {
+ public:
+  static constexpr int kFireWhiteBall = 1004;
+  static constexpr int kBallHitBall = 1005;
+  static constexpr int kBallHitWall = 1006;
+  static constexpr int kInPocket = 1007;
+  static constexpr int kFoul = 1010;
+
+  /// Moves the controller to `pos` (the table's listening point) and gives it a listener.
+  void Init(const glm::vec3& pos);
+  void FireWhiteBall(const glm::vec3& pos);
+  void BallHitWall(const glm::vec3& pos);
+  void BallHitBall(const glm::vec3& pos);
+  void InPocket(const glm::vec3& pos);
+  void Foul();
+
+ private:
+  /// Plays `id` on a short-lived "Temp" object at `pos`, so the sound is heard from there.
+  void PlayAt(const glm::vec3& pos, int id);
+};
+
+}  // namespace BallPoolCore
+
+namespace BallPoolCore::Pool {
+using BallPoolCore::AudioController;
+}  // namespace BallPoolCore::Pool

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <glm/glm.hpp>
+
+namespace Engine {
+class BoxCollider;
+class Transform;
+}  // namespace Engine
+
+namespace BallPoolCore::Pool {
+
+/// A pocket's trigger volume: swallows balls and reports them to the game controller.
+class PocketTrigger : public Engine::Component {
+ public:
+  int ID = 0;                                   ///< scene setting; nothing reads it
+  Engine::Ref<Engine::GameObject> _inPocketTran;  ///< where a pocketed object ball is put
+
+  void Awake() override;
+  void OnTriggerEnter(Engine::Component& other) override;
+  /// The pocket's target point: the world position of the pocket object's first child.
+  glm::vec3 GetPosition() const;
+
+ private:
+  Engine::Ref<Engine::BoxCollider> _boxCollider;
+};
+
+}  // namespace BallPoolCore::Pool

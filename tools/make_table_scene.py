@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""Writes resources/Scenes/Game.json, the table scene, from the table's dimensions.
+
+The scene is data; this script only saves typing when the geometry changes. Tuning values
+(friction, drag, bounciness) live in the output and may be edited there directly, but a
+re-run overwrites them with the values below, so change them here too.
+"""
+import json
+import math
+import os
+import re
+import sys
+
+HALF_W = 5.6        # playing surface half width (x)
+HALF_L = 11.2       # playing surface half length (z)
+R = 0.28            # ball radius
+SCALE = 17.0        # balls sit at local scale 17 (a pocketed ball is set to 17)
+CORNER_MOUTH = 2.0 * 2 * R
+SIDE_MOUTH = 1.9 * 2 * R
+RAIL = 0.5          # cushion thickness
+CUSHION_H = 0.6
+
+LAYER_BALL, LAYER_WHITE, LAYER_WALL, LAYER_POCKET, LAYER_FELT, LAYER_TRAY = 8, 9, 10, 11, 12, 13
+
+# Feel (tuned against the benchmark's targets).
+FELT = {"slidingFriction": 0.2, "rollingResistance": 0.01, "spinDeceleration": 10.0, "landingSpeed": 1.0}
+BALL_DRAG = 0.0
+BALL_ANGULAR_DRAG = 0.05
+BALL_BOUNCE = 0.93
+CUSHION_BOUNCE = 0.75
+MIN_SPEED = 0.5
+
+RACK = [[1], [9, 2], [3, 8, 10], [11, 4, 12, 5], [6, 13, 14, 7, 15]]
+APEX_Z = -5.6
+CUE_Z = 5.6
+
+
+def ball_type(n):
+    return "BlackBall" if n == 8 else ("SmallBall" if n < 8 else "BigBall")
+
+
+def rack_positions():
+    gap = 0.002  # balls of a fresh rack just apart, so the break spreads through contacts
+    d = 2 * R + gap
+    row_step = d * math.sqrt(3) / 2
+    out = {}
+    for k, row in enumerate(RACK):
+        z = APEX_Z - k * row_step
+        for j, n in enumerate(row):
+            x = (j - k / 2.0) * d
+            out[n] = (round(x, 5), R, round(z, 5))
+    return out
+
+
+def ball(name, n, pos, white=False):
+    components = [
+        {"type": "Rigidbody", "mass": 1, "drag": BALL_DRAG, "angularDrag": BALL_ANGULAR_DRAG,
+         "isKinematic": True},  # frozen between shots; the shot wakes them
+        {"type": "SphereCollider", "radius": R / SCALE,
+         "material": {"bounciness": BALL_BOUNCE, "dynamicFriction": 0.2}},
+        {"type": "BallEffect"},
+    ]
+    node = {"name": name, "tag": "Ball", "layer": LAYER_WHITE if white else LAYER_BALL,
+            "position": list(pos), "scale": [SCALE] * 3}
+    if white:
+        components.append({"type": "WhiteBall", "_ballType": "WhiteBall", "minSpeed": MIN_SPEED,
+                           "ballLayerMask": [LAYER_BALL]})
+        components.append({"type": "Constraint", "constraintX": True, "constraintZ": True,
+                           "xAxis": [-HALF_W + R, HALF_W - R], "zAxis": [CUE_Z, HALF_L - R]})
+        node["children"] = [{"name": "Hand", "active": False, "rotation": [90, 0, 0],
+                             "components": [{"type": "SpriteRenderer", "sprite": "hand",
+                                             "size": 3.2 * R / SCALE, "color": [1, 1, 1, 0.9]}]}]
+    else:
+        components.append({"type": "Ball", "_ballType": ball_type(n), "minSpeed": MIN_SPEED})
+    node["components"] = components
+    return node
+
+
+def box(name, center, size, tag=None, layer=LAYER_WALL, bounce=None, trigger=False, rotation=None, friction=None):
+    collider = {"type": "BoxCollider", "size": [round(v, 5) for v in size]}
+    if trigger:
+        collider["isTrigger"] = True
+    material = {}
+    if bounce is not None:
+        material["bounciness"] = bounce
+    if friction is not None:
+        material["dynamicFriction"] = friction
+    if material:
+        collider["material"] = material
+    node = {"name": name, "layer": layer, "position": [round(v, 5) for v in center], "components": [collider]}
+    if tag:
+        node["tag"] = tag
+    if rotation:
+        node["rotation"] = rotation
+    return node
+
+
+def cushions():
+    c = CORNER_MOUTH / math.sqrt(2)  # how far each cushion stops short of a corner
+    s = SIDE_MOUTH / 2
+    y = CUSHION_H / 2
+    out = []
+    long_len = HALF_L - c - s
+    for side, sx in (("Left", -1), ("Right", 1)):
+        x = sx * (HALF_W + RAIL / 2)
+        for end, sz in (("Head", 1), ("Foot", -1)):
+            zc = sz * (s + long_len / 2)
+            out.append(box(f"Cushion{side}{end}", (x, y, zc), (RAIL, CUSHION_H, long_len), "Wall", bounce=CUSHION_BOUNCE))
+    short_len = 2 * (HALF_W - c)
+    for end, sz in (("Head", 1), ("Foot", -1)):
+        out.append(box(f"Cushion{end}", (0, y, sz * (HALF_L + RAIL / 2)), (short_len, CUSHION_H, RAIL), "Wall",
+                       bounce=CUSHION_BOUNCE))
+    return out
+
+
+def pockets():
+    out = []
+    k = 0
+    for sz in (1, -1):
+        for sx in (-1, 1):
+            corner = (sx * HALF_W, R, sz * HALF_L)
+            target = (sx * (HALF_W - 0.15), R, sz * (HALF_L - 0.15))
+            out.append(pocket(f"PocketCorner{k}", k, corner, target, (0.6, 2 * CUSHION_H, 0.6), [0, 45, 0]))
+            k += 1
+    for sx in (-1, 1):
+        centre = (sx * (HALF_W + 0.3), R, 0.0)
+        target = (sx * (HALF_W + 0.1), R, 0.0)
+        out.append(pocket(f"PocketSide{k}", k, centre, target, (0.4, 2 * CUSHION_H, SIDE_MOUTH), None))
+        k += 1
+    return out
+
+
+def pocket(name, k, centre, target, size, rotation):
+    local_target = [round(target[i] - centre[i], 5) for i in range(3)]
+    node = {"name": name, "layer": LAYER_POCKET, "position": [round(v, 5) for v in centre],
+            "components": [{"type": "BoxCollider", "size": list(size), "isTrigger": True},
+                           {"type": "PocketTrigger", "ID": k, "_inPocketTran": f"Table/Tray/Spot{k}"}],
+            "children": [{"name": "Target", "position": local_target}]}
+    if rotation:
+        node["rotation"] = rotation
+        # The target child is placed in world terms; undo the pocket's turn for it.
+        a = math.radians(-rotation[1])
+        x, _, z = local_target
+        node["children"][0]["position"] = [round(x * math.cos(a) + z * math.sin(a), 5), 0.0,
+                                           round(-x * math.sin(a) + z * math.cos(a), 5)]
+    return node
+
+
+def tray():
+    # A ball return below the table on screen: a gently tilted gutter the pocketed balls roll down.
+    x = -(HALF_W + RAIL + 1.2)
+    floor_y = -1.0
+    spots = [{"name": f"Spot{k}", "position": [x, floor_y + 1.5, round(-8.0 + 3.2 * k, 3)]} for k in range(6)]
+    return {"name": "Tray", "children": [
+        box("TrayFloor", (x, floor_y - 0.25, 0.0), (0.8, 0.5, 24.0), layer=LAYER_TRAY, bounce=0.0, rotation=[-2, 0, 0],
+            friction=0.6),
+        box("TraySideIn", (x + 0.55, floor_y + 0.3, 0.0), (0.3, 1.2, 24.0), layer=LAYER_TRAY, bounce=0.0),
+        box("TraySideOut", (x - 0.55, floor_y + 0.3, 0.0), (0.3, 1.2, 24.0), layer=LAYER_TRAY, bounce=0.0),
+        box("TrayEnd", (x, floor_y + 0.3, -12.15), (0.8, 1.2, 0.3), layer=LAYER_TRAY, bounce=0.0),
+        box("TrayStart", (x, floor_y + 0.3, 12.15), (0.8, 1.2, 0.3), layer=LAYER_TRAY, bounce=0.0),
+    ] + spots}
+
+
+def scene():
+    positions = rack_positions()
+    balls = [ball(f"Ball{n}", n, positions[n]) for n in range(1, 16)]
+    balls.append(ball("WhiteBall", -1, (0.0, R, CUE_Z), white=True))
+    table = {
+        "name": "Table",
+        "components": [{"type": "TableManager", "ballMinSpeed": MIN_SPEED},
+                       {"type": "PlayingSurface", "xRange": [-HALF_W, HALF_W], "zRange": [-HALF_L, HALF_L],
+                        "height": 0.0}],
+        "children": [
+            box("Felt", (0, -0.5, 0), (2 * (HALF_W + RAIL + 0.1), 1.0, 2 * (HALF_L + RAIL + 0.1)), layer=LAYER_FELT,
+                bounce=0.0, friction=1.0),
+            {"name": "Cushions", "children": cushions()},
+            {"name": "Pockets", "children": pockets()},
+            {"name": "Balls", "children": balls},
+            tray(),
+        ],
+    }
+    return {
+        "name": "Game",
+        "objects": [
+            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 30, 0], "rotation": [90, 90, 0],
+             "components": [{"type": "Camera", "orthographicSize": 7.6, "backgroundColor": [0.06, 0.08, 0.1, 1]}]},
+            {"name": "Physics", "components": [dict({"type": "PhysicsSettings", "gravity": [0, -98.1, 0]}, **FELT)]},
+            table,
+            {"name": "AudioController", "components": [{"type": "AudioController"}]},
+            {"name": "GameController", "components": [{"type": "CoreBallPoolManager"}],
+             "children": [{"name": "AudioListenerPos", "position": [0, 6, 0]}]},
+        ],
+    }
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
+    path = os.path.join(root, "Scenes", "Game.json")
+    text = json.dumps(scene(), indent=2, ensure_ascii=False)
+    # Short lists of numbers (positions, sizes, colours) read better on one line.
+    text = re.sub(r"\[\s*([-0-9.eE,\s]+?)\s*\]", lambda m: "[" + ", ".join(m.group(1).split()).replace(",,", ",") + "]", text)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text + "\n")
+    print("wrote", os.path.normpath(path), file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()

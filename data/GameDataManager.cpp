@@ -18,18 +18,38 @@ IGameDataOperator& GameDataManager::Operator() {
   return *self->_operator;
 }
 
-SettingDataModel& GameDataManager::Settings() { return *Operator().SettingData(); }
+SettingDataModel& GameDataManager::Settings() {
+  return *Operator().SettingData();
+}
 
-std::shared_ptr<PlayerDataModel> GameDataManager::GetPlayerData() { return Operator().PlayerData(); }
-void GameDataManager::SavePlayerData() { Operator().SavePlayerData(); }
-std::shared_ptr<PlayerMessage> GameDataManager::GetPlayerMessage() { return GetPlayerData()->ToPlayerMessage(); }
+std::shared_ptr<PlayerDataModel> GameDataManager::GetPlayerData() {
+  return Operator().PlayerData();
+}
+void GameDataManager::SavePlayerData() {
+  Operator().SavePlayerData();
+}
+std::shared_ptr<PlayerMessage> GameDataManager::GetPlayerMessage() {
+  return GetPlayerData()->ToPlayerMessage();
+}
 
-int32_t GameDataManager::GetPlayerID() { return GetPlayerData()->id; }
-std::string GameDataManager::GetName() { return GetPlayerData()->name; }
-int32_t GameDataManager::GetLevel() { return GetPlayerData()->level; }
-int32_t GameDataManager::GetExp() { return GetPlayerData()->exp; }
-int32_t GameDataManager::GetPlayerCoin() { return GetPlayerData()->coin; }
-int32_t GameDataManager::GetPlayerCash() { return GetPlayerData()->cash; }
+int32_t GameDataManager::GetPlayerID() {
+  return GetPlayerData()->id;
+}
+std::string GameDataManager::GetName() {
+  return GetPlayerData()->name;
+}
+int32_t GameDataManager::GetLevel() {
+  return GetPlayerData()->level;
+}
+int32_t GameDataManager::GetExp() {
+  return GetPlayerData()->exp;
+}
+int32_t GameDataManager::GetPlayerCoin() {
+  return GetPlayerData()->coin;
+}
+int32_t GameDataManager::GetPlayerCash() {
+  return GetPlayerData()->cash;
+}
 
 bool GameDataManager::ChangePlayerCoin(int32_t count) {
   auto record = GetPlayerData();
@@ -71,16 +91,34 @@ bool GameDataManager::ChangePlayerProp(int32_t id, int32_t count) {
   return true;
 }
 
-const std::vector<int32_t>& GameDataManager::GetHasCues() { return GetPlayerData()->cues; }
-int32_t GameDataManager::GetTotalMatchCount() { return GetPlayerData()->totalMatchCount; }
-int32_t GameDataManager::GetWinMatchCount() { return GetPlayerData()->winMatchCount; }
-int32_t GameDataManager::GetPocketBallCount() { return GetPlayerData()->pocketBallCount; }
-int32_t GameDataManager::GetUseMinTimeForSingleGame() { return GetPlayerData()->minUseTime; }
+const std::vector<int32_t>& GameDataManager::GetHasCues() {
+  return GetPlayerData()->cues;
+}
+int32_t GameDataManager::GetTotalMatchCount() {
+  return GetPlayerData()->totalMatchCount;
+}
+int32_t GameDataManager::GetWinMatchCount() {
+  return GetPlayerData()->winMatchCount;
+}
+int32_t GameDataManager::GetPocketBallCount() {
+  return GetPlayerData()->pocketBallCount;
+}
+int32_t GameDataManager::GetUseMinTimeForSingleGame() {
+  return GetPlayerData()->minUseTime;
+}
 
-bool GameDataManager::GetMusicValue() { return Settings().isMusic; }
-bool GameDataManager::GetSoundValue() { return Settings().isSound; }
-bool GameDataManager::GetVibrateValue() { return Settings().openVibrate; }
-bool GameDataManager::GetSensitityValue() { return Settings().curRange; }
+bool GameDataManager::GetMusicValue() {
+  return Settings().isMusic;
+}
+bool GameDataManager::GetSoundValue() {
+  return Settings().isSound;
+}
+bool GameDataManager::GetVibrateValue() {
+  return Settings().openVibrate;
+}
+bool GameDataManager::GetSensitityValue() {
+  return Settings().curRange;
+}
 
 void GameDataManager::SetMusicValue(bool value) {
   Settings().isMusic = value;

@@ -82,7 +82,8 @@ std::chrono::system_clock::time_point ParseIsoTime(const std::string& text) {
   } else {
     BadTime(text);
   }
-  return std::chrono::system_clock::from_time_t(seconds) + std::chrono::duration_cast<std::chrono::system_clock::duration>(Ticks(ticks));
+  return std::chrono::system_clock::from_time_t(seconds) +
+         std::chrono::duration_cast<std::chrono::system_clock::duration>(Ticks(ticks));
 }
 
 nlohmann::ordered_json PlayerTaskDataModel::ToJson() const {

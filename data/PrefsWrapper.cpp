@@ -56,8 +56,8 @@ void PrefsWrapper::KeepAside(Engine::Preferences& store, const std::string& key,
   std::string aside = key + ".unreadable";
   for (int n = 2; store.HasKey(aside); ++n) aside = key + ".unreadable." + std::to_string(n);
   store.SetString(aside, text);
-  Engine::Log().error("{} in {} is not a readable record ({}); kept it under \"{}\" and started from a new record",
-                      key, store.File().string(), error, aside);
+  Engine::Log().error("{} in {} is not a readable record ({}); kept it under \"{}\" and started from a new record", key,
+                      store.File().string(), error, aside);
 }
 
 std::shared_ptr<PlayerDataModel> PrefsWrapper::PlayerData() {
@@ -96,4 +96,6 @@ void PrefsWrapper::SaveSettingData() {
   Store().SetString(SETTING_DATA_KEY, Text(record->ToJson()));
 }
 
-void PrefsWrapper::DelAllKeys() { Store().DeleteAll(); }
+void PrefsWrapper::DelAllKeys() {
+  Store().DeleteAll();
+}

@@ -45,8 +45,7 @@ class PrefsWrapper : public IGameDataOperator {
   template <class Model>
   std::shared_ptr<Model> Load(Engine::Preferences& store, const std::string& key,
                               const std::function<std::shared_ptr<Model>(const std::string&)>& read);
-  void KeepAside(Engine::Preferences& store, const std::string& key, const std::string& text,
-                 const std::string& error);
+  void KeepAside(Engine::Preferences& store, const std::string& key, const std::string& text, const std::string& error);
 
   std::shared_ptr<PlayerDataModel> _playerData;
   std::shared_ptr<SettingDataModel> _settingDataModel;

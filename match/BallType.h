@@ -18,11 +18,15 @@ constexpr BallType operator|(BallType a, BallType b) {
 constexpr BallType operator&(BallType a, BallType b) {
   return static_cast<BallType>(static_cast<int32_t>(a) & static_cast<int32_t>(b));
 }
-constexpr BallType& operator|=(BallType& a, BallType b) { return a = a | b; }
+constexpr BallType& operator|=(BallType& a, BallType b) {
+  return a = a | b;
+}
 
 /// True when `type` is in `mask`: adding its bits changes nothing (mask | type == mask).
 /// Several bits in `type` are all required; an empty `type` (0) is in every mask.
-constexpr bool MaskContains(BallType mask, BallType type) { return (mask | type) == mask; }
+constexpr bool MaskContains(BallType mask, BallType type) {
+  return (mask | type) == mask;
+}
 
 /// The stage of the rack.
 enum class BallSchedule : int32_t {

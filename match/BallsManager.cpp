@@ -56,7 +56,9 @@ BallsManager::BallList& BallsManager::RemindBalls() {
   return *remindBalls;
 }
 
-const BallsManager::BallList& BallsManager::GetAllBalls() { return Required().Balls(); }
+const BallsManager::BallList& BallsManager::GetAllBalls() {
+  return Required().Balls();
+}
 
 std::shared_ptr<BallsManager::BallModel> BallsManager::GetBallModelByIndex(int32_t index) {
   if (index > 16) throw std::out_of_range("out arrayIndex");
@@ -66,7 +68,9 @@ std::shared_ptr<BallsManager::BallModel> BallsManager::GetBallModelByIndex(int32
   return nullptr;
 }
 
-const BallsManager::BallList& BallsManager::GetRemindBalls() { return Required().RemindBalls(); }
+const BallsManager::BallList& BallsManager::GetRemindBalls() {
+  return Required().RemindBalls();
+}
 
 const BallsManager::BallList& BallsManager::GetRemindBalls(const BallList& removed) {
   auto& remaining = Required().RemindBalls();
@@ -74,7 +78,9 @@ const BallsManager::BallList& BallsManager::GetRemindBalls(const BallList& remov
   return remaining;
 }
 
-void BallsManager::SetRemindBalls(BallList models) { Required().RemindBalls() = std::move(models); }
+void BallsManager::SetRemindBalls(BallList models) {
+  Required().RemindBalls() = std::move(models);
+}
 
 BallsManager::BallList BallsManager::GetBallModelsByType(BallType type) {
   // By number rather than by position around the black, so a list without ball 8 or out of
@@ -96,4 +102,6 @@ void BallsManager::Clear() {
   blackList.clear();
 }
 
-void BallsManager::SetBlackList(int32_t player) { blackList.push_back(player); }
+void BallsManager::SetBlackList(int32_t player) {
+  blackList.push_back(player);
+}

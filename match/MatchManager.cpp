@@ -55,9 +55,8 @@ void MatchManager::SetPlayers(std::shared_ptr<PlayerMessage> local, std::shared_
   if (!local || !other) throw std::invalid_argument("MatchManager::SetPlayers: a participant is missing");
   const int32_t localID = GameDataManager::GetPlayerID();
   if (local->id != localID) {
-    throw std::invalid_argument("MatchManager::SetPlayers: the first participant has id " +
-                                std::to_string(local->id) + ", but the local player's id is " +
-                                std::to_string(localID));
+    throw std::invalid_argument("MatchManager::SetPlayers: the first participant has id " + std::to_string(local->id) +
+                                ", but the local player's id is " + std::to_string(localID));
   }
   if (other->id == localID) {
     throw std::invalid_argument("MatchManager::SetPlayers: both participants have id " + std::to_string(localID));
@@ -71,7 +70,8 @@ std::shared_ptr<PlayerMessage> MatchManager::CreateAiPlayerMessage() {
   message->name = "aiPlayer";
   message->playerType = PlayerType::Ai;
   const auto firstCue = GameModelManager::GetFirstCue();
-  if (!firstCue) throw std::runtime_error("the cue table " + std::string(GameModelManager::CUE_MODEL_PATH) + " has no rows");
+  if (!firstCue)
+    throw std::runtime_error("the cue table " + std::string(GameModelManager::CUE_MODEL_PATH) + " has no rows");
   message->cue = firstCue->id;
   return message;
 }

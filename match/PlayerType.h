@@ -14,8 +14,10 @@ enum class PlayerType : int32_t {
 /// "Human", "Ai", or the number for any other value.
 inline std::string ToString(PlayerType type) {
   switch (type) {
-    case PlayerType::Human: return "Human";
-    case PlayerType::Ai: return "Ai";
+    case PlayerType::Human:
+      return "Human";
+    case PlayerType::Ai:
+      return "Ai";
   }
   return std::to_string(static_cast<int32_t>(type));
 }

@@ -7,6 +7,10 @@ BallSchedule TopPelletManagement::GetBallSchedule() {
   return curBallSchedule;
 }
 
-BallType TopPelletManagement::GetRightType() { return BallsManager::OtherNums(_userType); }
+BallType TopPelletManagement::GetRightType() {
+  return BallsManager::OtherNums(_userType);
+}
 
-void TopPelletManagement::Awake() { curBallSchedule = BallSchedule::OpenBall; }
+void TopPelletManagement::Awake() {
+  curBallSchedule = BallSchedule::OpenBall;
+}

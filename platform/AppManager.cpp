@@ -5,7 +5,9 @@
 #include "platform/DesktopAPI.h"
 #include "platform/Platform.h"
 
-IPlatformAPI& AppManager::PlatformAPI() { return Platform::API(); }
+IPlatformAPI& AppManager::PlatformAPI() {
+  return Platform::API();
+}
 
 void AppManager::Vibrate() {
   if (GameDataManager::GetVibrateValue()) PlatformAPI().Vibrate();

@@ -22,6 +22,8 @@ IPlatformAPI& API() {
   return *api;
 }
 
-void SetAPI(std::shared_ptr<IPlatformAPI> api) { Slot() = std::move(api); }
+void SetAPI(std::shared_ptr<IPlatformAPI> api) {
+  Slot() = std::move(api);
+}
 
 }  // namespace Platform

@@ -191,7 +191,15 @@ void WhiteBall::OnCollisionEnter(const Engine::Collision& collision) {
     Engine::Log().debug("angle - {}", a);
     otherBall->pointAtTarget(Engine::Math::SafeNormalize(cue->TargetVec()) * v * (1.0f - a / 90.0f));
     if (_torque == glm::vec3(0.0f) && rb) {
-      GetTransform().SetPosition(cue->TargetHitPos());
+      // Put the ball on the guide's contact spot, unless another ball has moved into it since
+      // the guide was drawn (in a rack the struck ball can recoil off its neighbours within the
+      // step): a ball placed inside another would corrupt the table.
+      const glm::vec3 spot = cue->TargetHitPos();
+      bool free = true;
+      for (Engine::Collider* c : Engine::Physics::OverlapSphere(spot, radius * 0.999f, cue->CheckLayerMask)) {
+        if (c->GetGameObject() != GetGameObject() && c->GetGameObject() && c->GetGameObject()->CompareTag("Ball")) free = false;
+      }
+      if (free) GetTransform().SetPosition(spot);
       rb->ResetInertiaTensor();
       rb->SetVelocity(Engine::Math::SafeNormalize(cue->WhiteBallTargetVec()) * v * std::clamp(a / 90.0f + 0.1f, 0.0f, 1.0f));
     }

@@ -23,7 +23,7 @@ CUSHION_H = 0.6
 LAYER_BALL, LAYER_WHITE, LAYER_WALL, LAYER_POCKET, LAYER_FELT, LAYER_TRAY = 8, 9, 10, 11, 12, 13
 
 # Feel (tuned against the benchmark's targets).
-FELT = {"slidingFriction": 0.2, "rollingResistance": 0.01, "spinDeceleration": 10.0, "landingSpeed": 1.0}
+FELT = {"slidingFriction": 0.2, "rollingResistance": 0.025, "spinDeceleration": 10.0, "landingSpeed": 1.0}
 BALL_DRAG = 0.0
 BALL_ANGULAR_DRAG = 0.05
 BALL_BOUNCE = 0.93

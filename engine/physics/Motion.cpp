@@ -43,6 +43,7 @@ Motion Motion::Flight(const glm::dvec3& velocity, const glm::dvec3& angularVeloc
 Motion Motion::Felt(const glm::dvec3& velocity, const glm::dvec3& angularVelocity,
                     const glm::dvec3& normal, double radius, double slidingFriction,
                     double rollingResistance, double spinDeceleration, double load) {
+  if (velocity == glm::dvec3(0.0) && angularVelocity == glm::dvec3(0.0)) return Still();
   Motion m;
   m.normal_ = normal;
   m.radius_ = radius;

@@ -190,6 +190,14 @@ struct World::Body {
   }
 };
 
+struct World::Candidate {
+  uint32_t index;
+  bool kinematic;
+  bool moving;
+  glm::dvec3 lo;
+  glm::dvec3 hi;
+};
+
 /// Two touching colliders: A is a sphere, B a sphere or a box.
 struct World::Contact {
   uint32_t a = 0;
@@ -300,11 +308,15 @@ void World::DestroyBody(BodyId id) {
   Body& b = Get(id);
   ForgetBody(id.index);
   EraseIndex(b.shape == ShapeType::Sphere ? spheres_ : boxes_, id.index);
-  for (uint32_t i : spheres_)
-    if (bodies_[i].support == static_cast<int32_t>(id.index)) bodies_[i].support = -1;
+  DropSupportOn(id.index);
   b.alive = false;
   freeSlots_.push_back(id.index);
   --liveCount_;
+}
+
+void World::DropSupportOn(uint32_t box) {
+  for (uint32_t i : spheres_)
+    if (bodies_[i].support == static_cast<int32_t>(box)) bodies_[i].support = -1;
 }
 
 void World::ForgetBody(uint32_t index) {
@@ -321,6 +333,7 @@ void World::SetPosition(BodyId id, const glm::dvec3& position) {
   Body& b = Get(id);
   b.position = position;
   b.support = -1;
+  DropSupportOn(id.index);
 }
 
 glm::dquat World::GetRotation(BodyId id) const { return Get(id).rotation; }
@@ -331,8 +344,7 @@ void World::SetRotation(BodyId id, const glm::dquat& rotation) {
   b.rotation = q;
   b.basis = glm::mat3_cast(q);
   b.support = -1;
-  for (uint32_t i : spheres_)
-    if (bodies_[i].support == static_cast<int32_t>(id.index)) bodies_[i].support = -1;
+  DropSupportOn(id.index);
 }
 
 glm::dvec3 World::GetVelocity(BodyId id) const { return Get(id).velocity; }
@@ -416,6 +428,7 @@ void World::SetKinematic(BodyId id, bool kinematic) {
   }
   b.kinematic = kinematic;
   b.support = -1;
+  DropSupportOn(id.index);
 }
 
 bool World::GetUseGravity(BodyId id) const { return Get(id).useGravity; }
@@ -432,6 +445,7 @@ void World::SetTrigger(BodyId id, bool trigger) {
   ForgetBody(id.index);
   b.trigger = trigger;
   b.support = -1;
+  DropSupportOn(id.index);
 }
 
 bool World::IsColliderEnabled(BodyId id) const { return Get(id).enabled; }
@@ -441,6 +455,7 @@ void World::SetColliderEnabled(BodyId id, bool enabled) {
   if (!enabled) ForgetBody(id.index);
   b.enabled = enabled;
   b.support = -1;
+  DropSupportOn(id.index);
 }
 
 uint32_t World::GetLayer(BodyId id) const { return Get(id).layer; }
@@ -477,8 +492,7 @@ void World::SetHalfExtents(BodyId id, const glm::dvec3& halfExtents) {
     Invalid("box half extents must be >= 0");
   b.half = halfExtents;
   b.DeriveInertia();
-  for (uint32_t i : spheres_)
-    if (bodies_[i].support == static_cast<int32_t>(id.index)) bodies_[i].support = -1;
+  DropSupportOn(id.index);
 }
 
 bool World::IsSupported(BodyId id) const { return Get(id).support >= 0; }
@@ -491,6 +505,7 @@ bool World::IsAtRest(BodyId id) const {
 void World::SetGravity(const glm::dvec3& gravity) {
   RequireFinite(gravity, "gravity");
   def_.gravity = gravity;
+  for (Body& b : bodies_) b.support = -1;
 }
 
 void World::SetFelt(const FeltDef& felt) {
@@ -574,6 +589,10 @@ void World::UpdateSupport() {
       s.support = -1;
       continue;
     }
+    // A ball lying still on the felt stays there until something moves it or its box; both
+    // clear the support.
+    if (s.support >= 0 && s.velocity == glm::dvec3(0.0) && s.angularVelocity == glm::dvec3(0.0))
+      continue;
     glm::dvec3 localFound{0.0};
     glm::dvec3 normalFound{0.0};
     glm::dvec3 localNormalFound{0.0};
@@ -644,11 +663,14 @@ void World::UpdateBounds(Body& b) {
 
 void World::Predict(double h) {
   const FeltDef& felt = def_.felt;
+  bool gravity = def_.gravity != glm::dvec3(0.0);
   for (uint32_t index = 0; index < bodies_.size(); ++index) {
     Body& b = bodies_[index];
     if (!b.alive) continue;
-    if (b.kinematic) {
-      b.motion = Detail::Motion::Still();
+    bool still = b.velocity == glm::dvec3(0.0) && b.angularVelocity == glm::dvec3(0.0);
+    if (b.kinematic || (still && (b.support >= 0 || !b.useGravity || !gravity))) {
+      if (!b.motion.IsStill()) b.motion = Detail::Motion::Still();
+      b.moving = false;
     } else if (b.support >= 0) {
       const Body& box = bodies_[static_cast<uint32_t>(b.support)];
       double mu = std::min({felt.slidingFriction, b.material.dynamicFriction,
@@ -656,17 +678,13 @@ void World::Predict(double h) {
       double load = -glm::dot(def_.gravity, b.supportNormal);
       b.motion = Detail::Motion::Felt(b.velocity, b.angularVelocity, b.supportNormal, b.radius,
                                       mu, felt.rollingResistance, felt.spinDeceleration, load);
+      b.moving = !b.motion.IsStill();
     } else {
       glm::dvec3 acceleration = b.useGravity ? def_.gravity : glm::dvec3(0.0);
-      if (b.velocity == glm::dvec3(0.0) && b.angularVelocity == glm::dvec3(0.0) &&
-          acceleration == glm::dvec3(0.0))
-        b.motion = Detail::Motion::Still();
-      else
-        b.motion = Detail::Motion::Flight(b.velocity, b.angularVelocity, acceleration);
+      b.motion = Detail::Motion::Flight(b.velocity, b.angularVelocity, acceleration);
+      b.moving = true;
     }
-    b.moving = !b.motion.IsStill();
     b.end = b.moving ? b.motion.At(h) : Detail::MotionSample{};
-
     UpdateBounds(b);
   }
 }
@@ -679,6 +697,21 @@ void World::FindContacts(bool lastResort) {
   settleNow_.clear();
   approachingNow_ = false;
   earliest_ = 2.0;
+
+  // Compact copies of what the pair loops test first.
+  bool anyMoving = false;
+  auto gather = [&](const std::vector<uint32_t>& list, std::vector<Candidate>& out) {
+    out.clear();
+    for (uint32_t index : list) {
+      const Body& b = bodies_[index];
+      if (!b.Collides()) continue;
+      out.push_back(Candidate{index, b.kinematic, b.moving, b.lo, b.hi});
+      anyMoving = anyMoving || b.moving;
+    }
+  };
+  gather(spheres_, sphereCandidates_);
+  gather(boxes_, boxCandidates_);
+  if (!anyMoving) return;
   double g = glm::length(def_.gravity);
   glm::dvec3 up = g > 0.0 ? -def_.gravity / g : glm::dvec3(0.0);
 
@@ -710,15 +743,16 @@ void World::FindContacts(bool lastResort) {
     }
   };
 
-  for (std::size_t ai = 0; ai < spheres_.size(); ++ai) {
-    uint32_t i = spheres_[ai];
-    const Body& A = bodies_[i];
-    if (!A.Collides()) continue;
-    for (std::size_t bj = ai + 1; bj < spheres_.size(); ++bj) {
-      uint32_t j = spheres_[bj];
+  for (std::size_t ai = 0; ai < sphereCandidates_.size(); ++ai) {
+    const Candidate& ca = sphereCandidates_[ai];
+    for (std::size_t bj = ai + 1; bj < sphereCandidates_.size(); ++bj) {
+      const Candidate& cb = sphereCandidates_[bj];
+      if ((ca.kinematic && cb.kinematic) || (!ca.moving && !cb.moving)) continue;
+      if (!BoundsOverlap(ca.lo, ca.hi, cb.lo, cb.hi)) continue;
+      uint32_t i = ca.index;
+      uint32_t j = cb.index;
+      const Body& A = bodies_[i];
       const Body& B = bodies_[j];
-      if (!B.Collides() || (A.kinematic && B.kinematic) || (!A.moving && !B.moving)) continue;
-      if (!BoundsOverlap(A.lo, A.hi, B.lo, B.hi)) continue;
       glm::dvec3 delta = A.position - B.position;
       glm::dvec3 path = A.end.displacement - B.end.displacement;
       double reach = A.radius + B.radius;
@@ -745,14 +779,15 @@ void World::FindContacts(bool lastResort) {
     }
   }
 
-  for (uint32_t i : spheres_) {
-    const Body& A = bodies_[i];
-    if (!A.Collides()) continue;
-    for (uint32_t j : boxes_) {
+  for (const Candidate& ca : sphereCandidates_) {
+    for (const Candidate& cb : boxCandidates_) {
+      if ((ca.kinematic && cb.kinematic) || (!ca.moving && !cb.moving)) continue;
+      if (!BoundsOverlap(ca.lo, ca.hi, cb.lo, cb.hi)) continue;
+      uint32_t i = ca.index;
+      uint32_t j = cb.index;
+      const Body& A = bodies_[i];
       const Body& B = bodies_[j];
-      if (!B.Collides() || (A.kinematic && B.kinematic) || (!A.moving && !B.moving)) continue;
       if (A.support == static_cast<int32_t>(j)) continue;  // it slides along the felt
-      if (!BoundsOverlap(A.lo, A.hi, B.lo, B.hi)) continue;
       glm::dvec3 local = B.ToLocal(A.position);
       glm::dvec3 path = A.end.displacement - B.end.displacement;
       double d2 = Detail::DistanceSquaredToBox(local, B.half);
@@ -1005,6 +1040,7 @@ void World::FinishStep(double dt) {
   for (uint32_t index = 0; index < bodies_.size(); ++index) {
     Body& b = bodies_[index];
     if (!b.alive || b.kinematic) continue;
+    if (b.velocity == glm::dvec3(0.0) && b.angularVelocity == glm::dvec3(0.0)) continue;
     if (b.drag > 0.0) b.velocity *= 1.0 / (1.0 + b.drag * dt);
     if (b.angularDrag > 0.0) b.angularVelocity *= 1.0 / (1.0 + b.angularDrag * dt);
     b.ClampSpin();

@@ -135,6 +135,7 @@ class World {
  private:
   struct Body;
   struct Contact;
+  struct Candidate;
 
   Body& Get(BodyId id);
   const Body& Get(BodyId id) const;
@@ -156,6 +157,7 @@ class World {
   bool Touching(uint32_t a, uint32_t b) const;
   void MarkTouching(uint32_t a, uint32_t b);
   void ForgetBody(uint32_t index);
+  void DropSupportOn(uint32_t box);
   void ApplyImpact(Contact& contact, double restitution, bool report);
   void RefreshContact(Contact& contact) const;
 
@@ -177,6 +179,8 @@ class World {
   std::vector<Contact> touchingNow_;
   std::vector<Contact> settleNow_;
   std::vector<Contact> pressed_;
+  std::vector<Candidate> sphereCandidates_;
+  std::vector<Candidate> boxCandidates_;
   bool approachingNow_ = false;
   double earliest_ = 1.0;
 };

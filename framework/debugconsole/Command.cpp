@@ -4,10 +4,14 @@ namespace Vorel::DebugConsole {
 
 const char* ToString(CommandArgType type) {
   switch (type) {
-    case CommandArgType::Button: return "Button";
-    case CommandArgType::SendButton: return "SendButton";
-    case CommandArgType::Choice: return "Choice";
-    case CommandArgType::InputField: return "InputField";
+    case CommandArgType::Button:
+      return "Button";
+    case CommandArgType::SendButton:
+      return "SendButton";
+    case CommandArgType::Choice:
+      return "Choice";
+    case CommandArgType::InputField:
+      return "InputField";
   }
   return "Unknown";
 }

@@ -27,7 +27,9 @@ bool DebugConsole::ContainsCommand(const std::shared_ptr<Command>& command) cons
   return std::ranges::any_of(_commands, [&](const auto& entry) { return entry.second == command; });
 }
 
-bool DebugConsole::HasCommand(std::string_view title) const { return FindCommand(title) != nullptr; }
+bool DebugConsole::HasCommand(std::string_view title) const {
+  return FindCommand(title) != nullptr;
+}
 
 std::shared_ptr<Command> DebugConsole::FindCommand(std::string_view title) const {
   for (const auto& [number, command] : _commands) {
@@ -69,7 +71,8 @@ bool DebugConsole::Run(const Command& command, const CommandArgValues& values) {
   }
   for (const auto& [id, value] : values) {
     if (!form.contains(id)) {
-      throw std::invalid_argument("command \"" + command.title + "\" has no toggle or text field " + std::to_string(id));
+      throw std::invalid_argument("command \"" + command.title + "\" has no toggle or text field " +
+                                  std::to_string(id));
     }
   }
   if (!send) return false;
@@ -100,8 +103,12 @@ void DebugConsole::Print(const std::string& content) {
   Engine::Log().debug("console: {}", content);
 }
 
-void DebugConsole::Warning(const std::string& content) { Print("<color=#faff00>" + content + "</color>"); }
+void DebugConsole::Warning(const std::string& content) {
+  Print("<color=#faff00>" + content + "</color>");
+}
 
-void DebugConsole::Error(const std::string& content) { Print("<color=#fa0000>" + content + "</color>"); }
+void DebugConsole::Error(const std::string& content) {
+  Print("<color=#fa0000>" + content + "</color>");
+}
 
 }  // namespace Vorel::DebugConsole

@@ -45,9 +45,8 @@ TEST_F(Store, FirstRunRecordsAreMadeAndStoredAtOnce) {
   EXPECT_EQ(player->cues, (std::vector<int32_t>{1}));
   EXPECT_EQ(player->currentCue, 1);
   EXPECT_FALSE(player->tasks.has_value());
-  const bool ardoAndEightHexDigits =
-      player->name.size() == 12 && player->name.starts_with("Ardo") &&
-      player->name.find_first_not_of("0123456789abcdef", 4) == std::string::npos;
+  const bool ardoAndEightHexDigits = player->name.size() == 12 && player->name.starts_with("Ardo") &&
+                                     player->name.find_first_not_of("0123456789abcdef", 4) == std::string::npos;
   EXPECT_TRUE(ardoAndEightHexDigits) << player->name;
   EXPECT_EQ(store.PlayerData(), player) << "one live record";
 

@@ -75,13 +75,13 @@ TEST_F(TableFiles, AMissingOrMalformedTableFailsNamingTheFile) {
     }
   }
   const char* malformed[] = {
-      "[{\"id\": 1,}]",             // not JSON
-      "{\"id\": 1}",                // not an array
-      "[{\"id\": 1}, 2]",           // a row that is not an object
-      "[{\"id\": \"one\"}]",        // a text for an integer
-      "[{\"id\": 1.5}]",            // a fraction for an integer
-      "[{\"resPath\": 3}]",         // a number for a text
-      "[{\"id\": 3000000000}]",     // beyond 32 bits
+      "[{\"id\": 1,}]",          // not JSON
+      "{\"id\": 1}",             // not an array
+      "[{\"id\": 1}, 2]",        // a row that is not an object
+      "[{\"id\": \"one\"}]",     // a text for an integer
+      "[{\"id\": 1.5}]",         // a fraction for an integer
+      "[{\"resPath\": 3}]",      // a number for a text
+      "[{\"id\": 3000000000}]",  // beyond 32 bits
   };
   for (const char* text : malformed) {
     Write("Broken", text);

@@ -67,7 +67,8 @@ TEST(DebugConsole, HandlersOnlyJoinControlsOfTheirKind) {
     EXPECT_STREQ(e.what(), "命令参数为: Choice，注册事件失败。");
   }
   auto button = std::make_shared<CommandArg>(3, "清空", CommandArgType::Button);
-  EXPECT_THROW(button->SendButtonCallBack += [](const CommandArgValues&) {}, std::logic_error);
+  EXPECT_THROW(
+      button->SendButtonCallBack += [](const CommandArgValues&) {}, std::logic_error);
   int clicks = 0;
   button->ButtonCallBack += [&clicks] { ++clicks; };
   Command command{"按钮", {}, {button}};

@@ -107,11 +107,12 @@ TEST_F(BallRules, ClearTakesEveryoneOffTheBlack) {
 TEST_F(BallRules, GroupsOfTheRemainingBalls) {
   const auto& all = BallsManager::GetAllBalls();
   ASSERT_EQ(all.size(), 15u);
-  EXPECT_EQ(Indices(BallsManager::GetBallModelsByType(BallType::SmallBall)), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(Indices(BallsManager::GetBallModelsByType(BallType::SmallBall)),
+            (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7}));
   EXPECT_EQ(Indices(BallsManager::GetBallModelsByType(BallType::BigBall)),
             (std::vector<int32_t>{9, 10, 11, 12, 13, 14, 15}));
-  for (BallType other : {BallType::None, BallType::SmallBall | BallType::BigBall, BallType::BlackBall,
-                         BallType::WhiteBall}) {
+  for (BallType other :
+       {BallType::None, BallType::SmallBall | BallType::BigBall, BallType::BlackBall, BallType::WhiteBall}) {
     EXPECT_TRUE(BallsManager::GetBallModelsByType(other).empty()) << ToString(other);
   }
 
@@ -120,7 +121,8 @@ TEST_F(BallRules, GroupsOfTheRemainingBalls) {
   EXPECT_EQ(BallsManager::GetRemindBalls().size(), 15u);
   BallsManager::GetRemindBalls({all[2], all[11]});
   EXPECT_EQ(Indices(BallsManager::GetBallModelsByType(BallType::SmallBall)), (std::vector<int32_t>{1, 2, 4, 5, 6, 7}));
-  EXPECT_EQ(Indices(BallsManager::GetBallModelsByType(BallType::BigBall)), (std::vector<int32_t>{9, 10, 11, 13, 14, 15}));
+  EXPECT_EQ(Indices(BallsManager::GetBallModelsByType(BallType::BigBall)),
+            (std::vector<int32_t>{9, 10, 11, 13, 14, 15}));
 
   // Without the black on the list, solids are still only solids.
   BallsManager::GetRemindBalls({all[7]});

@@ -189,7 +189,7 @@ void CoreBallPoolManager::CheckDoneRolling() {
   Last_Foul_Type = foul;
   Foul_Type = foul;
   EventDistribute::DisposeEvent(AppEventType::GAME_FOUL_TIPS_SHOW, foul);
-  Engine::Log().info("Last_Foul_Type: {}", static_cast<int>(foul));
+  Engine::Log().debug("Last_Foul_Type: {}", static_cast<int>(foul));
   if (foul != FoulType::None) {
     if (auto* audio = AudioController::GetInstance()) audio->Foul();
     AppManager::Vibrate();
@@ -204,7 +204,7 @@ void CoreBallPoolManager::CheckDoneRolling() {
     if (!ball || ball->Ball_Type() == BallType::WhiteBall) continue;
     if (auto model = BallsManager::GetBallModelByIndex(ball->ballIndex)) models->push_back(model);
   }
-  Engine::Log().info("models - {}", models->size());
+  Engine::Log().debug("models - {}", models->size());
   EventDistribute::DisposeEvent(_firstFire ? AppEventType::BALL_OPEN : AppEventType::BALL_GOAL, NowPlayerID, models);
 
   if (auto it = _singleGameDataModel->PlayerDatas.find(NowPlayerID); it != _singleGameDataModel->PlayerDatas.end()) {

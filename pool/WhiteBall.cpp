@@ -173,7 +173,7 @@ void WhiteBall::OnCollisionEnter(const Engine::Collision& collision) {
   if (otherBall && !whiteBallHitBall) {
     if (!MaskContains(cue->HitBallType, otherBall->Ball_Type())) {
       controller->Foul_Type = controller->Foul_Type | FoulType::HitError;
-      Engine::Log().info("Ball:{},CanHit:{}", static_cast<int>(otherBall->Ball_Type()), static_cast<int>(cue->HitBallType));
+      Engine::Log().debug("Ball:{},CanHit:{}", static_cast<int>(otherBall->Ball_Type()), static_cast<int>(cue->HitBallType));
     }
     cue->FirstBall = otherBall;
     whiteBallHitBall = true;

@@ -26,7 +26,10 @@ std::shared_ptr<GameObject> GameObject::Create(std::string name) {
 GameObject::~GameObject() {
   for (auto& c : components_) c->owner_ = nullptr;
   // A child kept alive elsewhere must not point at freed memory.
-  for (auto& child : children_) child->parent_ = nullptr;
+  for (auto& child : children_) {
+    child->parent_ = nullptr;
+    child->GetTransform().Invalidate();
+  }
 }
 
 bool GameObject::ActiveInHierarchy() const {
@@ -122,11 +125,13 @@ GameObject* Scene::AddRoot(std::shared_ptr<GameObject> object) {
     auto& siblings = parent->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), object), siblings.end());
     raw->parent_ = nullptr;
+    raw->GetTransform().Invalidate();
   } else if (raw->scene_) {
     raw->scene_->RemoveRoot(raw);
   }
   roots_.push_back(object);
   raw->SetSceneRecursive(this);
+  if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->HierarchyChanged();
   const bool isActive = IsLive(*raw) && raw->ActiveInHierarchy();
   if (Runtime* runtime = Runtime::CurrentOrNull()) {
     if (!wasActive && isActive) runtime->OnBecameActive(*raw);

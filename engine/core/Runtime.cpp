@@ -139,16 +139,18 @@ void Runtime::CollectActive(std::vector<Component*>& out) {
 }
 
 void Runtime::RunHook(void (Component::*hook)(), const char* hookName) {
-  // Work on a snapshot: hooks may add, move or destroy objects. Nothing is freed before the end
-  // of the frame, so the pointers stay valid; each is re-checked before its call.
-  std::vector<Component*> snapshot;
-  snapshot.swap(scratch_);
-  CollectActive(snapshot);
+  // The list is rebuilt only when the trees changed; hooks may add, move or destroy objects, so
+  // walk a copy. Nothing is freed before the end of the frame, so the pointers stay valid, and
+  // each component is re-checked before its call (OnDisable clears enableCalled_).
+  if (activeComponentsVersion_ != hierarchyVersion_) {
+    CollectActive(activeComponents_);
+    activeComponentsVersion_ = hierarchyVersion_;
+  }
+  const std::vector<Component*> snapshot = activeComponents_;
   for (Component* c : snapshot) {
-    if (!c->started_ || !c->enableCalled_ || !c->IsActiveAndEnabled()) continue;
+    if (!c->started_ || !c->enableCalled_ || c->IsDestroyed()) continue;
     GuardedHook(*c, hookName, [&] { (c->*hook)(); });
   }
-  snapshot.swap(scratch_);
 }
 
 void Runtime::RunPendingStarts() {
@@ -171,6 +173,7 @@ bool Live(const GameObject& o) { return o.GetScene() && o.GetScene()->IsLoaded()
 }  // namespace
 
 void Runtime::OnComponentAdded(Component& c) {
+  HierarchyChanged();
   if (!c.awoken_) {
     c.awoken_ = true;
     GuardedHook(c, "Awake", [&] { c.Awake(); });
@@ -183,6 +186,7 @@ void Runtime::OnComponentAdded(Component& c) {
 }
 
 void Runtime::OnComponentEnabledChanged(Component& c) {
+  HierarchyChanged();
   if (c.enabled_) {
     OnComponentAdded(c);
   } else if (c.enableCalled_) {
@@ -192,6 +196,7 @@ void Runtime::OnComponentEnabledChanged(Component& c) {
 }
 
 void Runtime::OnBecameActive(GameObject& object) {
+  HierarchyChanged();
   if (!object.ActiveSelf() || !Live(object) || !object.ActiveInHierarchy()) return;
   auto keep = std::static_pointer_cast<GameObject>(object.shared_from_this());
   const auto components = object.components_;
@@ -208,6 +213,7 @@ void Runtime::OnBecameActive(GameObject& object) {
 }
 
 void Runtime::OnBecameInactive(GameObject& object) {
+  HierarchyChanged();
   auto keep = std::static_pointer_cast<GameObject>(object.shared_from_this());
   const auto components = object.components_;
   for (const auto& c : components) {
@@ -270,6 +276,7 @@ void Runtime::FlushDestruction() {
 
 void Runtime::DestroyNow(Component& c) {
   if (c.IsDestroyed()) return;
+  HierarchyChanged();
   auto keep = c.shared_from_this();
   routines_.StopAll(&c);
   if (c.enableCalled_) {
@@ -287,6 +294,7 @@ void Runtime::DestroyNow(Component& c) {
 
 void Runtime::DestroyNow(GameObject& object) {
   if (object.IsDestroyed()) return;
+  HierarchyChanged();
   auto keep = std::static_pointer_cast<GameObject>(object.shared_from_this());
   if (Live(object) && object.ActiveInHierarchy()) OnBecameInactive(object);
   // Children first, so a parent's OnDestroy still sees a consistent tree above it.
@@ -398,6 +406,7 @@ void Runtime::SwitchTo(std::unique_ptr<Scene> scene) {
   FlushDestruction();
   activeScene_ = std::move(scene);
   activeScene_->loaded_ = true;
+  HierarchyChanged();
   const auto roots = activeScene_->Roots();
   for (auto& root : roots) OnBecameActive(*root);
   Log().debug("scene '{}' loaded", activeScene_->Name());

@@ -149,6 +149,8 @@ class Runtime {
   void OnBecameInactive(GameObject& object);
   void OnComponentAdded(Component& component);
   void OnComponentEnabledChanged(Component& component);
+  /// The order or membership of the trees changed (the hook lists are rebuilt).
+  void HierarchyChanged() { ++hierarchyVersion_; }
 
  private:
   void RunPendingStarts();
@@ -188,7 +190,9 @@ class Runtime {
     double due;
   };
   std::vector<DelayedDestroy> delayedDestroy_;
-  std::vector<Component*> scratch_;
+  std::vector<Component*> activeComponents_;  // enabled components in tree order, cached
+  uint64_t hierarchyVersion_ = 1;
+  uint64_t activeComponentsVersion_ = 0;
 
   std::vector<std::shared_ptr<System>> systems_;
   RoutineScheduler routines_;

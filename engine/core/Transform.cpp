@@ -24,22 +24,50 @@ glm::mat4 Transform::LocalToWorldMatrix() const {
 
 glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
 
+void Transform::Invalidate() {
+  if (!worldValid_) return;
+  worldValid_ = false;
+  for (const auto& child : owner_.children_) child->GetTransform().Invalidate();
+}
+
+// World values compose position, rotation and scale down the parent chain, which is exact as
+// long as no parent combines a non-uniform scale with a rotation of its child (shear); the
+// matrices below stay exact in every case.
+void Transform::UpdateWorld() const {
+  if (worldValid_) return;
+  if (const Transform* parent = Parent()) {
+    parent->UpdateWorld();
+    worldPosition_ = parent->worldPosition_ + parent->worldRotation_ * (parent->worldScale_ * localPosition_);
+    worldRotation_ = parent->worldRotation_ * localRotation_;
+    worldScale_ = parent->worldScale_ * localScale_;
+  } else {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  worldValid_ = true;
+}
+
 glm::vec3 Transform::Position() const {
-  if (const Transform* parent = Parent()) return parent->TransformPoint(localPosition_);
-  return localPosition_;
+  UpdateWorld();
+  return worldPosition_;
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
   if (const Transform* parent = Parent()) {
-    localPosition_ = parent->InverseTransformPoint(p);
+    const glm::vec3 scale = parent->LossyScale();
+    const glm::vec3 unscaled = glm::inverse(parent->Rotation()) * (p - parent->Position());
+    localPosition_ = glm::vec3(scale.x != 0 ? unscaled.x / scale.x : 0.0f, scale.y != 0 ? unscaled.y / scale.y : 0.0f,
+                               scale.z != 0 ? unscaled.z / scale.z : 0.0f);
   } else {
     localPosition_ = p;
   }
+  Invalidate();
 }
 
 glm::quat Transform::Rotation() const {
-  if (const Transform* parent = Parent()) return parent->Rotation() * localRotation_;
-  return localRotation_;
+  UpdateWorld();
+  return worldRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& q) {
@@ -48,14 +76,15 @@ void Transform::SetRotation(const glm::quat& q) {
   } else {
     localRotation_ = glm::normalize(q);
   }
+  Invalidate();
 }
 
 glm::vec3 Transform::EulerAngles() const { return Math::EulerAngles(Rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(Math::Euler(degrees)); }
 
 glm::vec3 Transform::LossyScale() const {
-  if (const Transform* parent = Parent()) return parent->LossyScale() * localScale_;
-  return localScale_;
+  UpdateWorld();
+  return worldScale_;
 }
 
 glm::vec3 Transform::Forward() const { return Rotation() * Math::Forward; }
@@ -63,11 +92,14 @@ glm::vec3 Transform::Right() const { return Rotation() * Math::Right; }
 glm::vec3 Transform::Up() const { return Rotation() * Math::Up; }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-  return glm::vec3(LocalToWorldMatrix() * glm::vec4(local, 1.0f));
+  return Position() + Rotation() * (LossyScale() * local);
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-  return glm::vec3(WorldToLocalMatrix() * glm::vec4(world, 1.0f));
+  const glm::vec3 scale = LossyScale();
+  const glm::vec3 unscaled = glm::inverse(Rotation()) * (world - Position());
+  return {scale.x != 0 ? unscaled.x / scale.x : 0.0f, scale.y != 0 ? unscaled.y / scale.y : 0.0f,
+          scale.z != 0 ? unscaled.z / scale.z : 0.0f};
 }
 
 glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
@@ -152,6 +184,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     newScene->roots_.push_back(keep);
   }
   self.SetSceneRecursive(newScene);
+  Invalidate();
+  if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->HierarchyChanged();
 
   if (worldPositionStays) {
     SetPosition(worldPosition);
@@ -160,6 +194,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     localScale_ = glm::vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0.0f,
                             parentScale.y != 0 ? worldScale.y / parentScale.y : 0.0f,
                             parentScale.z != 0 ? worldScale.z / parentScale.z : 0.0f);
+    Invalidate();
   }
 
   const bool isActive = newScene && newScene->IsLoaded() && self.ActiveInHierarchy();
@@ -224,6 +259,7 @@ void Transform::SetSiblingIndex(int index) {
   list->erase(it);
   const size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list->size())));
   list->insert(list->begin() + static_cast<std::ptrdiff_t>(at), keep);
+  if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->HierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }

@@ -23,11 +23,20 @@ class Transform {
 
   // Local values, relative to the parent.
   const glm::vec3& LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  void SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    Invalidate();
+  }
   const glm::quat& LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    Invalidate();
+  }
   const glm::vec3& LocalScale() const { return localScale_; }
-  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    Invalidate();
+  }
   glm::vec3 LocalEulerAngles() const;
   void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -75,11 +84,23 @@ class Transform {
   bool IsChildOf(const Transform& ancestor) const;
   Transform& Root();
 
+  /// Forgets the cached world values of this transform and everything below it (the hierarchy
+  /// code calls it when a parent changes).
+  void Invalidate();
+
  private:
+  void UpdateWorld() const;
+
   GameObject& owner_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  // World values, computed on demand. A valid child always has a valid parent, so an invalid
+  // transform's whole subtree is invalid too.
+  mutable bool worldValid_ = false;
+  mutable glm::vec3 worldPosition_{0.0f};
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::vec3 worldScale_{1.0f};
 };
 
 }  // namespace Engine

@@ -86,11 +86,14 @@ void PhysicsScene::Register(Collider& collider) {
   if (entries_.count(key)) return;
   Entry entry;
   entry.collider = &collider;
+  entry.sphere = dynamic_cast<SphereCollider*>(&collider);
+  entry.box = dynamic_cast<BoxCollider*>(&collider);
   entry.body = world_.CreateBody(DefFor(collider));
   entry.syncedPosition = collider.GetTransform().Position();
   entry.syncedRotation = collider.GetTransform().Rotation();
   entries_.emplace(key, entry);
   collider.SetBodyKey(key);
+  if (Rigidbody* rb = collider.AttachedRigidbody(); rb && rb->bodyKey_ == 0) rb->bodyKey_ = key;
 }
 
 void PhysicsScene::Unregister(Collider& collider) {
@@ -104,6 +107,7 @@ void PhysicsScene::Unregister(Collider& collider) {
   if (world_.IsValid(it->second.body)) world_.DestroyBody(it->second.body);
   entries_.erase(it);
   collider.SetBodyKey(0);
+  if (Rigidbody* rb = collider.AttachedRigidbody(); rb && rb->bodyKey_ == collider.InstanceId()) rb->bodyKey_ = 0;
 }
 
 void PhysicsScene::Refresh(Collider& collider) {
@@ -128,6 +132,7 @@ void PhysicsScene::Refresh(Rigidbody& rigidbody) {
   for (Collider* collider : object->GetComponents<Collider>()) {
     auto it = entries_.find(collider->InstanceId());
     if (it == entries_.end()) continue;
+    if (rigidbody.bodyKey_ == 0) rigidbody.bodyKey_ = it->first;
     const Physics::BodyId body = it->second.body;
     world_.SetMass(body, rigidbody.Mass());
     world_.SetDrag(body, rigidbody.Drag());
@@ -144,13 +149,9 @@ Physics::BodyId PhysicsScene::BodyOf(const Collider& collider) const {
 }
 
 Physics::BodyId PhysicsScene::BodyOf(const Rigidbody& rigidbody) const {
-  GameObject* object = rigidbody.GetGameObject();
-  if (!object) return {};
-  for (Collider* collider : object->GetComponents<Collider>()) {
-    auto it = entries_.find(collider->InstanceId());
-    if (it != entries_.end()) return it->second.body;
-  }
-  return {};
+  if (rigidbody.bodyKey_ == 0) return {};
+  auto it = entries_.find(rigidbody.bodyKey_);
+  return it == entries_.end() ? Physics::BodyId{} : it->second.body;
 }
 
 Collider* PhysicsScene::ColliderOf(uint64_t key) const {
@@ -168,8 +169,8 @@ void PhysicsScene::SyncIn() {
     // Game code moved the object (placing a ball, parking a pocketed one): teleport the body.
     if (position != entry.syncedPosition) {
       glm::vec3 centre = position;
-      if (auto* sphere = dynamic_cast<SphereCollider*>(collider)) centre = sphere->WorldCenter();
-      if (auto* box = dynamic_cast<BoxCollider*>(collider)) centre = box->WorldCenter();
+      if (entry.sphere) centre = entry.sphere->WorldCenter();
+      if (entry.box) centre = entry.box->WorldCenter();
       world_.SetPosition(entry.body, D(centre));
       entry.syncedPosition = position;
     }
@@ -177,7 +178,7 @@ void PhysicsScene::SyncIn() {
       world_.SetRotation(entry.body, D(rotation));
       entry.syncedRotation = rotation;
     }
-    if (auto* sphere = dynamic_cast<SphereCollider*>(collider)) {
+    if (SphereCollider* sphere = entry.sphere) {
       const double radius = std::max(1e-6, static_cast<double>(sphere->WorldRadius()));
       if (radius != world_.GetRadius(entry.body)) world_.SetRadius(entry.body, radius);
     }
@@ -190,7 +191,7 @@ void PhysicsScene::SyncOut() {
     if (!collider || !world_.IsValid(entry.body) || world_.IsKinematic(entry.body)) continue;
     Transform& t = collider->GetTransform();
     glm::vec3 offset(0.0f);
-    if (auto* sphere = dynamic_cast<SphereCollider*>(collider)) offset = sphere->WorldCenter() - t.Position();
+    if (entry.sphere && entry.sphere->Center() != glm::vec3(0.0f)) offset = entry.sphere->WorldCenter() - t.Position();
     const glm::vec3 position = F(world_.GetPosition(entry.body)) - offset;
     const glm::quat rotation = F(world_.GetRotation(entry.body));
     t.SetPosition(position);

@@ -8,8 +8,10 @@
 
 namespace Engine {
 
+class BoxCollider;
 class Collider;
 class Rigidbody;
+class SphereCollider;
 
 /// Runs the physics World for the current runtime's scene objects: every enabled Collider on an
 /// active object has a body; its object's Rigidbody (if any) makes it dynamic. Each fixed step
@@ -45,6 +47,8 @@ class PhysicsScene : public System {
  private:
   struct Entry {
     Ref<Collider> collider;
+    SphereCollider* sphere = nullptr;  // the collider as its shape (same object), looked up once
+    BoxCollider* box = nullptr;
     Physics::BodyId body;
     glm::vec3 syncedPosition{0.0f};
     glm::quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};

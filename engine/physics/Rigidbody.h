@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
+
 namespace Engine {
 
 enum class ForceMode {
@@ -58,6 +60,7 @@ class Rigidbody : public Component {
   // Kept while the body is not in the simulation.
   glm::vec3 pendingVelocity_{0.0f};
   glm::vec3 pendingAngularVelocity_{0.0f};
+  uint64_t bodyKey_ = 0;  // the collider whose body carries this motion; 0 while there is none
 };
 
 }  // namespace Engine

@@ -29,7 +29,7 @@ constexpr double kRestSpin = 1e-4;
 // still closes in is stopped. kMaxIterations bounds the contact-to-contact loop of a step.
 constexpr int kElasticPasses = 64;
 constexpr int kMaxPasses = 160;
-constexpr int kSettlePasses = 4;
+constexpr int kSettlePasses = 8;
 constexpr int kPressRounds = 4;
 constexpr int kMaxIterations = 4000;
 constexpr int kFinalIterations = 8;
@@ -153,6 +153,7 @@ struct World::Body {
   glm::dvec3 lo{0.0};
   glm::dvec3 hi{0.0};
   bool moving = false;
+  bool nudged = false;  // pushed out of an overlap during this step
 
   bool Collides() const { return enabled && !trigger; }
   double InvMass() const { return kinematic ? 0.0 : invMass; }
@@ -315,6 +316,7 @@ void World::DestroyBody(BodyId id) {
 }
 
 void World::DropSupportOn(uint32_t box) {
+  if (bodies_[box].shape != ShapeType::Box) return;
   for (uint32_t i : spheres_)
     if (bodies_[i].support == static_cast<int32_t>(box)) bodies_[i].support = -1;
 }
@@ -464,7 +466,7 @@ void World::SetLayer(BodyId id, uint32_t layer) {
   Get(id).layer = layer;
 }
 
-const Material& World::GetMaterial(BodyId id) const { return Get(id).material; }
+Material World::GetMaterial(BodyId id) const { return Get(id).material; }
 void World::SetMaterial(BodyId id, const Material& material) {
   CheckMaterial(material);
   Get(id).material = material;
@@ -536,10 +538,13 @@ void World::Step(double dt) {
   triggerExits_.clear();
   if (!(dt > 0.0) || !Finite(dt)) return;
 
-  for (Body& b : bodies_)
+  for (Body& b : bodies_) {
+    b.nudged = false;
     if (b.alive && !b.kinematic) b.ClampSpin();
+  }
 
   double t = 0.0;
+  int finalRounds = 0;
   for (int iteration = 0; iteration < kMaxIterations + kFinalIterations; ++iteration) {
     double h = std::max(dt - t, 0.0);
     bool lastResort = iteration >= kMaxIterations;
@@ -567,8 +572,8 @@ void World::Step(double dt) {
     PruneTouching();
     if (fraction >= 1.0) {
       // Done, unless pushing pairs apart may have pressed others together: then look again
-      // at the step's end.
-      if (!moved) break;
+      // at the step's end, a few times at most.
+      if (!moved || ++finalRounds > kFinalIterations) break;
       t = dt;
     } else {
       t += fraction * h;
@@ -705,8 +710,10 @@ void World::FindContacts(bool lastResort) {
     for (uint32_t index : list) {
       const Body& b = bodies_[index];
       if (!b.Collides()) continue;
-      out.push_back(Candidate{index, b.kinematic, b.moving, b.lo, b.hi});
-      anyMoving = anyMoving || b.moving;
+      // A body pushed out of an overlap is looked at again even if it now rests.
+      bool active = b.moving || b.nudged;
+      out.push_back(Candidate{index, b.kinematic, active, b.lo, b.hi});
+      anyMoving = anyMoving || active;
     }
   };
   gather(spheres_, sphereCandidates_);
@@ -716,11 +723,7 @@ void World::FindContacts(bool lastResort) {
   glm::dvec3 up = g > 0.0 ? -def_.gravity / g : glm::dvec3(0.0);
 
   auto classify = [&](Contact& c, const glm::dvec3& pathGap) {
-    const Body& A = bodies_[c.a];
-    const Body& B = bodies_[c.b];
-    double vn = B.shape == ShapeType::Sphere
-                    ? glm::dot(A.Velocity() - B.Velocity(), c.normal)
-                    : glm::dot(A.Velocity() - B.PointVelocity(c.point), c.normal);
+    double vn = NormalSpeed(c);
     touchingNow_.push_back(c);
     if (vn < -kClosingSpeed) {
       if (lastResort)
@@ -787,7 +790,6 @@ void World::FindContacts(bool lastResort) {
       uint32_t j = cb.index;
       const Body& A = bodies_[i];
       const Body& B = bodies_[j];
-      if (A.support == static_cast<int32_t>(j)) continue;  // it slides along the felt
       glm::dvec3 local = B.ToLocal(A.position);
       glm::dvec3 path = A.end.displacement - B.end.displacement;
       double d2 = Detail::DistanceSquaredToBox(local, B.half);
@@ -834,15 +836,22 @@ void World::RefreshContact(Contact& c) const {
   c.restitution = CombineValues(def_.bounceCombine, A.material.bounciness, B.material.bounciness);
 }
 
-void World::ApplyImpact(Contact& c, double restitution, bool report) {
+double World::NormalSpeed(const Contact& c) const {
+  const Body& A = bodies_[c.a];
+  const Body& B = bodies_[c.b];
+  // Spin moves a sphere's surface only across the normal.
+  glm::dvec3 other = B.shape == ShapeType::Sphere ? B.Velocity() : B.PointVelocity(c.point);
+  return glm::dot(A.Velocity() - other, c.normal);
+}
+
+void World::ApplyImpact(Contact& c, double restitution) {
   Body& A = bodies_[c.a];
   Body& B = bodies_[c.b];
   const glm::dvec3& n = c.normal;
   bool boxB = B.shape == ShapeType::Box;
   glm::dvec3 rB = c.point - B.position;
   glm::dmat3 invIB = boxB ? B.InvInertiaWorld() : glm::dmat3(0.0);
-  double vn = boxB ? glm::dot(A.Velocity() - B.PointVelocity(c.point), n)
-                   : glm::dot(A.Velocity() - B.Velocity(), n);
+  double vn = NormalSpeed(c);
   if (vn >= -kClosingSpeed) return;
   double k = A.InvMass() + B.InvMass();
   if (boxB && !B.kinematic) k += glm::dot(n, glm::cross(invIB * glm::cross(rB, n), rB));
@@ -860,6 +869,14 @@ void World::ApplyImpact(Contact& c, double restitution, bool report) {
     rB = c.point - B.position;
     glm::dvec3 slip = A.PointVelocity(c.point) - B.PointVelocity(c.point);
     slip -= n * glm::dot(slip, n);
+    // On the felt the cloth takes the vertical part (spin about a horizontal axis would
+    // otherwise throw the balls into the air or into the cloth).
+    double g = glm::length(def_.gravity);
+    if ((A.support >= 0 || B.support >= 0) && g > 0.0) {
+      glm::dvec3 up = -def_.gravity / g;
+      slip -= up * glm::dot(slip, up);
+      slip -= n * glm::dot(slip, n);
+    }
     double slipSpeed = glm::length(slip);
     if (slipSpeed > 0.0) {
       glm::dvec3 t = slip / slipSpeed;
@@ -879,7 +896,7 @@ void World::ApplyImpact(Contact& c, double restitution, bool report) {
     }
   }
 
-  if (report && !Touching(c.a, c.b)) {
+  if (!Touching(c.a, c.b)) {
     MarkTouching(c.a, c.b);
     contacts_.push_back(ContactEvent{IdOf(c.a), IdOf(c.b), c.point, n, -vn, A.userData, B.userData});
   }
@@ -892,20 +909,14 @@ void World::ResolveImpacts() {
   for (Body& b : bodies_)
     if (b.alive && !b.kinematic) b.moving = true;
   FindContacts(false);
-  auto closing = [this](const Contact& c) {
-    const Body& A = bodies_[c.a];
-    const Body& B = bodies_[c.b];
-    return B.shape == ShapeType::Sphere ? glm::dot(A.Velocity() - B.Velocity(), c.normal)
-                                        : glm::dot(A.Velocity() - B.PointVelocity(c.point), c.normal);
-  };
   for (int pass = 0; pass < kMaxPasses; ++pass) {
     bool any = false;
     for (Contact& c : touchingNow_) {
-      double vn = closing(c);
+      double vn = NormalSpeed(c);
       if (vn >= -kClosingSpeed) continue;
       double e = pass < kElasticPasses ? c.restitution : 0.0;
       if (c.felt && -vn < def_.felt.landingSpeed) e = 0.0;
-      ApplyImpact(c, e, true);
+      ApplyImpact(c, e);
       any = true;
     }
     if (!any) return;
@@ -914,7 +925,7 @@ void World::ResolveImpacts() {
   for (std::size_t round = 0; round <= touchingNow_.size(); ++round) {
     bool any = false;
     for (Contact& c : touchingNow_) {
-      if (closing(c) >= -kClosingSpeed) continue;
+      if (NormalSpeed(c) >= -kClosingSpeed) continue;
       for (uint32_t index : {c.a, c.b}) {
         Body& b = bodies_[index];
         if (b.kinematic) continue;
@@ -988,11 +999,13 @@ bool World::Settle() {
           double depth = -c.gap;
           A.position += c.normal * (depth * wA / (wA + wB));
           B.position -= c.normal * (depth * wB / (wA + wB));
+          A.nudged = A.nudged || wA > 0.0;
+          B.nudged = B.nudged || wB > 0.0;
           any = true;
           RefreshContact(c);
         }
       }
-      ApplyImpact(c, 0.0, true);
+      ApplyImpact(c, 0.0);
     }
     if (!any) break;
     moved = true;

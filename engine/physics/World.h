@@ -82,7 +82,7 @@ class World {
   void SetColliderEnabled(BodyId id, bool enabled);
   uint32_t GetLayer(BodyId id) const;
   void SetLayer(BodyId id, uint32_t layer);
-  const Material& GetMaterial(BodyId id) const;
+  Material GetMaterial(BodyId id) const;
   void SetMaterial(BodyId id, const Material& material);
   uint64_t GetUserData(BodyId id) const;
   void SetUserData(BodyId id, uint64_t userData);
@@ -158,7 +158,10 @@ class World {
   void MarkTouching(uint32_t a, uint32_t b);
   void ForgetBody(uint32_t index);
   void DropSupportOn(uint32_t box);
-  void ApplyImpact(Contact& contact, double restitution, bool report);
+  /// Relative velocity of A against B along the contact normal (negative: closing in).
+  double NormalSpeed(const Contact& contact) const;
+  /// An impulse along the normal (and, between spheres, friction); reports a new contact.
+  void ApplyImpact(Contact& contact, double restitution);
   void RefreshContact(Contact& contact) const;
 
   WorldDef def_;

@@ -1,0 +1,136 @@
+#include "app/GameApp.h"
+#include "app/Sim.h"
+#include "support/Process.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using nlohmann::json;
+
+class Sim : public ::testing::Test {
+ protected:
+  void SetUp() override { Cuehall::RegisterComponents(); }
+  TestSupport::TempDir dir_;
+  Cuehall::ShotSimulator sim_{dir_.Path()};
+};
+
+/// A rack with only the given balls on the table, at (x, z).
+json Rack(const std::vector<std::tuple<int, float, float>>& balls, float cueX, float cueZ) {
+  json rack = json::array();
+  for (int i = 1; i <= 15; ++i) {
+    json record = {{"index", i}, {"pocketed", true}};
+    for (const auto& [index, x, z] : balls) {
+      if (index == i) record = {{"index", i}, {"pocketed", false}, {"pos", {{"x", x}, {"z", z}}}};
+    }
+    rack.push_back(record);
+  }
+  rack.push_back({{"index", -1}, {"pocketed", false}, {"pos", {{"x", cueX}, {"z", cueZ}}}});
+  return rack;
+}
+
+TEST_F(Sim, ABreakReportsTheShotAndTheTableAfterIt) {
+  const auto out = sim_.Play(json{{"power", 1.0}});
+  ASSERT_FALSE(out.contains("error")) << out.dump();
+  const std::vector<std::string> keys = {"foul",  "pocketed", "first_hit", "turn_passes", "game_over",
+                                         "shooter", "winner",   "rack",      "sim_seconds"};
+  std::vector<std::string> got;
+  for (const auto& [key, _] : out.items()) got.push_back(key);
+  EXPECT_EQ(got, keys);
+  EXPECT_EQ(out["first_hit"], 1);
+  EXPECT_EQ(out["rack"].size(), 16u);
+  EXPECT_GT(out["sim_seconds"].get<double>(), 1.0);
+  EXPECT_LT(out["sim_seconds"].get<double>(), 10.0) << "every ball at rest within 10 s of a full-power break";
+}
+
+TEST_F(Sim, TheSameShotGivesTheSameAnswer) {
+  const json shot = {{"power", 0.9}, {"aim", {{"x", 0.2}, {"z", -6.0}}}, {"spin", {{"x", 0.3}, {"y", -0.4}}}};
+  EXPECT_EQ(sim_.Play(shot).dump(), sim_.Play(shot).dump());
+}
+
+TEST_F(Sim, ALaterShotPotsFromALaidOutRack) {
+  const json shot = {{"break", false}, {"stage", 4}, {"group", 2}, {"rack", Rack({{3, 4.0f, 0.0f}}, 1.0f, 0.0f)},
+                     {"aim", {{"x", 4.0}, {"z", 0.0}}}, {"power", 0.4}};
+  const auto out = sim_.Play(shot);
+  ASSERT_FALSE(out.contains("error")) << out.dump();
+  EXPECT_EQ(out["pocketed"], json::array({3}));
+  EXPECT_EQ(out["foul"], 1);
+  EXPECT_FALSE(out["turn_passes"].get<bool>());
+  EXPECT_TRUE(out["rack"][2]["pocketed"].get<bool>());
+}
+
+TEST_F(Sim, PottingTheBlackOnTheBlackWins) {
+  const json shot = {{"break", false}, {"stage", 8}, {"group", 4}, {"rack", Rack({{8, 4.0f, 0.0f}}, 1.0f, 0.0f)},
+                     {"aim", {{"x", 4.0}, {"z", 0.0}}}, {"power", 0.4}};
+  const auto out = sim_.Play(shot);
+  ASSERT_FALSE(out.contains("error")) << out.dump();
+  EXPECT_TRUE(out["game_over"].get<bool>());
+  EXPECT_EQ(out["winner"], out["shooter"]);
+}
+
+TEST_F(Sim, BadShotsGetAClearErrorAndTheRunGoesOn) {
+  json twoOnOneSpot = Rack({{1, 0.0f, 0.0f}, {2, 0.1f, 0.0f}}, 0.0f, 5.0f);
+  json offTable = Rack({{1, 9.0f, 0.0f}}, 0.0f, 5.0f);
+  json unknownIndex = Rack({}, 0.0f, 5.0f);
+  unknownIndex[0]["index"] = 16;
+  json duplicate = Rack({}, 0.0f, 5.0f);
+  duplicate[1]["index"] = 1;
+  struct Case {
+    std::string line;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"not json", "not a JSON object"},
+      {"[1, 2]", "a shot must be a JSON object"},
+      {R"({"powr": 1})", "unknown field 'powr'"},
+      {R"({"aim": {"x": 0, "z": 0}})", "'power' (0 to 1) is required"},
+      {R"({"power": 1.5})", "within 0 and 1"},
+      {R"({"power": 1, "spin": {"x": 1, "y": 1}})", "unit disc"},
+      {R"({"power": 1, "stage": 3})", "'stage' must be"},
+      {R"({"power": 1, "stage": 4})", "needs a 'group'"},
+      {R"({"power": 1, "rack": []})", "16 records"},
+      {json{{"power", 1}, {"rack", twoOnOneSpot}}.dump(), "balls 1 and 2 overlap"},
+      {json{{"power", 1}, {"rack", offTable}}.dump(), "ball 1 at (9.0"},
+      {json{{"power", 1}, {"rack", unknownIndex}}.dump(), "unknown ball index 16"},
+      {json{{"power", 1}, {"rack", duplicate}}.dump(), "ball 1 appears twice"},
+      {R"({"power": 1, "cue_ball": {"x": 0, "z": -5.6}})", "'cue_ball' overlaps ball 1"},
+      {R"({"power": 1, "cue_ball": {"x": 20, "z": 0}})", "'cue_ball' is off the table"},
+  };
+  std::string input;
+  for (const auto& c : cases) input += c.line + "\n";
+  input += R"({"power": 0.2})" "\n";
+  std::istringstream in(input);
+  std::ostringstream out;
+  EXPECT_EQ(sim_.Run(in, out), static_cast<int>(cases.size()));
+  std::istringstream lines(out.str());
+  std::string line;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(std::getline(lines, line));
+    const json result = json::parse(line);
+    ASSERT_TRUE(result.contains("error")) << c.line << " -> " << line;
+    EXPECT_NE(result["error"].get<std::string>().find(c.message), std::string::npos) << result["error"];
+  }
+  ASSERT_TRUE(std::getline(lines, line));
+  EXPECT_FALSE(json::parse(line).contains("error")) << "a good line after bad ones still plays";
+}
+
+TEST(SimCommand, DescribesTheTableAndPlaysLinesFromStandardInput) {
+  const auto describe = TestSupport::RunProcess({CUEHALL_BINARY, "sim", "--describe"});
+  ASSERT_EQ(describe.exitCode, 0) << describe.output;
+  const json table = json::parse(describe.output.substr(describe.output.find('{')));
+  EXPECT_DOUBLE_EQ(table["ball_radius"].get<double>(), 0.28);
+  EXPECT_EQ(table["surface"]["x"], json::array({-5.6, 5.6}));
+  EXPECT_EQ(table["pockets"].size(), 6u);
+  EXPECT_EQ(table["cue_ball_start"], (json{{"x", 0.0}, {"z", 5.6}}));
+  EXPECT_EQ(table["rack"][0]["pos"]["z"], -5.6) << "the apex ball";
+
+  const auto run = TestSupport::RunProcess({CUEHALL_BINARY, "sim"}, "{\"power\": 0.2}\n{\"power\": 7}\n");
+  EXPECT_EQ(run.exitCode, 1) << "some line had an error";
+  EXPECT_NE(run.output.find("\"foul\":9"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("{\"error\":"), std::string::npos) << run.output;
+}
+
+}  // namespace

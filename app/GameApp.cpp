@@ -1,9 +1,13 @@
 #include "app/GameApp.h"
 
+#include "app/ScriptDriver.h"
 #include "app/Sim.h"
+#include "app/TableGame.h"
 #include "engine/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/SdlInput.h"
 #include "pool/PoolComponents.h"
 
 #include <SDL.h>
@@ -11,6 +15,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <vector>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -33,14 +39,17 @@ std::filesystem::path PrepareDataDir(const std::string& requested) {
   return dir;
 }
 
-int RunHeadless(Engine::Runtime& runtime, const AppOptions& options) {
+/// Runs before every frame; false ends the run.
+using BeforeFrame = std::function<bool()>;
+
+void RunHeadless(Engine::Runtime& runtime, const AppOptions& options, const BeforeFrame& beforeFrame) {
   for (int64_t frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
+    if (!beforeFrame()) break;
     runtime.Frame(kHeadlessFrame);
   }
-  return EXIT_SUCCESS;
 }
 
-int RunWindowed(Engine::Runtime& runtime, const AppOptions& options) {
+void RunWindowed(Engine::Runtime& runtime, const AppOptions& options, const BeforeFrame& beforeFrame) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
   }
@@ -57,9 +66,17 @@ int RunWindowed(Engine::Runtime& runtime, const AppOptions& options) {
   bool running = true;
   for (int64_t frame = 0; running && (options.frames == 0 || frame < options.frames); ++frame) {
     SDL_Event event;
+    int width = 1280;
+    int height = 720;
+    SDL_GetWindowSize(window, &width, &height);
+    const Engine::Viewport viewport = Engine::Viewport::Fit(width, height);
+    std::vector<Engine::InputEvent> events;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) running = false;
+      Engine::TranslateSdlEvent(event, viewport, events);
     }
+    for (auto& e : events) Engine::InputSystem::Get().Queue(std::move(e));
+    if (!beforeFrame()) break;
     const auto now = std::chrono::steady_clock::now();
     runtime.Frame(std::chrono::duration<double>(now - last).count());
     last = now;
@@ -74,7 +91,6 @@ int RunWindowed(Engine::Runtime& runtime, const AppOptions& options) {
   if (renderer) SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();
-  return EXIT_SUCCESS;
 }
 
 }  // namespace
@@ -141,9 +157,24 @@ int RunGame(const AppOptions& options) {
   RegisterComponents();
   // Open the preferences now so that a broken database is reported before anything runs.
   runtime.Prefs();
+  std::optional<ScriptDriver> script;
+  if (!options.script.empty()) script.emplace(ScriptDriver::FromFile(options.script));
+  if (options.firstScene == "Game") PrepareTableGame();
   runtime.LoadSceneNow(options.firstScene);
+  // Until the start-up and the hall exist, a run that starts on the table plays against the computer.
+  if (options.firstScene == "Game" && !StartTableGame()) throw std::runtime_error("the Game scene has no game controller");
   Engine::Log().info("cuehall started (data in {})", runtimeOptions.dataDir.string());
-  return options.headless ? RunHeadless(runtime, options) : RunWindowed(runtime, options);
+  const BeforeFrame beforeFrame = [&] { return !script || script->Step(runtime); };
+  if (options.headless) {
+    RunHeadless(runtime, options, beforeFrame);
+  } else {
+    RunWindowed(runtime, options, beforeFrame);
+  }
+  if (script && script->Failed()) {
+    std::cerr << "cuehall: " << script->Failure() << "\n";
+    return EXIT_FAILURE;
+  }
+  return EXIT_SUCCESS;
 }
 
 }  // namespace Cuehall

@@ -10,6 +10,7 @@ struct AppOptions {
   int64_t frames = 0;        ///< 0: until the window closes
   std::string dataDir;       ///< empty: the user's XDG data directory
   std::string firstScene = "Start";
+  std::string script;        ///< automation script (JSON lines); empty: none
 };
 
 /// The user's data directory for cuehall ($XDG_DATA_HOME/cuehall or ~/.local/share/cuehall).

@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--data-dir", options.dataDir, "Folder for the preferences database and caches");
   cli.add_option("--scene", options.firstScene, "First scene to load")->capture_default_str();
+  cli.add_option("--script", options.script, "Automation script to play (one JSON object per line)")
+      ->check(CLI::ExistingFile);
 
   bool describe = false;
   std::string simDataDir;

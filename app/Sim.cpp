@@ -1,6 +1,6 @@
 #include "app/Sim.h"
 
-#include "data/PrefsWrapper.h"
+#include "app/TableGame.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -9,7 +9,6 @@
 #include "framework/events/EventDistribute.h"
 #include "match/BallsManager.h"
 #include "match/MatchManager.h"
-#include "match/TopPelletManagement.h"
 #include "pool/Ball.h"
 #include "pool/BasePlayer.h"
 #include "pool/BasePoolCue.h"
@@ -222,15 +221,8 @@ ordered_json ShotSimulator::Play(const json& shot) {
     options.dataDir = dataDir_;
     Engine::Runtime runtime(options);
     Engine::Random::InitState(1);
-    BasePlayer::EnableInput = true;
-    BallsManager::BindService();
-    PrefsWrapper::BindService();
-    BallsManager::instance()->Clear();
-    MatchManager::GetInstance()->SetPlayersVersusComputer();
+    PrepareTableGame(static_cast<BallSchedule>(stage), group);
     const int shooter = MatchManager::GetInstance()->PlayerIDs().front();
-    TopPelletManagement::SetBallSchedule(static_cast<BallSchedule>(stage));
-    TopPelletManagement::SetUserType(group);
-    if (stage == 8) BallsManager::instance()->SetBlackList(shooter);
 
     runtime.LoadSceneNow("Game");
     TableManager* table = TableManager::GetInstance();
@@ -238,7 +230,7 @@ ordered_json ShotSimulator::Play(const json& shot) {
     const TableGeometry geometry = TableGeometry::Of(*table);
     if (shot.contains("rack")) table->SetBalls(ReadRack(shot.at("rack"), geometry));
 
-    controller->GetGameObject()->SetActive(true);
+    StartTableGame();
     runtime.Frame(kFrame);  // the controller starts the game and hands the turn to the shooter
     BasePoolCue* cue = controller->NowPlayerCue();
     BasePlayer* player = controller->NowPlayer();

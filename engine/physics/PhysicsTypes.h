@@ -114,6 +114,9 @@ struct WorldDef {
   glm::dvec3 gravity{0.0, -98.1, 0.0};
   FeltDef felt;
   Combine bounceCombine = Combine::Average;
+  /// Impacts closing slower than this (units per second) do not bounce, so resting contacts
+  /// (a ball on other balls, balls frozen together) settle instead of chattering forever.
+  double bounceThreshold = 0.05;
   /// Friction coefficient between two spheres at impact (cut-induced throw); 0 = off.
   double sphereFriction = 0.0;
 };

@@ -20,7 +20,7 @@ constexpr double kTouchGap = 1e-6;     // surfaces closer than this touch
 constexpr double kSeparateGap = 1e-4;  // a contact ends once its surfaces are this far apart
 constexpr double kClosingSpeed = 1e-9; // touching surfaces closing slower than this are at rest
 constexpr double kPressDistance = 1e-12;
-constexpr double kOverlapDepth = 1e-12;  // deeper overlaps of moving bodies are pushed apart
+constexpr double kOverlapDepth = 1e-10;  // deeper overlaps of moving bodies are pushed apart
 constexpr double kSupportCos = 0.999;  // the felt may tilt by about 2.5 degrees
 constexpr double kRestSpeed = 1e-6;
 constexpr double kRestSpin = 1e-4;
@@ -29,7 +29,7 @@ constexpr double kRestSpin = 1e-4;
 // still closes in is stopped. kMaxIterations bounds the contact-to-contact loop of a step.
 constexpr int kElasticPasses = 64;
 constexpr int kMaxPasses = 160;
-constexpr int kSettlePasses = 8;
+constexpr int kSettlePasses = 32;
 constexpr int kPressRounds = 4;
 constexpr int kMaxIterations = 4000;
 constexpr int kFinalIterations = 8;
@@ -146,6 +146,8 @@ struct World::Body {
 
   int32_t support = -1;  // the static box whose felt carries this sphere, or -1
   glm::dvec3 supportNormal{0.0};
+  glm::dvec3 supportPoint{0.0};
+  double supportGap = 0.0;
 
   // The current interval's prediction.
   Detail::Motion motion;
@@ -154,6 +156,7 @@ struct World::Body {
   glm::dvec3 hi{0.0};
   bool moving = false;
   bool nudged = false;  // pushed out of an overlap during this step
+  bool kicked = false;  // scratch of KickResting
 
   bool Collides() const { return enabled && !trigger; }
   double InvMass() const { return kinematic ? 0.0 : invMass; }
@@ -214,6 +217,7 @@ World::World(const WorldDef& def) : def_(def) {
   SetGravity(def.gravity);
   SetFelt(def.felt);
   SetSphereFriction(def.sphereFriction);
+  SetBounceThreshold(def.bounceThreshold);
 }
 World::~World() = default;
 World::World(const World&) = default;
@@ -518,6 +522,11 @@ void World::SetFelt(const FeltDef& felt) {
   def_.felt = felt;
 }
 
+void World::SetBounceThreshold(double speed) {
+  RequireNonNegative(speed, "bounce threshold");
+  def_.bounceThreshold = speed;
+}
+
 void World::SetSphereFriction(double friction) {
   RequireNonNegative(friction, "sphere friction");
   def_.sphereFriction = friction;
@@ -556,6 +565,15 @@ void World::Step(double dt) {
       ResolveImpacts();
       continue;
     }
+    kicked_.clear();
+    if (!lastResort && KickResting(h)) {
+      // What still closes in after the kick's inelastic passes is a residue of them: it is
+      // held like a pressed pair, never bounced.
+      FindContacts(false);
+      for (const Contact& c : touchingNow_)
+        if (NormalSpeed(c) < -kClosingSpeed) settleNow_.push_back(c);
+      approachingNow_ = false;
+    }
     // Pairs pressed together by their paths (a spinning ball driven into a cushion, two balls
     // sliding against each other) keep their distance for this interval, as a contact force
     // would keep it; the paths change, so the times of impact are found again.
@@ -570,6 +588,8 @@ void World::Step(double dt) {
     Advance(h, fraction);
     bool moved = Settle();
     PruneTouching();
+    // A kick was for the whole interval; give back the part not used.
+    for (uint32_t index : kicked_) bodies_[index].velocity -= def_.gravity * (h * (1.0 - fraction));
     if (fraction >= 1.0) {
       // Done, unless pushing pairs apart may have pressed others together: then look again
       // at the step's end, a few times at most.
@@ -596,7 +616,8 @@ void World::UpdateSupport() {
     }
     // A ball lying still on the felt stays there until something moves it or its box; both
     // clear the support.
-    if (s.support >= 0 && s.velocity == glm::dvec3(0.0) && s.angularVelocity == glm::dvec3(0.0))
+    if (s.support >= 0 && !s.nudged && s.velocity == glm::dvec3(0.0) &&
+        s.angularVelocity == glm::dvec3(0.0))
       continue;
     glm::dvec3 localFound{0.0};
     glm::dvec3 normalFound{0.0};
@@ -646,8 +667,12 @@ void World::UpdateSupport() {
     }
     glm::dvec3 surface = SurfacePoint(localFound, box.half, localNormalFound);
     double height = glm::dot(localFound - surface, localNormalFound);
-    if (s.radius - height > 1e-12)
+    if (s.radius - height > 1e-12) {
       s.position = box.position + box.basis * (surface + localNormalFound * s.radius);
+      height = s.radius;
+    }
+    s.supportPoint = box.position + box.basis * surface;
+    s.supportGap = height - s.radius;
   }
 }
 
@@ -790,8 +815,22 @@ void World::FindContacts(bool lastResort) {
       uint32_t j = cb.index;
       const Body& A = bodies_[i];
       const Body& B = bodies_[j];
-      glm::dvec3 local = B.ToLocal(A.position);
       glm::dvec3 path = A.end.displacement - B.end.displacement;
+      if (A.support == static_cast<int32_t>(j)) {
+        // The felt under a ball, as found when its support was checked for this interval.
+        Contact c;
+        c.a = i;
+        c.b = j;
+        c.normal = A.supportNormal;
+        c.point = A.supportPoint;
+        c.gap = A.supportGap;
+        c.restitution = CombineValues(def_.bounceCombine, A.material.bounciness,
+                                      B.material.bounciness);
+        c.felt = true;
+        classify(c, path);
+        continue;
+      }
+      glm::dvec3 local = B.ToLocal(A.position);
       double d2 = Detail::DistanceSquaredToBox(local, B.half);
       double reach = A.radius + kTouchGap;
       if (d2 <= reach * reach) {
@@ -825,6 +864,11 @@ void World::RefreshContact(Contact& c) const {
     else if (c.normal == glm::dvec3(0.0)) c.normal = glm::dvec3(1.0, 0.0, 0.0);
     c.point = A.position - c.normal * A.radius;
     c.gap = dist - A.radius - B.radius;
+  } else if (A.support == static_cast<int32_t>(c.b)) {
+    // On the felt: the plane of the face it rests on.
+    c.normal = A.supportNormal;
+    c.gap = glm::dot(A.position - A.supportPoint, c.normal) - A.radius;
+    c.point = A.position - c.normal * (A.radius + c.gap);
   } else {
     glm::dvec3 local = B.ToLocal(A.position);
     glm::dvec3 localNormal = Detail::BoxNormalAt(local, B.half);
@@ -915,7 +959,7 @@ void World::ResolveImpacts() {
       double vn = NormalSpeed(c);
       if (vn >= -kClosingSpeed) continue;
       double e = pass < kElasticPasses ? c.restitution : 0.0;
-      if (c.felt && -vn < def_.felt.landingSpeed) e = 0.0;
+      if (-vn < def_.bounceThreshold || (c.felt && -vn < def_.felt.landingSpeed)) e = 0.0;
       ApplyImpact(c, e);
       any = true;
     }
@@ -936,6 +980,46 @@ void World::ResolveImpacts() {
     }
     if (!any) return;
   }
+}
+
+// A flying body that touches something is resting on it (a ball on other balls) or sliding
+// along it. Gravity comes as one kick for the interval, the touching pairs take it
+// inelastically, and the body moves on a straight path: the resting ones then stay put
+// instead of falling into their contacts and bouncing off them forever.
+bool World::KickResting(double h) {
+  if (def_.gravity == glm::dvec3(0.0) || !(h > 0.0)) return false;
+  for (const Contact& c : touchingNow_) {
+    if (c.felt) continue;  // a ball touching the felt without resting on it is leaving it
+    for (uint32_t index : {c.a, c.b}) {
+      Body& b = bodies_[index];
+      if (b.kinematic || b.support >= 0 || !b.useGravity || b.kicked) continue;
+      b.kicked = true;
+      kicked_.push_back(index);
+    }
+  }
+  if (kicked_.empty()) return false;
+  for (uint32_t index : kicked_) {
+    Body& b = bodies_[index];
+    b.kicked = false;
+    b.velocity += def_.gravity * h;
+  }
+  for (int pass = 0; pass < kSettlePasses; ++pass) {
+    bool any = false;
+    for (Contact& c : touchingNow_) {
+      if (NormalSpeed(c) >= -kClosingSpeed) continue;
+      ApplyImpact(c, 0.0);
+      any = true;
+    }
+    if (!any) break;
+  }
+  for (uint32_t index : kicked_) {
+    Body& b = bodies_[index];
+    b.motion = Detail::Motion::Flight(b.velocity, b.angularVelocity, glm::dvec3(0.0));
+    b.moving = true;
+    b.end = b.motion.At(h);
+    UpdateBounds(b);
+  }
+  return true;
 }
 
 void World::Advance(double h, double fraction) {
@@ -985,49 +1069,68 @@ void World::Advance(double h, double fraction) {
 // normal and lose whatever normal velocity still closes them in. Moving positions changes no
 // velocity, so this never adds kinetic energy.
 bool World::Settle() {
+  // The pressed and overlapping pairs, and every pair that touched when the interval began:
+  // pushing one pair apart may press its neighbours (or the felt) together.
+  settleNow_.insert(settleNow_.end(), touchingNow_.begin(), touchingNow_.end());
   bool moved = false;
-  for (int pass = 0; pass < kSettlePasses && !settleNow_.empty(); ++pass) {
+  for (int pass = 0; pass < kSettlePasses; ++pass) {
     bool any = false;
     for (Contact& c : settleNow_) {
       RefreshContact(c);
+      if (c.gap >= -kOverlapDepth) continue;
       Body& A = bodies_[c.a];
       Body& B = bodies_[c.b];
-      if (c.gap < -kOverlapDepth) {
-        double wA = A.InvMass();
-        double wB = B.InvMass();
-        if (wA + wB > 0.0) {
-          double depth = -c.gap;
-          A.position += c.normal * (depth * wA / (wA + wB));
-          B.position -= c.normal * (depth * wB / (wA + wB));
-          A.nudged = A.nudged || wA > 0.0;
-          B.nudged = B.nudged || wB > 0.0;
-          any = true;
-          RefreshContact(c);
-        }
-      }
-      ApplyImpact(c, 0.0);
+      double wA = A.InvMass();
+      double wB = B.InvMass();
+      if (!(wA + wB > 0.0)) continue;
+      double depth = -c.gap;
+      A.position += c.normal * (depth * wA / (wA + wB));
+      B.position -= c.normal * (depth * wB / (wA + wB));
+      A.nudged = A.nudged || wA > 0.0;
+      B.nudged = B.nudged || wB > 0.0;
+      any = true;
     }
     if (!any) break;
     moved = true;
   }
+  // Then inelastic impacts until none of the pairs still touching closes in. Pairs that
+  // touched all through the interval and close in at its end are resting contacts pushed
+  // together by gravity or friction, not impacts: they do not bounce.
+  for (Contact& c : settleNow_) RefreshContact(c);
+  std::erase_if(settleNow_, [](const Contact& c) { return c.gap > kTouchGap; });
+  for (int pass = 0; pass < kSettlePasses; ++pass) {
+    bool any = false;
+    for (Contact& c : settleNow_) {
+      if (NormalSpeed(c) >= -kClosingSpeed) continue;
+      ApplyImpact(c, 0.0);
+      any = true;
+    }
+    if (!any) break;
+  }
   return moved;
 }
 
+// Gauss-Seidel over the pressed pairs until no path closes in (or the passes run out).
 void World::ConstrainPaths() {
-  for (Contact& c : settleNow_) {
-    Body& A = bodies_[c.a];
-    Body& B = bodies_[c.b];
-    double closing = glm::dot(A.end.displacement - B.end.displacement, c.normal);
-    if (closing >= 0.0) continue;
-    double wA = A.InvMass();
-    double wB = B.InvMass();
-    if (!(wA + wB > 0.0)) continue;
-    A.end.displacement -= c.normal * (closing * wA / (wA + wB));
-    B.end.displacement += c.normal * (closing * wB / (wA + wB));
-    A.moving = A.moving || wA > 0.0;
-    B.moving = B.moving || wB > 0.0;
-    UpdateBounds(A);
-    UpdateBounds(B);
+  for (int pass = 0; pass < kSettlePasses; ++pass) {
+    bool any = false;
+    for (Contact& c : pressed_) {
+      Body& A = bodies_[c.a];
+      Body& B = bodies_[c.b];
+      double closing = glm::dot(A.end.displacement - B.end.displacement, c.normal);
+      if (closing >= -kPressDistance) continue;
+      double wA = A.InvMass();
+      double wB = B.InvMass();
+      if (!(wA + wB > 0.0)) continue;
+      A.end.displacement -= c.normal * (closing * wA / (wA + wB));
+      B.end.displacement += c.normal * (closing * wB / (wA + wB));
+      A.moving = A.moving || wA > 0.0;
+      B.moving = B.moving || wB > 0.0;
+      UpdateBounds(A);
+      UpdateBounds(B);
+      any = true;
+    }
+    if (!any) break;
   }
 }
 

@@ -21,6 +21,13 @@ namespace Engine::Physics {
 /// of a static box is on the felt (see FeltDef). The same calls in the same order give
 /// bit-identical results: there are no threads and no unordered containers.
 ///
+/// Simultaneous impacts (a frozen rack) are resolved in passes over the touching pairs in a
+/// fixed order. Touching pairs that do not close in are resting contacts: they never bounce,
+/// and pairs that their paths would press together (a spinning ball against a cushion) keep
+/// their distance. Limits: boxes never collide with boxes; triggers report spheres only;
+/// balls resting on other balls off the felt (a pile in a pocket's bin) are held by small
+/// corrections and may keep shifting instead of coming to rest.
+///
 /// Every per-body call checks its id: a null or stale id throws std::logic_error (IsValid is
 /// the non-throwing check). Bad values (negative radius, mass <= 0, layer > 31, non-finite
 /// numbers) throw std::invalid_argument. Events are collected during Step and read after it;
@@ -47,6 +54,7 @@ class World {
   glm::dquat GetRotation(BodyId id) const;
   void SetRotation(BodyId id, const glm::dquat& rotation);
   glm::dvec3 GetVelocity(BodyId id) const;
+  /// A kinematic body keeps the value but is not moved by it (and meets others as standing).
   void SetVelocity(BodyId id, const glm::dvec3& velocity);
   glm::dvec3 GetAngularVelocity(BodyId id) const;
   void SetAngularVelocity(BodyId id, const glm::dvec3& angularVelocity);
@@ -103,6 +111,8 @@ class World {
   void SetFelt(const FeltDef& felt);
   Combine GetBounceCombine() const { return def_.bounceCombine; }
   void SetBounceCombine(Combine combine) { def_.bounceCombine = combine; }
+  double GetBounceThreshold() const { return def_.bounceThreshold; }
+  void SetBounceThreshold(double speed);
   double GetSphereFriction() const { return def_.sphereFriction; }
   void SetSphereFriction(double friction);
 
@@ -146,6 +156,7 @@ class World {
   void Predict(double h);
   void FindContacts(bool lastResort);
   void ResolveImpacts();
+  bool KickResting(double h);
   void Advance(double h, double fraction);
   void ConstrainPaths();
   /// Returns true when it moved a body.
@@ -182,6 +193,7 @@ class World {
   std::vector<Contact> touchingNow_;
   std::vector<Contact> settleNow_;
   std::vector<Contact> pressed_;
+  std::vector<uint32_t> kicked_;
   std::vector<Candidate> sphereCandidates_;
   std::vector<Candidate> boxCandidates_;
   bool approachingNow_ = false;

@@ -35,6 +35,9 @@ class SceneSingleton : public Engine::Component {
     return created;
   }
 
+  /// The registered component if it is alive; never searches or creates.
+  static T* FindLive() { return instance.Get(); }
+
   bool IsAwake() const { return isAwake_; }
   void SetIsAwake(bool awake) { isAwake_ = awake; }
 

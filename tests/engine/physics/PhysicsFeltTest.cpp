@@ -207,4 +207,30 @@ TEST(PhysicsFeltLanding, DroppedBallSettlesOnTheClothAndStaysPut) {
   EXPECT_EQ(felt.world.GetPosition(ball), settled);
 }
 
+// A ball dropped onto two frozen balls parts them; all three end at rest on the cloth, and
+// at no step does any ball overlap another or sink into the cloth.
+TEST(PhysicsFeltLanding, BallDroppedOntoTwoBallsPartsThem) {
+  OpenFelt felt;
+  BodyId left = felt.world.CreateBody(Ball({-kRadius, kRadius, 0.0}));
+  BodyId right = felt.world.CreateBody(Ball({kRadius, kRadius, 0.0}));
+  BodyId top = felt.world.CreateBody(Ball({0.01, 1.5, 0.0}));
+  const BodyId balls[] = {left, right, top};
+  int step = 0;
+  for (; step < 1000; ++step) {
+    felt.world.Step(kStep);
+    for (int i = 0; i < 3; ++i) {
+      glm::dvec3 p = felt.world.GetPosition(balls[i]);
+      ASSERT_GE(p.y, kRadius - 1e-9) << "step " << step;
+      for (int j = i + 1; j < 3; ++j)
+        ASSERT_GE(glm::length(p - felt.world.GetPosition(balls[j])), 2.0 * kRadius - 1e-9)
+            << "step " << step;
+    }
+    if (felt.world.IsAtRest(left) && felt.world.IsAtRest(right) && felt.world.IsAtRest(top)) break;
+  }
+  EXPECT_LT(step, 1000);
+  EXPECT_LT(felt.world.GetPosition(left).x, -1.0);
+  EXPECT_GT(felt.world.GetPosition(right).x, 1.0);
+  for (BodyId b : balls) EXPECT_NEAR(felt.world.GetPosition(b).y, kRadius, 1e-9);
+}
+
 }  // namespace

@@ -1,0 +1,311 @@
+#include "app/ScriptDriver.h"
+
+#include "data/GameDataManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/InputSystem.h"
+#include "pool/Ball.h"
+#include "pool/BasePlayer.h"
+#include "pool/BasePoolCue.h"
+#include "pool/CoreBallPoolManager.h"
+#include "pool/PocketTrigger.h"
+#include "pool/TableManager.h"
+#include "pool/WhiteBall.h"
+
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+
+namespace Cuehall {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace {
+
+const std::map<std::string, Engine::Key> kKeys = {
+    {"Escape", Engine::Key::Escape}, {"Back", Engine::Key::Escape}, {"E", Engine::Key::E},
+    {"Space", Engine::Key::Space},   {"Return", Engine::Key::Return}, {"Backspace", Engine::Key::Backspace},
+    {"Tab", Engine::Key::Tab},       {"Left", Engine::Key::Left},     {"Right", Engine::Key::Right},
+    {"Up", Engine::Key::Up},         {"Down", Engine::Key::Down},     {"Delete", Engine::Key::Delete},
+};
+
+void Pointer(Engine::InputEvent::Kind kind, float x, float y) {
+  Engine::InputEvent e;
+  e.kind = kind;
+  e.position = {x, y};
+  Engine::InputSystem::Get().Queue(e);
+}
+
+float Number(const json& op, const char* field) {
+  if (!op.contains(field) || !op.at(field).is_number()) {
+    throw std::invalid_argument(std::string("needs a number \"") + field + "\"");
+  }
+  return op.at(field).get<float>();
+}
+
+std::pair<float, float> Point(const json& op, const char* field) {
+  const json& p = op.at(field);
+  if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
+    throw std::invalid_argument(std::string("\"") + field + "\" must be [x, y] in screen pixels");
+  }
+  return {p[0].get<float>(), p[1].get<float>()};
+}
+
+ordered_json DumpObject(const Engine::GameObject& object) {
+  ordered_json node{{"name", object.Name()}, {"active", object.ActiveSelf()}};
+  if (object.Tag() != "Untagged") node["tag"] = object.Tag();
+  if (!object.Children().empty()) {
+    ordered_json children = ordered_json::array();
+    for (const auto& child : object.Children()) children.push_back(DumpObject(*child));
+    node["children"] = children;
+  }
+  return node;
+}
+
+}  // namespace
+
+ScriptDriver ScriptDriver::FromFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read script " + path);
+  std::deque<json> ops;
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (line.find_first_not_of(" \t\r") == std::string::npos || line.rfind("#", 0) == 0) continue;
+    try {
+      json op = json::parse(line);
+      if (!op.is_object() || !op.contains("op") || !op.at("op").is_string()) {
+        throw std::invalid_argument("needs an \"op\"");
+      }
+      ops.push_back(std::move(op));
+    } catch (const std::exception& e) {
+      throw std::runtime_error(path + ":" + std::to_string(number) + ": " + e.what());
+    }
+  }
+  return ScriptDriver(std::move(ops), path);
+}
+
+ScriptDriver::ScriptDriver(std::deque<json> ops, std::string name) : ops_(std::move(ops)), name_(std::move(name)) {}
+
+void ScriptDriver::Fail(const std::string& message) {
+  failure_ = message;
+  Engine::Log().error("{}: {}", name_, message);
+}
+
+bool ScriptDriver::Step(Engine::Runtime& runtime) {
+  if (Failed() || quit_) return false;
+  if (autoplay_) AutoplayLocalTurn(runtime);
+  while (!ops_.empty()) {
+    bool done = false;
+    try {
+      done = Run(runtime, ops_.front());
+    } catch (const std::exception& e) {
+      Fail(ops_.front().dump() + ": " + e.what());
+      return false;
+    }
+    if (Failed()) return false;
+    if (!done) return true;
+    ops_.pop_front();
+    wait_ = {};
+    if (quit_) return false;
+  }
+  return false;  // the script is over
+}
+
+bool ScriptDriver::Run(Engine::Runtime& runtime, const json& op) {
+  const std::string kind = op.at("op").get<std::string>();
+  const double now = runtime.GameTime();
+  const double timeout = op.contains("timeout") ? op.at("timeout").get<double>() : 10.0;
+
+  if (kind == "wait") {
+    if (!wait_.active) wait_ = {now + Number(op, "seconds"), 0.0, true};
+    return now + 1e-9 >= wait_.until;
+  }
+  if (kind == "wait_scene") {
+    const std::string scene = op.at("scene").get<std::string>();
+    if (!wait_.active) wait_ = {0.0, now + timeout, true};
+    if (runtime.ActiveScene().Name() == scene) return true;
+    if (now > wait_.deadline) Fail("timed out after " + std::to_string(timeout) + " s waiting for scene '" + scene + "'");
+    return false;
+  }
+  if (kind == "wait_view") {
+    const std::string view = op.at("view").get<std::string>();
+    if (!wait_.active) wait_ = {0.0, now + timeout, true};
+    if (Engine::GameObject* found = runtime.Find(view); found && found->ActiveInHierarchy()) return true;
+    if (now > wait_.deadline) Fail("timed out after " + std::to_string(timeout) + " s waiting for view '" + view + "'");
+    return false;
+  }
+  if (kind == "wait_idle") {
+    // The table is ready for the next shot: the balls have stopped and it is someone's turn.
+    if (!wait_.active) wait_ = {0.0, now + timeout, true};
+    auto* controller = BallPoolCore::CoreBallPoolManager::GetInstance();
+    const auto state = controller ? controller->GameState() : BallPoolCore::CoreBallPoolManager::State::IDLE;
+    if (controller && state != BallPoolCore::CoreBallPoolManager::State::ROLLING) return true;
+    if (now > wait_.deadline) Fail("timed out after " + std::to_string(timeout) + " s waiting for the balls to stop");
+    return false;
+  }
+  if (kind == "tap") {
+    const float x = Number(op, "x");
+    const float y = Number(op, "y");
+    Pointer(Engine::InputEvent::Kind::PointerMove, x, y);
+    Pointer(Engine::InputEvent::Kind::PointerDown, x, y);
+    Pointer(Engine::InputEvent::Kind::PointerUp, x, y);
+    return true;
+  }
+  if (kind == "drag") {
+    if (!drag_.active) {
+      const auto [fx, fy] = Point(op, "from");
+      const auto [tx, ty] = Point(op, "to");
+      drag_ = {true, now, op.contains("seconds") ? op.at("seconds").get<double>() : 0.3, fx, fy, tx, ty};
+      Pointer(Engine::InputEvent::Kind::PointerMove, fx, fy);
+      Pointer(Engine::InputEvent::Kind::PointerDown, fx, fy);
+      return false;
+    }
+    const double t = drag_.seconds > 0 ? std::min(1.0, (now - drag_.start) / drag_.seconds) : 1.0;
+    const float x = drag_.fromX + static_cast<float>(t) * (drag_.toX - drag_.fromX);
+    const float y = drag_.fromY + static_cast<float>(t) * (drag_.toY - drag_.fromY);
+    Pointer(Engine::InputEvent::Kind::PointerMove, x, y);
+    if (t < 1.0) return false;
+    Pointer(Engine::InputEvent::Kind::PointerUp, x, y);
+    drag_ = {};
+    return true;
+  }
+  if (kind == "key") {
+    const std::string name = op.at("key").get<std::string>();
+    const auto key = kKeys.find(name);
+    if (key == kKeys.end()) throw std::invalid_argument("unknown key '" + name + "'");
+    Engine::InputEvent down;
+    down.kind = Engine::InputEvent::Kind::KeyDown;
+    down.key = key->second;
+    Engine::InputSystem::Get().Queue(down);
+    Engine::InputEvent up = down;
+    up.kind = Engine::InputEvent::Kind::KeyUp;
+    Engine::InputSystem::Get().Queue(up);
+    return true;
+  }
+  if (kind == "type") {
+    Engine::InputEvent text;
+    text.kind = Engine::InputEvent::Kind::Text;
+    text.text = op.at("text").get<std::string>();
+    Engine::InputSystem::Get().Queue(text);
+    return true;
+  }
+  if (kind == "autoplay") {
+    autoplay_ = op.contains("on") ? op.at("on").get<bool>() : true;
+    return true;
+  }
+  if (kind == "screenshot") {
+    const std::string path = op.at("path").get<std::string>();
+    if (!screenshot) {
+      Fail("screenshot '" + path + "': this run draws nothing");
+      return true;
+    }
+    if (!screenshot(path)) Fail("screenshot '" + path + "' could not be written");
+    return true;
+  }
+  if (kind == "dump") {
+    const ordered_json state = Dump(runtime);
+    if (op.contains("path")) {
+      const std::string path = op.at("path").get<std::string>();
+      std::ofstream out(path);
+      if (!out) {
+        Fail("cannot write dump " + path);
+        return true;
+      }
+      out << state.dump(2) << "\n";
+    } else {
+      std::cout << state.dump() << std::endl;
+    }
+    return true;
+  }
+  if (kind == "quit") {
+    quit_ = true;
+    return true;
+  }
+  if (kind == "click") {
+    const std::string path = op.at("path").get<std::string>();
+    Engine::GameObject* root = runtime.Find("UIRoot");
+    Engine::Transform* target = root ? root->GetTransform().Find(path) : nullptr;
+    if (!target) {
+      Fail("click: no object at UIRoot/" + path);
+      return true;
+    }
+    Fail("click: UI controls are not available in this build");
+    return true;
+  }
+  throw std::invalid_argument("unknown op '" + kind + "'");
+}
+
+ordered_json ScriptDriver::Dump(Engine::Runtime& runtime) {
+  ordered_json out;
+  out["scene"] = runtime.ActiveScene().Name();
+  out["frame"] = runtime.FrameCount();
+  out["time"] = runtime.GameTime();
+  ordered_json roots = ordered_json::array();
+  for (const auto& root : runtime.ActiveScene().Roots()) roots.push_back(DumpObject(*root));
+  out["objects"] = roots;
+  ordered_json views = ordered_json::array();
+  if (Engine::GameObject* ui = runtime.Find("UIRoot")) {
+    for (const auto& child : ui->Children()) {
+      if (child->ActiveSelf()) views.push_back(child->Name());
+    }
+  }
+  out["views"] = views;
+  try {
+    out["player"] = GameDataManager::GetPlayerData()->ToJson();
+  } catch (const std::exception& e) {
+    out["player"] = nullptr;
+  }
+  auto* controller = BallPoolCore::CoreBallPoolManager::FindLive();
+  if (controller) {
+    out["controller"] = {{"state", static_cast<int>(controller->GameState())},
+                         {"now_player", controller->NowPlayerID},
+                         {"last_foul", static_cast<int>(controller->Last_Foul_Type)},
+                         {"first_fire", controller->FirstFire()}};
+    if (BallPoolCore::Pool::BasePoolCue* cue = controller->NowPlayerCue()) {
+      const glm::vec3 f = cue->GetTransform().Forward();
+      out["cue"] = {{"forward", {f.x, f.z}}, {"power", cue->GetPowerScale()}, {"state", static_cast<int>(cue->GetState())}};
+    }
+  } else {
+    out["controller"] = nullptr;
+  }
+  ordered_json balls = ordered_json::array();
+  if (auto* table = BallPoolCore::Pool::TableManager::FindLive()) {
+    for (const auto& ball : table->Balls()) {
+      if (!ball) continue;
+      const glm::vec3 p = ball->GetTransform().Position();
+      balls.push_back({{"index", ball->Ball_Type() == BallType::WhiteBall ? -1 : ball->ballIndex},
+                       {"x", p.x},
+                       {"z", p.z},
+                       {"pocketed", ball->Pocketed},
+                       {"state", static_cast<int>(ball->GetState())}});
+    }
+  }
+  out["balls"] = balls;
+  out["room"] = nullptr;
+  return out;
+}
+
+void AutoplayLocalTurn(Engine::Runtime&) {
+  using BallPoolCore::CoreBallPoolManager;
+  auto* controller = CoreBallPoolManager::FindLive();
+  if (!controller) return;
+  const auto state = controller->GameState();
+  if (state != CoreBallPoolManager::State::IDLE && state != CoreBallPoolManager::State::DONE_ROLLING) return;
+  BallPoolCore::Pool::BasePlayer* player = controller->NowPlayer();
+  BallPoolCore::Pool::BasePoolCue* cue = controller->NowPlayerCue();
+  if (!player || !cue || player->Player_Type() != BallPoolCore::Pool::BasePlayer::PlayerType::Human) return;
+  if (cue->GetState() != BallPoolCore::Pool::BasePoolCue::State::RotateCue) return;
+  BallPoolCore::Pool::Ball* ball = nullptr;
+  BallPoolCore::Pool::PocketTrigger* pocket = nullptr;
+  float power = 1.0f;
+  const glm::vec3 aim = BallPoolCore::Pool::BasePlayer::FindBall(player->PlayerID, *cue, ball, pocket, power);
+  if (ball) player->AutoHandleTurn(aim);
+  cue->FireWhiteBall(power);
+}
+
+}  // namespace Cuehall

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <deque>
+#include <functional>
+#include <string>
+
+namespace Engine {
+class Runtime;
+}
+
+namespace Cuehall {
+
+/// Plays an automation script against the running game: one JSON object per line, run in order,
+/// each with an "op" (see the README). Between frames the app calls Step(); a wait keeps the
+/// driver on its op for as many frames as it takes.
+class ScriptDriver {
+ public:
+  /// Reads the script; throws std::runtime_error naming the file and line for a bad one.
+  static ScriptDriver FromFile(const std::string& path);
+  explicit ScriptDriver(std::deque<nlohmann::json> ops, std::string name = "script");
+
+  /// Runs ops until one has to wait for later frames. Returns false when the run must end
+  /// (a quit, the end of the script, or a failure: see Failed()).
+  bool Step(Engine::Runtime& runtime);
+  bool Failed() const { return !failure_.empty(); }
+  const std::string& Failure() const { return failure_; }
+  bool Autoplay() const { return autoplay_; }
+
+  /// Saves a picture of the current frame; set by the app when it draws.
+  std::function<bool(const std::string& path)> screenshot;
+
+  /// The game's state as the dump op writes it.
+  static nlohmann::ordered_json Dump(Engine::Runtime& runtime);
+
+ private:
+  struct Wait {
+    double until = 0.0;          // game time, for "wait"
+    double deadline = 0.0;       // real seconds of game time allowed, for the waits with a timeout
+    bool active = false;
+  };
+  /// Runs one op; returns true when it is finished.
+  bool Run(Engine::Runtime& runtime, const nlohmann::json& op);
+  void Fail(const std::string& message);
+
+  std::deque<nlohmann::json> ops_;
+  std::string name_;
+  std::string failure_;
+  bool quit_ = false;
+  bool autoplay_ = false;
+  Wait wait_;
+  // A drag in progress: pointer moves spread over its duration.
+  struct Drag {
+    bool active = false;
+    double start = 0.0;
+    double seconds = 0.0;
+    float fromX = 0, fromY = 0, toX = 0, toY = 0;
+  } drag_;
+};
+
+/// Plays the local human's turns with the shot finder (the script's "autoplay" op).
+void AutoplayLocalTurn(Engine::Runtime& runtime);
+
+}  // namespace Cuehall

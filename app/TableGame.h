@@ -1,0 +1,20 @@
+#pragma once
+
+#include "match/BallType.h"
+
+namespace Engine {
+class Runtime;
+}
+
+namespace Cuehall {
+
+/// Readies the services a game on the table needs when no start-up has run (the shot
+/// simulator, a run that starts in the table scene): the ball groups, the player store, and
+/// a match between the local player and the computer, on the given stage.
+void PrepareTableGame(BallSchedule stage = BallSchedule::OpenBall, BallType localGroup = BallType::None);
+
+/// Switches the game controller of the loaded table scene on: the game starts at the next frame.
+/// Returns false when the scene has no controller.
+bool StartTableGame();
+
+}  // namespace Cuehall

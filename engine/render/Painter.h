@@ -1,0 +1,72 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+/// A picture loaded once and drawn many times (a file under resources/, a downloaded picture,
+/// or one made in memory). Owned by the renderer's texture cache; hold it by shared_ptr.
+class Texture {
+ public:
+  virtual ~Texture() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+};
+
+enum class TextAlign { Left, Center, Right };
+enum class TextVAlign { Top, Middle, Bottom };
+
+struct TextStyle {
+  float size = 24.0f;                 ///< pixel height of the font on the reference screen
+  glm::vec4 color{1.0f};
+  TextAlign align = TextAlign::Left;
+  TextVAlign valign = TextVAlign::Middle;
+  bool bold = false;
+  bool wrap = false;                  ///< wrap at the rectangle's width
+};
+
+/// 2D drawing on the reference screen (1280 x 720 pixels, origin bottom-left, y up, like input
+/// and the camera). Colours are RGBA in 0..1. Everything the table and the UI draw goes through
+/// this seam, so the core never sees SDL; the SDL renderer implements it for windows and for
+/// offscreen surfaces alike.
+class Painter {
+ public:
+  virtual ~Painter() = default;
+
+  virtual void FillRect(glm::vec2 min, glm::vec2 max, glm::vec4 color) = 0;
+  /// A rectangle with rounded corners (radius in pixels).
+  virtual void FillRoundedRect(glm::vec2 min, glm::vec2 max, float radius, glm::vec4 color) = 0;
+  virtual void FillCircle(glm::vec2 centre, float radius, glm::vec4 color) = 0;
+  /// A convex polygon, or a triangle fan from its first point.
+  virtual void FillPolygon(const std::vector<glm::vec2>& points, glm::vec4 color) = 0;
+  /// Triangles with a colour per vertex (for soft shading); three points per triangle.
+  virtual void FillTriangles(const std::vector<glm::vec2>& points, const std::vector<glm::vec4>& colors) = 0;
+  virtual void Line(glm::vec2 from, glm::vec2 to, float width, glm::vec4 fromColor, glm::vec4 toColor) = 0;
+  virtual void Ring(glm::vec2 centre, float radius, float width, glm::vec4 color) = 0;
+  /// `texture` stretched over the rectangle, turned by `degrees` about its centre, tinted.
+  virtual void Image(const Texture& texture, glm::vec2 min, glm::vec2 max, glm::vec4 tint = glm::vec4(1.0f),
+                     float degrees = 0.0f) = 0;
+  /// Text laid out inside the rectangle. Latin and Chinese render with one font.
+  virtual void Text(const std::string& utf8, glm::vec2 min, glm::vec2 max, const TextStyle& style) = 0;
+  /// Width and height the text would take at this style (no wrapping).
+  virtual glm::vec2 MeasureText(const std::string& utf8, const TextStyle& style) = 0;
+
+  /// Limits drawing to a rectangle until PopClip (nested clips intersect).
+  virtual void PushClip(glm::vec2 min, glm::vec2 max) = 0;
+  virtual void PopClip() = 0;
+  /// Multiplies the alpha of everything drawn until PopOpacity (nested values multiply).
+  virtual void PushOpacity(float alpha) = 0;
+  virtual void PopOpacity() = 0;
+
+  /// A picture resource ("Images/DefaultAvatar": tried with .png and .jpg), loaded once;
+  /// nullptr (and one log line) when it is missing or not a picture.
+  virtual std::shared_ptr<Texture> LoadTexture(const std::string& resourcePath) = 0;
+  /// A picture from encoded bytes (PNG, JPEG); nullptr when the bytes are not a picture.
+  virtual std::shared_ptr<Texture> DecodeTexture(const std::vector<unsigned char>& bytes) = 0;
+};
+
+}  // namespace Engine

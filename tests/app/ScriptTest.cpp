@@ -1,0 +1,81 @@
+#include "support/Process.h"
+#include "support/TestSupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using nlohmann::json;
+
+class Script : public ::testing::Test {
+ protected:
+  TestSupport::ProcessResult Play(const std::string& script) {
+    const std::string path = dir_ / "script.jsonl";
+    std::ofstream(path) << script;
+    return TestSupport::RunProcess({CUEHALL_BINARY, "--headless", "--scene", "Game", "--data-dir", dir_ / "data",
+                                    "--frames", "3000", "--script", path});
+  }
+  json ReadDump(const std::string& name) {
+    std::ifstream in(dir_ / name);
+    return json::parse(in);
+  }
+  TestSupport::TempDir dir_;
+};
+
+TEST_F(Script, AimsByDraggingShootsAndTheDumpShowsTheBallsMoved) {
+  const std::string dumpBefore = dir_ / "before.json";
+  const std::string dumpAfter = dir_ / "after.json";
+  const auto result = Play(
+      "{\"op\": \"wait\", \"seconds\": 0.2}\n"
+      "{\"op\": \"dump\", \"path\": \"" + dumpBefore + "\"}\n"
+      "{\"op\": \"drag\", \"from\": [300, 500], \"to\": [330, 540], \"seconds\": 0.3}\n"
+      "{\"op\": \"dump\", \"path\": \"" + dir_ / "aimed.json" + "\"}\n"
+      "{\"op\": \"autoplay\"}\n"
+      "{\"op\": \"wait\", \"seconds\": 0.2}\n"
+      "{\"op\": \"wait_idle\", \"timeout\": 30}\n"
+      "{\"op\": \"dump\", \"path\": \"" + dumpAfter + "\"}\n"
+      "{\"op\": \"quit\"}\n");
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const json before = ReadDump("before.json");
+  const json after = ReadDump("after.json");
+  EXPECT_EQ(before["scene"], "Game");
+  EXPECT_EQ(before["controller"]["state"], 0);
+  EXPECT_EQ(before["balls"].size(), 16u);
+  int moved = 0;
+  for (size_t i = 0; i < after["balls"].size(); ++i) {
+    const json& a = after["balls"][i];
+    for (const json& b : before["balls"]) {
+      if (b["index"] == a["index"] && (std::abs(b["x"].get<double>() - a["x"].get<double>()) > 0.01 ||
+                                       std::abs(b["z"].get<double>() - a["z"].get<double>()) > 0.01)) {
+        ++moved;
+      }
+    }
+  }
+  EXPECT_GT(moved, 3) << after.dump();
+  const json aimed = ReadDump("aimed.json");
+  const double turn = before["cue"]["forward"][0].get<double>() * aimed["cue"]["forward"][1].get<double>() -
+                      before["cue"]["forward"][1].get<double>() * aimed["cue"]["forward"][0].get<double>();
+  EXPECT_GT(std::abs(turn), 0.01) << "dragging on the table turned the cue";
+  EXPECT_NE(after["controller"]["state"], 1) << "the shot was judged";
+}
+
+TEST_F(Script, AFailedWaitEndsTheRunNamingWhatWasAwaited) {
+  const auto result = Play("{\"op\": \"wait_scene\", \"scene\": \"Hall\", \"timeout\": 0.5}\n");
+  EXPECT_NE(result.exitCode, 0);
+  EXPECT_NE(result.output.find("waiting for scene 'Hall'"), std::string::npos) << result.output;
+}
+
+TEST_F(Script, ABadScriptIsRefusedWithItsLine) {
+  const auto result = Play("{\"op\": \"wait\", \"seconds\": 0.1}\nnot json\n");
+  EXPECT_NE(result.exitCode, 0);
+  EXPECT_NE(result.output.find("script.jsonl:2"), std::string::npos) << result.output;
+  const auto unknown = Play("{\"op\": \"fly\"}\n");
+  EXPECT_NE(unknown.exitCode, 0);
+  EXPECT_NE(unknown.output.find("unknown op 'fly'"), std::string::npos) << unknown.output;
+}
+
+}  // namespace

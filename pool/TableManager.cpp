@@ -89,26 +89,22 @@ void TableManager::ResetRoomBallModels(const RoomBallModels& models) const {
   }
 }
 
-void TableManager::EmphasizeSelfBall(int playerID) {
+void TableManager::ForEachOwnBall(int playerID, const std::function<void(BallEffect&)>& apply) {
   auto controller = BallController();
   if (!controller) return;
   const BallType mask = controller->GetHitBallTypeByPlayerIndex(playerID);
   for (auto& ball : _balls) {
-    if (ball && MaskContains(mask, ball->Ball_Type())) {
-      if (auto* effect = ball->GetBallEffect()) effect->Emphasize();
-    }
+    if (!ball || !MaskContains(mask, ball->Ball_Type())) continue;
+    if (auto* effect = ball->GetBallEffect()) apply(*effect);
   }
 }
 
+void TableManager::EmphasizeSelfBall(int playerID) {
+  ForEachOwnBall(playerID, [](BallEffect& effect) { effect.Emphasize(); });
+}
+
 void TableManager::CancelEmphasizeSelfBall(int playerID) {
-  auto controller = BallController();
-  if (!controller) return;
-  const BallType mask = controller->GetHitBallTypeByPlayerIndex(playerID);
-  for (auto& ball : _balls) {
-    if (ball && MaskContains(mask, ball->Ball_Type())) {
-      if (auto* effect = ball->GetBallEffect()) effect->CancelEmphasize();
-    }
-  }
+  ForEachOwnBall(playerID, [](BallEffect& effect) { effect.CancelEmphasize(); });
 }
 
 void TableManager::RemoveBall(const Ball* ball) {

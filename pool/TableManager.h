@@ -3,11 +3,13 @@
 #include "framework/singleton/SceneSingleton.h"
 #include "server/RoomBallModel.h"
 
+#include <functional>
 #include <vector>
 
 namespace BallPoolCore::Pool {
 
 class Ball;
+class BallEffect;
 class PocketTrigger;
 class WhiteBall;
 
@@ -36,6 +38,9 @@ class TableManager : public SceneSingleton<TableManager> {
   Ball* BallByIndex(int index) const;
 
  private:
+  /// Runs `apply` on the effect of every ball `playerID` may hit.
+  void ForEachOwnBall(int playerID, const std::function<void(BallEffect&)>& apply);
+
   std::vector<Engine::Ref<Ball>> _balls;
   Engine::Ref<Ball> _1ball;
   Engine::Ref<Pool::WhiteBall> _whiteBall;

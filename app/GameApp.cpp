@@ -8,6 +8,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
+#include "engine/ui/UiComponents.h"
+#include "match/MatchComponents.h"
 #include "pool/PoolComponents.h"
 
 #include <SDL.h>
@@ -107,7 +109,9 @@ std::string DefaultDataDir() {
 
 void RegisterComponents() {
   Engine::RegisterEngineComponents();
+  Engine::RegisterUiComponents();
   BallPoolCore::Pool::RegisterPoolComponents();
+  RegisterMatchComponents();
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include "pool/TableManager.h"
 #include "pool/WhiteBall.h"
 
+#include <chrono>
 #include <cmath>
 #include <istream>
 #include <optional>
@@ -280,6 +281,7 @@ ordered_json ShotSimulator::Play(const json& shot) {
 
     cue->FirstBall = nullptr;
     const double firedAt = runtime.GameTime();
+    const auto wallStart = std::chrono::steady_clock::now();
     cue->FireWhiteBall(power);
     while (!report.evaluated) {
       if (runtime.GameTime() - firedAt > kMaxShotSeconds) {
@@ -287,6 +289,7 @@ ordered_json ShotSimulator::Play(const json& shot) {
       }
       runtime.Frame(kFrame);
     }
+    lastShotWallSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     const bool gameOver = controller->GameState() == CoreBallPoolManager::State::GAME_OVER;
     RoomBallModels rack = EmptyRack();

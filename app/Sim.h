@@ -26,8 +26,13 @@ class ShotSimulator {
   /// Blank lines are skipped. Returns the number of lines that got an error.
   int Run(std::istream& in, std::ostream& out);
 
+  /// Wall-clock seconds the last played shot took from the strike to its judgement (the frames
+  /// alone, without setting the scene up); for benchmarks.
+  double LastShotWallSeconds() const { return lastShotWallSeconds_; }
+
  private:
   std::filesystem::path dataDir_;
+  double lastShotWallSeconds_ = 0.0;
 };
 
 }  // namespace Cuehall

@@ -22,14 +22,15 @@ std::filesystem::path DataDir() {
 }
 
 /// A full-power break from the starting layout: wall time per shot and simulated seconds per
-/// wall second (the shot's game time until it was evaluated, over the wall time it took,
-/// scene set-up included).
+/// wall second, both with the scene set-up of the line (sim_s_per_wall_s) and for the frames
+/// from the strike to the judgement alone (sim_s_per_wall_s_frames).
 void BM_FullPowerBreak(benchmark::State& state) {
   Cuehall::RegisterComponents();
   Cuehall::ShotSimulator sim(DataDir());
   const nlohmann::json shot = {{"power", 1.0}};
   double simulated = 0.0;
   double wall = 0.0;
+  double frames = 0.0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const auto out = sim.Play(shot);
@@ -39,9 +40,12 @@ void BM_FullPowerBreak(benchmark::State& state) {
       break;
     }
     simulated += out["sim_seconds"].get<double>();
+    frames += sim.LastShotWallSeconds();
     benchmark::DoNotOptimize(out);
   }
   state.counters["sim_s_per_wall_s"] = wall > 0 ? simulated / wall : 0.0;
+  // The same without building the scene for the line: the strike to the judgement alone.
+  state.counters["sim_s_per_wall_s_frames"] = frames > 0 ? simulated / frames : 0.0;
   state.counters["sim_s_per_break"] = state.iterations() ? simulated / static_cast<double>(state.iterations()) : 0.0;
 }
 BENCHMARK(BM_FullPowerBreak)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -6,7 +6,10 @@
 #include "engine/physics/Colliders.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/BoxRenderer.h"
+#include "engine/render/DiscRenderer.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/SphereRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace Engine {
@@ -34,6 +37,13 @@ void ColliderValues(ComponentRegistry::Registration<C>& r) {
   r.Value("isTrigger", [](C& c, const nlohmann::json& v) { c.SetTrigger(v.get<bool>()); })
       .Value("material", [](C& c, const nlohmann::json& v) { c.SetMaterial(ReadMaterial(v)); })
       .Value("enabled", [](C& c, const nlohmann::json& v) { c.SetEnabled(v.get<bool>()); });
+}
+
+template <class R>
+void RendererValues(ComponentRegistry::Registration<R>& r) {
+  r.Field("sortingOrder", &R::sortingOrder)
+      .Field("isStatic", &R::isStatic)
+      .Value("enabled", [](R& c, const nlohmann::json& v) { c.SetEnabled(v.get<bool>()); });
 }
 
 }  // namespace
@@ -69,17 +79,47 @@ void RegisterEngineComponents() {
       .Field("landingSpeed", &PhysicsSettings::landingSpeed)
       .Field("sphereFriction", &PhysicsSettings::sphereFriction);
 
-  registry.Register<LineRenderer>("LineRenderer")
-      .Field("startColor", &LineRenderer::startColor)
+  auto line = registry.Register<LineRenderer>("LineRenderer");
+  line.Field("startColor", &LineRenderer::startColor)
       .Field("endColor", &LineRenderer::endColor)
       .Field("startWidth", &LineRenderer::startWidth)
-      .Field("endWidth", &LineRenderer::endWidth)
-      .Value("enabled", [](LineRenderer& c, const nlohmann::json& v) { c.SetEnabled(v.get<bool>()); });
-  registry.Register<SpriteRenderer>("SpriteRenderer")
-      .Field("sprite", &SpriteRenderer::sprite)
+      .Field("endWidth", &LineRenderer::endWidth);
+  RendererValues(line);
+  auto sprite = registry.Register<SpriteRenderer>("SpriteRenderer");
+  sprite.Field("sprite", &SpriteRenderer::sprite)
       .Field("color", &SpriteRenderer::color)
-      .Field("size", &SpriteRenderer::size)
-      .Field("sortingOrder", &SpriteRenderer::sortingOrder);
+      .Field("size", &SpriteRenderer::size);
+  RendererValues(sprite);
+  auto boxRenderer = registry.Register<BoxRenderer>("BoxRenderer");
+  boxRenderer.Field("color", &BoxRenderer::color)
+      .Field("borderColor", &BoxRenderer::borderColor)
+      .Field("borderWidth", &BoxRenderer::borderWidth)
+      .Field("cornerRadius", &BoxRenderer::cornerRadius)
+      .Field("size", &BoxRenderer::size)
+      .Field("center", &BoxRenderer::center)
+      .Field("texture", &BoxRenderer::texture)
+      .Field("bevel", &BoxRenderer::bevel)
+      .Field("shadow", &BoxRenderer::shadow)
+      .Field("taper", &BoxRenderer::taper);
+  RendererValues(boxRenderer);
+  auto sphereRenderer = registry.Register<SphereRenderer>("SphereRenderer");
+  sphereRenderer.Field("color", &SphereRenderer::color)
+      .Field("stripe", &SphereRenderer::stripe)
+      .Field("number", &SphereRenderer::number)
+      .Field("numberColor", &SphereRenderer::numberColor)
+      .Field("discColor", &SphereRenderer::discColor)
+      .Field("radius", &SphereRenderer::radius)
+      .Field("highlight", &SphereRenderer::highlight)
+      .Field("shadow", &SphereRenderer::shadow);
+  RendererValues(sphereRenderer);
+  auto disc = registry.Register<DiscRenderer>("DiscRenderer");
+  disc.Field("color", &DiscRenderer::color)
+      .Field("radius", &DiscRenderer::radius)
+      .Field("rimColor", &DiscRenderer::rimColor)
+      .Field("rimWidth", &DiscRenderer::rimWidth)
+      .Field("offset", &DiscRenderer::offset)
+      .Field("depth", &DiscRenderer::depth);
+  RendererValues(disc);
 }
 
 }  // namespace Engine

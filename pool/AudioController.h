@@ -9,6 +9,7 @@ namespace BallPoolCore {
 /// Turns the table's physical events into sounds (cue strike, cushion, ball-ball, pocket, foul).
 class AudioController : public SceneSingleton<AudioController> {
  public:
+  uint32_t FrameHooks() const override { return 0; }
   static constexpr int kFireWhiteBall = 1004;
   static constexpr int kBallHitBall = 1005;
   static constexpr int kBallHitWall = 1006;

@@ -8,6 +8,7 @@ namespace BallPoolCore::Pool {
 /// renderer reads `emphasized` to draw a soft ring under the ball.
 class BallEffect : public Engine::Component {
  public:
+  uint32_t FrameHooks() const override { return 0; }
   void Emphasize() { emphasized = true; }
   void CancelEmphasize() { emphasized = false; }
   bool emphasized = false;

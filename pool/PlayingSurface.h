@@ -10,6 +10,7 @@ namespace BallPoolCore::Pool {
 /// ball's radius is taken off. Read by the shot simulator and the table drawing.
 class PlayingSurface : public Engine::Component {
  public:
+  uint32_t FrameHooks() const override { return 0; }
   glm::vec2 xRange{-5.6f, 5.6f};
   glm::vec2 zRange{-11.2f, 11.2f};
   float height = 0.0f;

@@ -14,6 +14,7 @@ namespace BallPoolCore::Pool {
 /// A pocket's trigger volume: swallows balls and reports them to the game controller.
 class PocketTrigger : public Engine::Component {
  public:
+  uint32_t FrameHooks() const override { return 0; }
   int ID = 0;                                   ///< scene setting; nothing reads it
   Engine::Ref<Engine::GameObject> _inPocketTran;  ///< where a pocketed object ball is put
 

@@ -16,6 +16,7 @@ class WhiteBall;
 /// The table: knows every ball and pocket, lays out a stored rack and writes it back.
 class TableManager : public SceneSingleton<TableManager> {
  public:
+  uint32_t FrameHooks() const override { return 0; }
   float ballMinSpeed = 0.5f;  ///< scene setting, copied into every ball at set-up
 
   /// Every ball on the table, cue ball included, in scene order.

@@ -40,7 +40,7 @@ def ball_type(n):
 
 
 def rack_positions():
-    gap = 0.002  # balls of a fresh rack just apart, so the break spreads through contacts
+    gap = 0.0  # a fresh rack is frozen touching: the break runs through the contacts at once
     d = 2 * R + gap
     row_step = d * math.sqrt(3) / 2
     out = {}
@@ -48,7 +48,7 @@ def rack_positions():
         z = APEX_Z - k * row_step
         for j, n in enumerate(row):
             x = (j - k / 2.0) * d
-            out[n] = (round(x, 5), R, round(z, 5))
+            out[n] = (x, R, z)
     return out
 
 
@@ -161,6 +161,104 @@ def tray():
     ] + spots}
 
 
+# ----- Look: renderer components only; nothing here touches the physics. -----
+WOOD = [0.40, 0.23, 0.12, 1]
+WOOD_LIP = [0.17, 0.09, 0.05, 1]
+CLOTH = [0.10, 0.44, 0.55, 1]
+CUSHION = [0.08, 0.36, 0.46, 1]
+HOLE = [0.015, 0.015, 0.02, 1]
+HOLE_RIM = [0.10, 0.10, 0.11, 1]
+SIGHT = [0.95, 0.91, 0.80, 1]
+TRAY_FLOOR = [0.05, 0.05, 0.06, 1]
+TRAY_WALL = [0.20, 0.21, 0.23, 1]
+BALL_COLORS = {1: [0.98, 0.76, 0.10, 1], 2: [0.10, 0.30, 0.80, 1], 3: [0.86, 0.13, 0.13, 1],
+               4: [0.42, 0.20, 0.62, 1], 5: [0.99, 0.48, 0.08, 1], 6: [0.08, 0.54, 0.28, 1],
+               7: [0.55, 0.12, 0.14, 1], 8: [0.07, 0.07, 0.08, 1]}
+CUE_BALL = [0.97, 0.97, 0.94, 1]
+RAIL_WOOD = 0.6     # wood beyond the cushions
+# Sorting orders: the table (static, drawn once into the background), then the guide lines,
+# the balls, the ghost ring, the stick and the ball-in-hand marker.
+ORDER_WOOD, ORDER_CLOTH, ORDER_CUSHION, ORDER_POCKET, ORDER_SIGHT, ORDER_TRAY = -20, -18, -17, -16, -15, -12
+ORDER_HAND = 4
+
+
+def renderer(kind, order, static=True, **values):
+    out = {"type": kind, "sortingOrder": order}
+    if static:
+        out["isStatic"] = True
+    out.update(values)
+    return out
+
+
+def decor():
+    outer_x = HALF_W + RAIL + RAIL_WOOD
+    outer_z = HALF_L + RAIL + RAIL_WOOD
+    inner_x = HALF_W + RAIL
+    inner_z = HALF_L + RAIL
+    frame = {"name": "Frame", "position": [0, -0.1, 0], "components": [
+        renderer("BoxRenderer", ORDER_WOOD, size=[2 * outer_x, 0.2, 2 * outer_z], color=WOOD, cornerRadius=0.45,
+                 bevel=True, shadow=True)]}
+    lip = {"name": "Lip", "position": [0, -0.05, 0], "components": [
+        renderer("BoxRenderer", ORDER_WOOD + 1, size=[2 * inner_x + 0.12, 0.1, 2 * inner_z + 0.12], color=WOOD_LIP,
+                 cornerRadius=0.08)]}
+    cloth = {"name": "Cloth", "position": [0, -0.01, 0], "components": [
+        renderer("BoxRenderer", ORDER_CLOTH, size=[2 * inner_x, 0.02, 2 * inner_z], color=CLOTH)]}
+    sights = []
+    mid = RAIL + RAIL_WOOD / 2
+    for sx in (-1, 1):
+        for k in (-3, -2, -1, 1, 2, 3):
+            sights.append({"name": f"Sight{len(sights)}", "position": [sx * (HALF_W + mid), 0, k * HALF_L / 4],
+                           "components": [renderer("SpriteRenderer", ORDER_SIGHT, sprite="diamond", size=0.24,
+                                                   color=SIGHT)]})
+    for sz in (-1, 1):
+        for k in (-1, 0, 1):
+            sights.append({"name": f"Sight{len(sights)}", "position": [k * HALF_W / 2, 0, sz * (HALF_L + mid)],
+                           "rotation": [0, 90, 0],
+                           "components": [renderer("SpriteRenderer", ORDER_SIGHT, sprite="diamond", size=0.24,
+                                                   color=SIGHT)]})
+    return {"name": "Decor", "children": [frame, lip, cloth, {"name": "Sights", "children": sights}]}
+
+
+def add_visuals(table):
+    """Puts renderers on the table's nodes (by name) and adds the wood, cloth and sights."""
+    def walk(node):
+        yield node
+        for child in node.get("children", []):
+            yield from walk(child)
+
+    for node in walk(table):
+        name = node["name"]
+        components = node.setdefault("components", [])
+        if name.startswith("Cushion"):
+            components.append(renderer("BoxRenderer", ORDER_CUSHION, color=CUSHION, bevel=True, shadow=True,
+                                       taper=0.22))
+        elif name.startswith("PocketCorner"):
+            # The hole sits a little outside the corner, so the cushion noses frame its mouth.
+            x, _, z = node["position"]
+            out = 0.14 / math.sqrt(2)
+            components.append(renderer("DiscRenderer", ORDER_POCKET, color=HOLE, radius=0.62, rimColor=HOLE_RIM,
+                                       rimWidth=0.07, offset=[math.copysign(out, x), 0, math.copysign(out, z)]))
+        elif name.startswith("PocketSide"):
+            components.append(renderer("DiscRenderer", ORDER_POCKET, color=HOLE, radius=0.56, rimColor=HOLE_RIM,
+                                       rimWidth=0.07))
+        elif name == "TrayFloor":
+            components.append(renderer("BoxRenderer", ORDER_TRAY, color=TRAY_FLOOR, cornerRadius=0.1))
+        elif name.startswith("Tray") and name != "Tray":
+            components.append(renderer("BoxRenderer", ORDER_TRAY + 1, color=TRAY_WALL, cornerRadius=0.08, bevel=True))
+        elif node.get("tag") == "Ball":
+            if name == "WhiteBall":
+                components.append({"type": "SphereRenderer", "color": CUE_BALL})
+            else:
+                n = int(name[len("Ball"):])
+                components.append({"type": "SphereRenderer", "color": BALL_COLORS[n if n <= 8 else n - 8],
+                                   "stripe": n > 8, "number": n})
+        elif name == "Hand":
+            for c in components:
+                if c["type"] == "SpriteRenderer":
+                    c["sortingOrder"] = ORDER_HAND
+    table["children"].insert(0, decor())
+
+
 def scene():
     positions = rack_positions()
     balls = [ball(f"Ball{n}", n, positions[n]) for n in range(1, 16)]
@@ -179,6 +277,7 @@ def scene():
             tray(),
         ],
     }
+    add_visuals(table)
     return {
         "name": "Game",
         "objects": [

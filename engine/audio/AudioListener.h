@@ -5,6 +5,9 @@
 namespace Engine {
 
 /// The point positional sounds are heard from (one per scene).
-class AudioListener : public Component {};
+class AudioListener : public Component {
+ public:
+  uint32_t FrameHooks() const override { return 0; }
+};
 
 }  // namespace Engine

@@ -10,6 +10,7 @@ namespace Engine {
 /// bottom-left, y up) with z the distance in front of the camera along its forward axis.
 class Camera : public Component {
  public:
+  uint32_t FrameHooks() const override { return 0; }
   /// Half the height of the view in world units.
   float orthographicSize = 6.0f;
   /// Background colour (RGBA 0..1).

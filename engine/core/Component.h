@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,11 @@ class Component : public Object {
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
+
+  /// Which per-frame hooks this component implements; the frame loop calls only those. A
+  /// component that overrides FixedUpdate, Update or LateUpdate keeps the default (all of them).
+  enum Hook : uint32_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllFrameHooks = 7 };
+  virtual uint32_t FrameHooks() const { return kAllFrameHooks; }
 
   virtual void Awake() {}
   virtual void OnEnable() {}

@@ -37,18 +37,21 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* target) {  // NOLINT: implicit on purpose, like assigning a reference
-    if (target) ptr_ = std::static_pointer_cast<T>(target->shared_from_this());
+    if (target) {
+      ptr_ = std::static_pointer_cast<T>(target->shared_from_this());
+      raw_ = target;
+    }
   }
-  Ref(const std::shared_ptr<T>& target) : ptr_(target) {}  // NOLINT
+  Ref(const std::shared_ptr<T>& target) : ptr_(target), raw_(target.get()) {}  // NOLINT
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& other) : Ref(other.Get()) {}  // NOLINT
 
   T* Get() const {
     // Only scene owners hold strong references and they release at end of frame, so the
-    // pointer stays valid for the rest of the caller's frame.
-    auto strong = ptr_.lock();
-    if (!strong || strong->IsDestroyed()) return nullptr;
-    return strong.get();
+    // pointer stays valid for the rest of the caller's frame. Everything runs on one thread, so
+    // "not expired" is enough to trust the raw pointer (no lock, no reference-count traffic).
+    if (!raw_ || ptr_.expired() || raw_->IsDestroyed()) return nullptr;
+    return raw_;
   }
   std::shared_ptr<T> Lock() const {
     auto strong = ptr_.lock();
@@ -58,7 +61,10 @@ class Ref {
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }
-  void Reset() { ptr_.reset(); }
+  void Reset() {
+    ptr_.reset();
+    raw_ = nullptr;
+  }
 
   friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
   friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
@@ -66,6 +72,7 @@ class Ref {
 
  private:
   std::weak_ptr<T> ptr_;
+  T* raw_ = nullptr;
 };
 
 }  // namespace Engine

@@ -103,17 +103,17 @@ void Runtime::Frame(double realSeconds) {
     ++steps;
     inFixedStep_ = true;
     RunPendingStarts();
-    RunHook(&Component::FixedUpdate, "FixedUpdate");
+    RunHook(&Component::FixedUpdate, "FixedUpdate", Component::kFixedUpdate);
     ForEachSystem("fixed step", [this](System& s) { s.FixedStep(options_.fixedDeltaTime); });
     inFixedStep_ = false;
   }
   if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0.0;
 
   RunPendingStarts();
-  RunHook(&Component::Update, "Update");
+  RunHook(&Component::Update, "Update", Component::kUpdate);
   routines_.Tick();
   ForEachSystem("after routines", [](System& s) { s.AfterRoutines(); });
-  RunHook(&Component::LateUpdate, "LateUpdate");
+  RunHook(&Component::LateUpdate, "LateUpdate", Component::kLateUpdate);
   ForEachSystem("render", [](System& s) { s.Render(); });
 
   FlushDestruction();
@@ -138,16 +138,27 @@ void Runtime::CollectActive(std::vector<Component*>& out) {
   }
 }
 
-void Runtime::RunHook(void (Component::*hook)(), const char* hookName) {
-  // The list is rebuilt only when the trees changed; hooks may add, move or destroy objects, so
-  // walk a copy. Nothing is freed before the end of the frame, so the pointers stay valid, and
-  // each component is re-checked before its call (OnDisable clears enableCalled_).
+void Runtime::RunHook(void (Component::*hook)(), const char* hookName, uint32_t mask) {
+  // The lists are rebuilt only when the trees changed. Hooks may add, move or destroy objects:
+  // that marks the lists stale for the next phase, and nothing is freed before the end of the
+  // frame, so the pointers stay valid; each component is re-checked before its call (OnDisable
+  // clears enableCalled_).
   if (activeComponentsVersion_ != hierarchyVersion_) {
     CollectActive(activeComponents_);
+    for (auto& list : hookLists_) list.clear();
+    for (Component* c : activeComponents_) {
+      const uint32_t hooks = c->FrameHooks();
+      if (hooks & Component::kFixedUpdate) hookLists_[0].push_back(c);
+      if (hooks & Component::kUpdate) hookLists_[1].push_back(c);
+      if (hooks & Component::kLateUpdate) hookLists_[2].push_back(c);
+    }
     activeComponentsVersion_ = hierarchyVersion_;
   }
-  const std::vector<Component*> snapshot = activeComponents_;
-  for (Component* c : snapshot) {
+  const int index = mask == Component::kFixedUpdate ? 0 : (mask == Component::kUpdate ? 1 : 2);
+  // Safe to walk in place: the lists are rebuilt only above, never while hooks run.
+  const std::vector<Component*>& list = hookLists_[index];
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
     if (!c->started_ || !c->enableCalled_ || c->IsDestroyed()) continue;
     GuardedHook(*c, hookName, [&] { (c->*hook)(); });
   }

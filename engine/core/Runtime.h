@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -65,8 +67,16 @@ class Runtime {
   void AddSystem(std::shared_ptr<System> system);
   template <class T>
   T* GetSystem() const {
+    // Systems are asked for on hot paths (every rigidbody call): remember the answer per type.
+    const std::type_index type(typeid(T));
+    for (const auto& [known, system] : systemCache_) {
+      if (known == type) return static_cast<T*>(system);
+    }
     for (const auto& s : systems_) {
-      if (auto* typed = dynamic_cast<T*>(s.get())) return typed;
+      if (auto* typed = dynamic_cast<T*>(s.get())) {
+        systemCache_.emplace_back(type, typed);
+        return typed;
+      }
     }
     return nullptr;
   }
@@ -155,7 +165,7 @@ class Runtime {
  private:
   void RunPendingStarts();
   void ForEachSystem(const char* what, const std::function<void(System&)>& call);
-  void RunHook(void (Component::*hook)(), const char* hookName);
+  void RunHook(void (Component::*hook)(), const char* hookName, uint32_t mask);
   void CollectActive(std::vector<Component*>& out);
   void FlushDestruction();
   void DestroyNow(GameObject& object);
@@ -191,10 +201,12 @@ class Runtime {
   };
   std::vector<DelayedDestroy> delayedDestroy_;
   std::vector<Component*> activeComponents_;  // enabled components in tree order, cached
+  std::vector<Component*> hookLists_[3];      // of those, the ones per frame hook
   uint64_t hierarchyVersion_ = 1;
   uint64_t activeComponentsVersion_ = 0;
 
   std::vector<std::shared_ptr<System>> systems_;
+  mutable std::vector<std::pair<std::type_index, System*>> systemCache_;
   RoutineScheduler routines_;
   std::unique_ptr<Preferences> prefs_;
 };

@@ -24,6 +24,7 @@ struct PhysicMaterial {
 /// with `isTrigger` it reports objects entering it instead of colliding.
 class Collider : public Component {
  public:
+  uint32_t FrameHooks() const override { return 0; }
   bool IsTrigger() const { return isTrigger_; }
   void SetTrigger(bool trigger);
 

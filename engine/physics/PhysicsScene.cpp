@@ -93,7 +93,10 @@ void PhysicsScene::Register(Collider& collider) {
   entry.syncedRotation = collider.GetTransform().Rotation();
   entries_.emplace(key, entry);
   collider.SetBodyKey(key);
-  if (Rigidbody* rb = collider.AttachedRigidbody(); rb && rb->bodyKey_ == 0) rb->bodyKey_ = key;
+  if (Rigidbody* rb = collider.AttachedRigidbody(); rb && rb->bodyKey_ == 0) {
+    rb->bodyKey_ = key;
+    rb->body_ = entries_.at(key).body;
+  }
 }
 
 void PhysicsScene::Unregister(Collider& collider) {
@@ -107,7 +110,10 @@ void PhysicsScene::Unregister(Collider& collider) {
   if (world_.IsValid(it->second.body)) world_.DestroyBody(it->second.body);
   entries_.erase(it);
   collider.SetBodyKey(0);
-  if (Rigidbody* rb = collider.AttachedRigidbody(); rb && rb->bodyKey_ == collider.InstanceId()) rb->bodyKey_ = 0;
+  if (Rigidbody* rb = collider.AttachedRigidbody(); rb && rb->bodyKey_ == collider.InstanceId()) {
+    rb->bodyKey_ = 0;
+    rb->body_ = {};
+  }
 }
 
 void PhysicsScene::Refresh(Collider& collider) {
@@ -132,7 +138,10 @@ void PhysicsScene::Refresh(Rigidbody& rigidbody) {
   for (Collider* collider : object->GetComponents<Collider>()) {
     auto it = entries_.find(collider->InstanceId());
     if (it == entries_.end()) continue;
-    if (rigidbody.bodyKey_ == 0) rigidbody.bodyKey_ = it->first;
+    if (rigidbody.bodyKey_ == 0) {
+      rigidbody.bodyKey_ = it->first;
+      rigidbody.body_ = it->second.body;
+    }
     const Physics::BodyId body = it->second.body;
     world_.SetMass(body, rigidbody.Mass());
     world_.SetDrag(body, rigidbody.Drag());
@@ -149,9 +158,8 @@ Physics::BodyId PhysicsScene::BodyOf(const Collider& collider) const {
 }
 
 Physics::BodyId PhysicsScene::BodyOf(const Rigidbody& rigidbody) const {
-  if (rigidbody.bodyKey_ == 0) return {};
-  auto it = entries_.find(rigidbody.bodyKey_);
-  return it == entries_.end() ? Physics::BodyId{} : it->second.body;
+  if (rigidbody.bodyKey_ == 0 || !world_.IsValid(rigidbody.body_)) return {};
+  return rigidbody.body_;
 }
 
 Collider* PhysicsScene::ColliderOf(uint64_t key) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/physics/PhysicsTypes.h"
 
 #include <glm/glm.hpp>
 
@@ -19,6 +20,7 @@ enum class ForceMode {
 /// joins the simulation are kept and applied when it does.
 class Rigidbody : public Component {
  public:
+  uint32_t FrameHooks() const override { return 0; }
   float Mass() const { return mass_; }
   void SetMass(float mass);
   /// Linear damping per second: v *= 1 / (1 + drag × dt) every step.
@@ -61,6 +63,7 @@ class Rigidbody : public Component {
   glm::vec3 pendingVelocity_{0.0f};
   glm::vec3 pendingAngularVelocity_{0.0f};
   uint64_t bodyKey_ = 0;  // the collider whose body carries this motion; 0 while there is none
+  Physics::BodyId body_;  // that body, checked against the world on every use
 };
 
 }  // namespace Engine

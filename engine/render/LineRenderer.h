@@ -1,16 +1,18 @@
 #pragma once
 
-#include "engine/core/Component.h"
+#include "engine/render/Renderer.h"
 
 #include <glm/glm.hpp>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace Engine {
 
-/// A polyline in world space drawn over the table (the aiming guide's lines).
-class LineRenderer : public Component {
+/// A polyline in world space drawn over the table (the aiming guide's lines). Width and colour
+/// run from the start values at the first point to the end values at the last.
+class LineRenderer : public Renderer {
  public:
   glm::vec4 startColor{1.0f};
   glm::vec4 endColor{1.0f};
@@ -26,6 +28,9 @@ class LineRenderer : public Component {
     startColor = start;
     endColor = end;
   }
+
+  void Draw(WorldView& view) override;
+  uint64_t VisualHash() const override;
 
  private:
   size_t CheckedIndex(int index) const {

@@ -2,6 +2,8 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +69,34 @@ class Painter {
   virtual std::shared_ptr<Texture> LoadTexture(const std::string& resourcePath) = 0;
   /// A picture from encoded bytes (PNG, JPEG); nullptr when the bytes are not a picture.
   virtual std::shared_ptr<Texture> DecodeTexture(const std::vector<unsigned char>& bytes) = 0;
+
+  // ----- For shapes drawn in code (the table's balls, cue and markers). The defaults let other
+  // painters (test doubles) ignore them. -----
+
+  /// A line whose width and colour run from the first to the second value.
+  virtual void TaperedLine(glm::vec2 from, glm::vec2 to, float fromWidth, float toWidth, glm::vec4 fromColor,
+                           glm::vec4 toColor) {
+    Line(from, to, 0.5f * (fromWidth + toWidth), fromColor, toColor);
+  }
+  /// Triangles of `texture`: three points and three texture coordinates (0..1, origin top-left)
+  /// per triangle, tinted (a white tint draws fastest).
+  virtual void TexturedTriangles(const Texture& /*texture*/, const std::vector<glm::vec2>& /*points*/,
+                                 const std::vector<glm::vec2>& /*uvs*/, glm::vec4 /*tint*/ = glm::vec4(1.0f)) {}
+  /// The picture of one line of text in `style.color` (size, colour and boldness from the style),
+  /// cached; its pixel size is Width() x Height() / PixelScale(). nullptr for empty text.
+  virtual std::shared_ptr<Texture> TextTexture(const std::string& /*utf8*/, const TextStyle& /*style*/) {
+    return nullptr;
+  }
+  /// A picture made by `fill` once per `key` and kept by the painter. `fill` gets width x height
+  /// pixels as 0xAARRGGBB, rows top to bottom (not premultiplied).
+  virtual std::shared_ptr<Texture> ProceduralTexture(const std::string& /*key*/, int /*width*/, int /*height*/,
+                                                     const std::function<void(uint32_t* pixels)>& /*fill*/) {
+    return nullptr;
+  }
+  /// Output pixels per reference-screen pixel (more than 1 in a large window).
+  virtual float PixelScale() const { return 1.0f; }
+  /// The nearest point on the output's pixel grid, so that pieces of one shape line up.
+  virtual glm::vec2 SnapToPixel(glm::vec2 point) const { return point; }
 };
 
 }  // namespace Engine

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Component.h"
+#include "engine/render/Renderer.h"
 
 #include <glm/glm.hpp>
 
@@ -8,15 +8,23 @@
 
 namespace Engine {
 
-/// A flat picture lying in its object's plane, drawn over the table (the ghost-ball marker, the
-/// ball-in-hand marker). `sprite` names a picture resource or a built-in shape ("circle", "ring").
-class SpriteRenderer : public Component {
+/// A flat marker at its object's position, drawn over the table (the ghost-ball marker, the
+/// ball-in-hand marker). `sprite` names a built-in shape or a picture resource. Markers face the
+/// camera whatever their object's rotation (a marker under a rolled ball stays readable); the
+/// cue shapes instead lie along the object's local -z, starting at its position.
+///
+/// Built-in shapes: "circle", "ring" (an outline with a faint fill), "hand" (a move marker: ring
+/// and four arrows), "diamond" (a rail sight), "cue_classic", "cue_carbon", "cue_gold".
+class SpriteRenderer : public Renderer {
  public:
   std::string sprite = "circle";
   glm::vec4 color{1.0f};
-  /// Diameter in world units at scale 1.
+  /// Diameter (a cue's length) in the object's units: times its world scale in world units.
   float size = 1.0f;
-  int sortingOrder = 0;
+
+  void DrawShadow(WorldView& view) override;
+  void Draw(WorldView& view) override;
+  uint64_t VisualHash() const override;
 };
 
 }  // namespace Engine

@@ -1,0 +1,196 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ScreenDrawer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace Engine {
+
+namespace {
+
+const glm::vec4 kNoCameraBackground{0.07f, 0.09f, 0.11f, 1.0f};
+
+struct Entry {
+  Renderer* renderer;
+  int order;
+  float height;
+  size_t index;  // tree order
+};
+
+void SortEntries(std::vector<Entry>& entries) {
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.height != b.height) return a.height < b.height;
+    return a.index < b.index;
+  });
+}
+
+void DrawGroups(const std::vector<Entry>& entries, WorldView& view) {
+  for (size_t begin = 0; begin < entries.size();) {
+    size_t end = begin;
+    while (end < entries.size() && entries[end].order == entries[begin].order) ++end;
+    for (size_t i = begin; i < end; ++i) {
+      Renderer* r = entries[i].renderer;
+      Guarded(r->Name(), "DrawShadow", [&] { r->DrawShadow(view); });
+    }
+    for (size_t i = begin; i < end; ++i) {
+      Renderer* r = entries[i].renderer;
+      Guarded(r->Name(), "Draw", [&] { r->Draw(view); });
+    }
+    begin = end;
+  }
+}
+
+}  // namespace
+
+glm::vec2 WorldView::ToScreen(const glm::vec3& world) const {
+  const glm::vec3 p = camera.WorldToScreenPoint(world);
+  return {p.x, p.y};
+}
+
+RenderSystem& RenderSystem::Get() {
+  Runtime& runtime = Runtime::Current();
+  if (auto* existing = runtime.GetSystem<RenderSystem>()) return *existing;
+  auto system = std::make_shared<RenderSystem>();
+  runtime.AddSystem(system);
+  return *system;
+}
+
+RenderSystem* RenderSystem::Find() {
+  Runtime* runtime = Runtime::CurrentOrNull();
+  return runtime ? runtime->GetSystem<RenderSystem>() : nullptr;
+}
+
+void RenderSystem::SetTarget(std::shared_ptr<RenderTarget> target) {
+  target_ = std::move(target);
+}
+
+void RenderSystem::Register(ScreenDrawer* drawer) {
+  if (!drawer) return;
+  for (const auto& d : drawers_) {
+    if (d.drawer == drawer) return;
+  }
+  drawers_.push_back({drawer, nextSequence_++});
+}
+
+void RenderSystem::Unregister(ScreenDrawer* drawer) {
+  drawers_.erase(std::remove_if(drawers_.begin(), drawers_.end(), [&](const Drawer& d) { return d.drawer == drawer; }),
+                 drawers_.end());
+}
+
+void RenderSystem::Render() {
+  if (!target_ || !drawEveryFrame_) return;
+  DrawFrame();
+  target_->EndFrame();
+}
+
+void RenderSystem::DrawFrame() {
+  if (!target_) return;
+  const auto started = std::chrono::steady_clock::now();
+  stats_ = {};
+  Runtime* runtime = Runtime::CurrentOrNull();
+  target_->BeginFrame();
+  const Camera* camera = Camera::Main();
+  glm::vec4 background = camera ? camera->backgroundColor : kNoCameraBackground;
+  background.w = 1.0f;
+  if (camera && runtime) {
+    DrawWorld(*camera, background);
+  } else {
+    target_->Painter().FillRect(glm::vec2(0.0f),
+                                glm::vec2(Screen::kReferenceWidth, Screen::kReferenceHeight), background);
+  }
+  DrawScreen();
+  stats_.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+void RenderSystem::DrawWorld(const Camera& camera, glm::vec4 background) {
+  SdlPainter& painter = target_->Painter();
+  const Transform& eye = camera.GetTransform();
+  WorldView view{painter, camera, eye.Right(), eye.Up(), -eye.Forward(), 1.0f / camera.UnitsPerPixel()};
+
+  std::vector<Entry> still;
+  std::vector<Entry> moving;
+  size_t index = 0;
+  scratch_ = Runtime::Current().FindObjectsOfType<Renderer>();
+  for (Renderer* r : scratch_) {
+    if (!r->Enabled()) continue;
+    Entry e{r, r->sortingOrder, r->GetTransform().Position().y, index++};
+    (r->isStatic ? still : moving).push_back(e);
+  }
+  SortEntries(still);
+  SortEntries(moving);
+  stats_.renderers = static_cast<int>(still.size() + moving.size());
+
+  const glm::vec2 screenMax(Screen::kReferenceWidth, Screen::kReferenceHeight);
+  if (still.empty()) {
+    painter.FillRect({0.0f, 0.0f}, screenMax, background);
+  } else {
+    const Viewport& vp = painter.GetViewport();
+    VisualHasher hash;
+    hash.Add(eye.Position()).Add(eye.Rotation()).Add(camera.orthographicSize).Add(background);
+    hash.Add(vp.windowWidth).Add(vp.windowHeight).Add(vp.scale).Add(vp.offsetX).Add(vp.offsetY);
+    for (const Entry& e : still) {
+      hash.Add(e.renderer->InstanceId()).Add(e.order).Add(e.renderer->VisualHash());
+      hash.Add(e.renderer->GetTransform().LocalToWorldMatrix());
+    }
+    if (painter.BeginCachedLayer(hash.Value())) {
+      stats_.backgroundRedrawn = true;
+      painter.FillRect({0.0f, 0.0f}, screenMax, background);
+      DrawGroups(still, view);
+      painter.EndCachedLayer();
+    }
+    painter.DrawCachedLayer();
+  }
+  DrawGroups(moving, view);
+}
+
+void RenderSystem::DrawScreen() {
+  if (drawers_.empty()) return;
+  std::vector<std::pair<int, Drawer>> order;
+  order.reserve(drawers_.size());
+  for (const auto& d : drawers_) order.emplace_back(d.drawer->SortingOrder(), d);
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return a.second.sequence < b.second.sequence;
+  });
+  SdlPainter& painter = target_->Painter();
+  for (const auto& [sortingOrder, d] : order) {
+    // A drawer may unregister another one while drawing.
+    const bool registered =
+        std::any_of(drawers_.begin(), drawers_.end(), [&](const Drawer& x) { return x.drawer == d.drawer; });
+    if (!registered) continue;
+    const size_t clips = painter.ClipDepth();
+    const size_t opacities = painter.OpacityDepth();
+    Guarded("screen drawer", "DrawScreen", [&] { d.drawer->DrawScreen(painter); });
+    painter.RestoreDepths(clips, opacities);
+    ++stats_.drawers;
+  }
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& path) {
+  if (!target_) {
+    Log().warn("screenshot '{}' not taken: nothing is drawn in this run", path);
+    return false;
+  }
+  // Drawn again: a shown window frame is gone from the back buffer, and the state may have
+  // changed since the last frame was drawn.
+  DrawFrame();
+  return target_->SaveScreenshot(path);
+}
+
+void RegisterScreenDrawer(ScreenDrawer* drawer) {
+  if (auto* system = RenderSystem::Find()) system->Register(drawer);
+}
+
+void UnregisterScreenDrawer(ScreenDrawer* drawer) {
+  if (auto* system = RenderSystem::Find()) system->Unregister(drawer);
+}
+
+}  // namespace Engine

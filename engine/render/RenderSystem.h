@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/core/Runtime.h"
+#include "engine/render/RenderTarget.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class Camera;
+class Renderer;
+class ScreenDrawer;
+
+/// Draws the current runtime's frame into a render target: the camera's background, the world's
+/// renderers through the main camera, then every registered screen drawer (the UI) by sorting
+/// order. A runtime without a render system draws nothing at all, which keeps headless logic
+/// fast; the program creates one when it has a window or wants screenshots.
+class RenderSystem : public System {
+ public:
+  /// The render system of the current runtime, added on first use.
+  static RenderSystem& Get();
+  /// The current runtime's render system, or nullptr.
+  static RenderSystem* Find();
+
+  /// Where frames go (nullptr: nowhere).
+  void SetTarget(std::shared_ptr<RenderTarget> target);
+  RenderTarget* Target() const { return target_.get(); }
+  /// With false, frames are drawn only for screenshots (headless runs that take a few).
+  void SetDrawEveryFrame(bool draw) { drawEveryFrame_ = draw; }
+  bool DrawEveryFrame() const { return drawEveryFrame_; }
+
+  /// The frame loop's drawing step: draws the frame and shows it.
+  void Render() override;
+  /// Draws the current state into the target without showing it.
+  void DrawFrame();
+  /// Draws the current state and writes it as a PNG; false when there is no target or the file
+  /// cannot be written.
+  bool SaveScreenshot(const std::string& path);
+
+  void Register(ScreenDrawer* drawer);
+  void Unregister(ScreenDrawer* drawer);
+  size_t DrawerCount() const { return drawers_.size(); }
+
+  struct Stats {
+    int renderers = 0;        ///< world renderers drawn
+    int drawers = 0;          ///< screen drawers drawn
+    bool backgroundRedrawn = false;
+    double milliseconds = 0;  ///< time spent in the last DrawFrame
+  };
+  const Stats& LastFrame() const { return stats_; }
+
+ private:
+  void DrawWorld(const Camera& camera, glm::vec4 background);
+  void DrawScreen();
+
+  struct Drawer {
+    ScreenDrawer* drawer;
+    uint64_t sequence;
+  };
+  std::shared_ptr<RenderTarget> target_;
+  bool drawEveryFrame_ = true;
+  std::vector<Drawer> drawers_;
+  uint64_t nextSequence_ = 0;
+  Stats stats_;
+  std::vector<Renderer*> scratch_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,698 @@
+#include "engine/render/SdlPainter.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace Engine {
+
+namespace {
+
+// Longest piece of a stroke: the software rasterizer walks each triangle's bounding box, so a
+// long diagonal triangle costs its box, not its area.
+constexpr float kPiece = 24.0f;
+// Circles and rings up to this radius (output pixels) are cached pictures; larger ones are fans.
+constexpr float kLargestPictureRadius = 180.0f;
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+SDL_Color Unpack(uint32_t argb) {
+  return {static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8), static_cast<Uint8>(argb),
+          static_cast<Uint8>(argb >> 24)};
+}
+
+uint32_t WithAlpha(uint32_t argb, float factor) {
+  const auto a = static_cast<uint32_t>(std::lround(static_cast<float>(argb >> 24) * std::clamp(factor, 0.0f, 1.0f)));
+  return (argb & 0x00ffffffu) | (a << 24);
+}
+
+SDL_Vertex Vertex(glm::vec2 p, uint32_t argb, glm::vec2 uv = glm::vec2(0.0f)) {
+  return SDL_Vertex{{p.x, p.y}, Unpack(argb), {uv.x, uv.y}};
+}
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect r;
+  if (!SDL_IntersectRect(&a, &b, &r)) return SDL_Rect{0, 0, 0, 0};
+  return r;
+}
+
+}  // namespace
+
+SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer), alive_(std::make_shared<int>(0)) {
+  text_ = std::make_unique<SdlText>(renderer_, alive_);
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  int w = Screen::kReferenceWidth;
+  int h = Screen::kReferenceHeight;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+  BeginFrame(Viewport::Fit(w, h));
+}
+
+SdlPainter::~SdlPainter() {
+  ForgetCachedLayer();
+  shapes_.Clear();
+  loaded_.clear();
+  text_.reset();
+  alive_.reset();
+}
+
+void SdlPainter::BeginFrame(const Viewport& viewport) {
+  viewport_ = viewport;
+  clips_.clear();
+  opacities_.clear();
+  opacity_ = 1.0f;
+  counters_ = {};
+  blendState_ = -1;
+  ApplyClip();
+}
+
+SDL_Rect SdlPainter::ScreenRect() const {
+  const int x0 = static_cast<int>(std::lround(viewport_.offsetX));
+  const int y0 = static_cast<int>(std::lround(viewport_.offsetY));
+  const int x1 = static_cast<int>(std::lround(viewport_.offsetX + Screen::kReferenceWidth * viewport_.scale));
+  const int y1 = static_cast<int>(std::lround(viewport_.offsetY + Screen::kReferenceHeight * viewport_.scale));
+  return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+uint32_t SdlPainter::Pack(glm::vec4 c) const {
+  return (static_cast<uint32_t>(Byte(Alpha(c.w))) << 24) | (static_cast<uint32_t>(Byte(c.x)) << 16) |
+         (static_cast<uint32_t>(Byte(c.y)) << 8) | static_cast<uint32_t>(Byte(c.z));
+}
+
+void SdlPainter::UseBlending(bool blend) {
+  const int want = blend ? 1 : 0;
+  if (blendState_ == want) return;
+  SDL_SetRenderDrawBlendMode(renderer_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  blendState_ = want;
+}
+
+void SdlPainter::ApplyClip() {
+  SDL_Rect rect = clips_.empty() ? ScreenRect() : clips_.back();
+  clipEmpty_ = rect.w <= 0 || rect.h <= 0;
+  if (clipEmpty_) rect = SDL_Rect{0, 0, 0, 0};
+  if (renderer_) SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+glm::vec2 SdlPainter::SnapToPixel(glm::vec2 point) const {
+  const glm::vec2 o = glm::round(ToOutput(point));
+  return {(o.x - viewport_.offsetX) / viewport_.scale,
+          static_cast<float>(Screen::kReferenceHeight) - (o.y - viewport_.offsetY) / viewport_.scale};
+}
+
+size_t SdlPainter::ClipDepth() const { return clips_.size(); }
+size_t SdlPainter::OpacityDepth() const { return opacities_.size(); }
+
+void SdlPainter::RestoreDepths(size_t clipDepth, size_t opacityDepth) {
+  if (clips_.size() > clipDepth) {
+    clips_.resize(clipDepth);
+    ApplyClip();
+  }
+  while (opacities_.size() > opacityDepth) PopOpacity();
+}
+
+// ----- Clips and opacity -----
+
+void SdlPainter::PushClip(glm::vec2 min, glm::vec2 max) {
+  const glm::vec2 a = ToOutput(min);
+  const glm::vec2 b = ToOutput(max);
+  const int x0 = static_cast<int>(std::lround(std::min(a.x, b.x)));
+  const int x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
+  const int y0 = static_cast<int>(std::lround(std::min(a.y, b.y)));
+  const int y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
+  const SDL_Rect outer = clips_.empty() ? ScreenRect() : clips_.back();
+  clips_.push_back(Intersect(outer, SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)}));
+  ApplyClip();
+}
+
+void SdlPainter::PopClip() {
+  if (clips_.empty()) {
+    Log().warn("painter: PopClip without a PushClip");
+    return;
+  }
+  clips_.pop_back();
+  ApplyClip();
+}
+
+void SdlPainter::PushOpacity(float alpha) {
+  opacities_.push_back(opacity_);
+  opacity_ *= std::clamp(alpha, 0.0f, 1.0f);
+}
+
+void SdlPainter::PopOpacity() {
+  if (opacities_.empty()) {
+    Log().warn("painter: PopOpacity without a PushOpacity");
+    return;
+  }
+  opacity_ = opacities_.back();
+  opacities_.pop_back();
+}
+
+// ----- Low-level submission -----
+
+void SdlPainter::SubmitTriangles(SDL_Texture* texture) {
+  const int count = static_cast<int>(vertices_.size() / 3 * 3);
+  if (count == 0 || clipEmpty_) {
+    vertices_.clear();
+    return;
+  }
+  if (!texture) {
+    const bool opaque = std::all_of(vertices_.begin(), vertices_.begin() + count,
+                                    [](const SDL_Vertex& v) { return v.color.a == 255; });
+    UseBlending(!opaque);
+  }
+  SDL_RenderGeometry(renderer_, texture, vertices_.data(), count, nullptr, 0);
+  ++counters_.calls;
+  counters_.triangles += count / 3;
+  vertices_.clear();
+}
+
+void SdlPainter::FanInOutput(const std::vector<glm::vec2>& p, uint32_t argb) {
+  if (p.size() < 3 || (argb >> 24) == 0) return;
+  for (size_t i = 1; i + 1 < p.size(); ++i) {
+    vertices_.push_back(Vertex(p[0], argb));
+    vertices_.push_back(Vertex(p[i], argb));
+    vertices_.push_back(Vertex(p[i + 1], argb));
+  }
+  SubmitTriangles();
+}
+
+void SdlPainter::Hairline(const std::vector<glm::vec2>& p, uint32_t argb, bool closed) {
+  if (p.size() < 2 || (argb >> 24) == 0 || clipEmpty_) return;
+  std::vector<SDL_FPoint> points;
+  points.reserve(p.size() + 1);
+  for (const auto& q : p) points.push_back({q.x, q.y});
+  if (closed) points.push_back({p[0].x, p[0].y});
+  const SDL_Color c = Unpack(argb);
+  UseBlending(c.a < 255);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderDrawLinesF(renderer_, points.data(), static_cast<int>(points.size()));
+  ++counters_.calls;
+}
+
+void SdlPainter::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& dest) {
+  if (clipEmpty_) return;
+  SDL_RenderCopy(renderer_, texture, source, &dest);
+  ++counters_.calls;
+}
+
+std::shared_ptr<SdlTexture> SdlPainter::MakeTexture(SDL_Texture* texture, int width, int height) {
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return std::make_shared<SdlTexture>(texture, width, height, alive_);
+}
+
+const SdlTexture* SdlPainter::Own(const Texture& texture) const {
+  const auto* own = dynamic_cast<const SdlTexture*>(&texture);
+  if (!own || !own->BelongsTo(alive_)) return nullptr;
+  return own;
+}
+
+std::shared_ptr<SdlTexture> SdlPainter::ShapeTexture(float radius, float width, uint32_t argb, int* size) {
+  const float r = std::round(radius * 4.0f) / 4.0f;
+  const float w = std::round(width * 4.0f) / 4.0f;
+  const float outer = w > 0.0f ? r + w * 0.5f : r;
+  const float inner = w > 0.0f ? std::max(0.0f, r - w * 0.5f) : -1.0f;
+  const int s = 2 * static_cast<int>(std::ceil(outer + 1.0f));
+  *size = s;
+  const std::string key = fmt::format("shape:{}:{}:{:08x}", r, w, argb);
+  auto texture = std::static_pointer_cast<SdlTexture>(
+      ProceduralTexture(key, s, s, [&](uint32_t* pixels) {
+        const float c = static_cast<float>(s) * 0.5f;
+        const float a = static_cast<float>(argb >> 24);
+        for (int y = 0; y < s; ++y) {
+          for (int x = 0; x < s; ++x) {
+            const float d = std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c);
+            float cover = std::clamp(outer - d + 0.5f, 0.0f, 1.0f);
+            if (inner >= 0.0f) cover *= std::clamp(d - inner + 0.5f, 0.0f, 1.0f);
+            pixels[y * s + x] = (static_cast<uint32_t>(std::lround(a * cover)) << 24) | (argb & 0x00ffffffu);
+          }
+        }
+      }));
+  return texture;
+}
+
+// ----- Shapes -----
+
+void SdlPainter::FillRect(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
+  const uint32_t argb = Pack(color);
+  if ((argb >> 24) == 0 || clipEmpty_) return;
+  const glm::vec2 a = ToOutput(min);
+  const glm::vec2 b = ToOutput(max);
+  const int x0 = static_cast<int>(std::lround(std::min(a.x, b.x)));
+  const int x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
+  const int y0 = static_cast<int>(std::lround(std::min(a.y, b.y)));
+  const int y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
+  if (x1 <= x0 || y1 <= y0) return;
+  const SDL_Color c = Unpack(argb);
+  UseBlending(c.a < 255);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderFillRect(renderer_, &rect);
+  ++counters_.calls;
+}
+
+void SdlPainter::FillRoundedRect(glm::vec2 min, glm::vec2 max, float radius, glm::vec4 color) {
+  const uint32_t argb = Pack(color);
+  if ((argb >> 24) == 0 || clipEmpty_) return;
+  const glm::vec2 a = ToOutput(min);
+  const glm::vec2 b = ToOutput(max);
+  const int x0 = static_cast<int>(std::lround(std::min(a.x, b.x)));
+  const int x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
+  const int y0 = static_cast<int>(std::lround(std::min(a.y, b.y)));
+  const int y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
+  const int w = x1 - x0;
+  const int h = y1 - y0;
+  if (w <= 0 || h <= 0) return;
+  const int r = std::clamp(static_cast<int>(std::lround(radius * viewport_.scale)), 0, std::min(w, h) / 2);
+  if (r < 1) {
+    FillRect(min, max, color);
+    return;
+  }
+  if (static_cast<float>(r) > kLargestPictureRadius) {
+    std::vector<glm::vec2> outline;
+    const float fr = static_cast<float>(r);
+    const glm::vec2 lo(static_cast<float>(x0) + fr, static_cast<float>(y0) + fr);
+    const glm::vec2 hi(static_cast<float>(x1) - fr, static_cast<float>(y1) - fr);
+    const glm::vec2 centres[4] = {{hi.x, lo.y}, {lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}};
+    for (int corner = 0; corner < 4; ++corner) {
+      for (int i = 0; i <= 16; ++i) {
+        const float angle = (static_cast<float>(corner) + static_cast<float>(i) / 16.0f) * 0.5f * 3.14159265f;
+        outline.push_back(centres[corner] + fr * glm::vec2(std::cos(angle), -std::sin(angle)));
+      }
+    }
+    FanInOutput(outline, argb);
+    Hairline(outline, WithAlpha(argb, 0.5f), true);
+    return;
+  }
+  const SDL_Color c = Unpack(argb);
+  UseBlending(c.a < 255);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_Rect rects[3];
+  int count = 0;
+  if (w > 2 * r) rects[count++] = SDL_Rect{x0 + r, y0, w - 2 * r, h};
+  if (h > 2 * r) {
+    rects[count++] = SDL_Rect{x0, y0 + r, r, h - 2 * r};
+    rects[count++] = SDL_Rect{x1 - r, y0 + r, r, h - 2 * r};
+  }
+  if (count > 0) {
+    SDL_RenderFillRects(renderer_, rects, count);
+    ++counters_.calls;
+  }
+  int size = 0;
+  auto corner = ShapeTexture(static_cast<float>(r), 0.0f, argb, &size);
+  if (!corner) return;
+  const int c0 = size / 2 - r;  // the picture's centre is at size / 2
+  const int c1 = size / 2;
+  const SDL_Rect sources[4] = {{c0, c0, r, r}, {c1, c0, r, r}, {c0, c1, r, r}, {c1, c1, r, r}};
+  const SDL_Rect dests[4] = {{x0, y0, r, r}, {x1 - r, y0, r, r}, {x0, y1 - r, r, r}, {x1 - r, y1 - r, r, r}};
+  for (int i = 0; i < 4; ++i) Copy(corner->Handle(), &sources[i], dests[i]);
+}
+
+void SdlPainter::FillCircle(glm::vec2 centre, float radius, glm::vec4 color) {
+  const uint32_t argb = Pack(color);
+  const float r = radius * viewport_.scale;
+  if ((argb >> 24) == 0 || clipEmpty_ || r <= 0.0f) return;
+  const glm::vec2 o = ToOutput(centre);
+  if (r > kLargestPictureRadius) {
+    const int segments = std::clamp(static_cast<int>(r * 0.5f), 48, 256);
+    std::vector<glm::vec2> outline;
+    for (int i = 0; i < segments; ++i) {
+      const float angle = 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(segments);
+      outline.push_back(o + r * glm::vec2(std::cos(angle), std::sin(angle)));
+    }
+    FanInOutput(outline, argb);
+    Hairline(outline, WithAlpha(argb, 0.5f), true);
+    return;
+  }
+  int size = 0;
+  auto disc = ShapeTexture(r, 0.0f, argb, &size);
+  if (!disc) return;
+  const SDL_Rect dest{static_cast<int>(std::lround(o.x)) - size / 2, static_cast<int>(std::lround(o.y)) - size / 2, size,
+                      size};
+  Copy(disc->Handle(), nullptr, dest);
+}
+
+void SdlPainter::Ring(glm::vec2 centre, float radius, float width, glm::vec4 color) {
+  const uint32_t argb = Pack(color);
+  const float r = radius * viewport_.scale;
+  const float w = width * viewport_.scale;
+  if ((argb >> 24) == 0 || clipEmpty_ || r <= 0.0f || w <= 0.0f) return;
+  const glm::vec2 o = ToOutput(centre);
+  if (r + w * 0.5f > kLargestPictureRadius) {
+    const int segments = std::clamp(static_cast<int>(r * 0.5f), 48, 256);
+    std::vector<glm::vec2> outer;
+    std::vector<glm::vec2> inner;
+    for (int i = 0; i < segments; ++i) {
+      const float angle = 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(segments);
+      const glm::vec2 d(std::cos(angle), std::sin(angle));
+      outer.push_back(o + (r + w * 0.5f) * d);
+      inner.push_back(o + std::max(0.0f, r - w * 0.5f) * d);
+    }
+    for (int i = 0; i < segments; ++i) {
+      const int j = (i + 1) % segments;
+      for (const glm::vec2& p : {outer[i], outer[j], inner[j], outer[i], inner[j], inner[i]}) {
+        vertices_.push_back(Vertex(p, argb));
+      }
+    }
+    SubmitTriangles();
+    Hairline(outer, WithAlpha(argb, 0.5f), true);
+    Hairline(inner, WithAlpha(argb, 0.5f), true);
+    return;
+  }
+  int size = 0;
+  auto ring = ShapeTexture(r, w, argb, &size);
+  if (!ring) return;
+  const SDL_Rect dest{static_cast<int>(std::lround(o.x)) - size / 2, static_cast<int>(std::lround(o.y)) - size / 2, size,
+                      size};
+  Copy(ring->Handle(), nullptr, dest);
+}
+
+void SdlPainter::FillPolygon(const std::vector<glm::vec2>& points, glm::vec4 color) {
+  const uint32_t argb = Pack(color);
+  if (points.size() < 3 || (argb >> 24) == 0 || clipEmpty_) return;
+  std::vector<glm::vec2> out;
+  out.reserve(points.size());
+  for (const auto& p : points) out.push_back(ToOutput(p));
+  FanInOutput(out, argb);
+  // A half-strength hairline softens the edges. (Fringe triangles fading outward would be
+  // nicer, but the software rasterizer leaves cracks between long thin triangles.)
+  Hairline(out, WithAlpha(argb, 0.5f), true);
+}
+
+void SdlPainter::FillTriangles(const std::vector<glm::vec2>& points, const std::vector<glm::vec4>& colors) {
+  const size_t n = std::min(points.size(), colors.size()) / 3 * 3;
+  if (n == 0 || clipEmpty_) return;
+  for (size_t i = 0; i < n; ++i) vertices_.push_back(Vertex(ToOutput(points[i]), Pack(colors[i])));
+  SubmitTriangles();
+}
+
+void SdlPainter::Line(glm::vec2 from, glm::vec2 to, float width, glm::vec4 fromColor, glm::vec4 toColor) {
+  TaperedLine(from, to, width, width, fromColor, toColor);
+}
+
+void SdlPainter::TaperedLine(glm::vec2 from, glm::vec2 to, float fromWidth, float toWidth, glm::vec4 fromColor,
+                             glm::vec4 toColor) {
+  if (clipEmpty_) return;
+  Stroke(ToOutput(from), ToOutput(to), std::max(0.0f, fromWidth * viewport_.scale),
+         std::max(0.0f, toWidth * viewport_.scale), fromColor, toColor);
+}
+
+void SdlPainter::Stroke(glm::vec2 a, glm::vec2 b, float w0, float w1, glm::vec4 c0, glm::vec4 c1) {
+  const glm::vec2 d = b - a;
+  const float length = glm::length(d);
+  if (length < 1e-3f || clipEmpty_) return;
+  // Column by column along the major axis: the stroke crosses each column over an interval of
+  // the minor axis, and every pixel gets the part of it the interval covers. Exact coverage
+  // without triangles, so no cracks, and the cost follows the stroke's area. A colour ramp is
+  // cut into bands of one colour each.
+  const bool xMajor = std::abs(d.x) >= std::abs(d.y);
+  float ua = xMajor ? a.x : a.y;
+  float ub = xMajor ? b.x : b.y;
+  float va = xMajor ? a.y : a.x;
+  float vb = xMajor ? b.y : b.x;
+  if (ua > ub) {
+    std::swap(ua, ub);
+    std::swap(va, vb);
+    std::swap(w0, w1);
+    std::swap(c0, c1);
+  }
+  const uint32_t p0 = Pack(c0);
+  const uint32_t p1 = Pack(c1);
+  if ((p0 >> 24) == 0 && (p1 >> 24) == 0) return;
+  const int bands = p0 == p1 ? 1 : std::clamp(static_cast<int>(length / kPiece), 1, 32);
+  const float du = ub - ua;
+  const float slant = length / std::max(du, 1e-6f);  // 1 / cos of the angle to the major axis
+  constexpr int kLevels = 16;
+  struct Band {
+    std::vector<SDL_Rect> full;
+    std::vector<SDL_Point> partial[kLevels];
+  };
+  std::vector<Band> out(static_cast<size_t>(bands));
+  const int i0 = static_cast<int>(std::floor(ua));
+  const int i1 = static_cast<int>(std::ceil(ub));
+  for (int i = i0; i < i1; ++i) {
+    const float u0 = std::max(static_cast<float>(i), ua);
+    const float u1 = std::min(static_cast<float>(i + 1), ub);
+    const float endCover = u1 - u0;
+    if (endCover <= 0.0f) continue;
+    const float t = du > 0.0f ? (0.5f * (u0 + u1) - ua) / du : 0.0f;
+    Band& band = out[static_cast<size_t>(std::min(bands - 1, static_cast<int>(t * static_cast<float>(bands))))];
+    const float vc = va + (vb - va) * t;
+    const float w = w0 + (w1 - w0) * t;
+    const float strength = std::min(w, 1.0f) * endCover;  // a stroke under a pixel wide fades
+    const float half = 0.5f * std::max(w, 1.0f) * slant;
+    const float v0 = vc - half;
+    const float v1 = vc + half;
+    int runStart = 0;
+    int runLength = 0;
+    auto flush = [&] {
+      if (runLength == 0) return;
+      band.full.push_back(xMajor ? SDL_Rect{i, runStart, 1, runLength} : SDL_Rect{runStart, i, runLength, 1});
+      runLength = 0;
+    };
+    for (int j = static_cast<int>(std::floor(v0)); j <= static_cast<int>(std::floor(v1)); ++j) {
+      const float cover = (std::min(static_cast<float>(j + 1), v1) - std::max(static_cast<float>(j), v0)) * strength;
+      if (cover >= 0.97f) {
+        if (runLength == 0) runStart = j;
+        ++runLength;
+        continue;
+      }
+      flush();
+      const int level = static_cast<int>(std::lround(cover * kLevels));
+      if (level > 0) band.partial[std::min(level, kLevels) - 1].push_back(xMajor ? SDL_Point{i, j} : SDL_Point{j, i});
+    }
+    flush();
+  }
+  for (int k = 0; k < bands; ++k) {
+    const Band& band = out[static_cast<size_t>(k)];
+    const uint32_t argb = bands == 1 ? p0 : Pack(c0 + (c1 - c0) * ((static_cast<float>(k) + 0.5f) / static_cast<float>(bands)));
+    const SDL_Color c = Unpack(argb);
+    if (c.a == 0) continue;
+    if (!band.full.empty()) {
+      UseBlending(c.a < 255);
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRects(renderer_, band.full.data(), static_cast<int>(band.full.size()));
+      ++counters_.calls;
+    }
+    UseBlending(true);
+    for (int level = 0; level < kLevels; ++level) {
+      if (band.partial[level].empty()) continue;
+      const uint32_t faded = WithAlpha(argb, static_cast<float>(level + 1) / kLevels);
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, static_cast<Uint8>(faded >> 24));
+      SDL_RenderDrawPoints(renderer_, band.partial[level].data(), static_cast<int>(band.partial[level].size()));
+      ++counters_.calls;
+    }
+  }
+}
+
+// ----- Pictures and text -----
+
+void SdlPainter::Image(const Texture& texture, glm::vec2 min, glm::vec2 max, glm::vec4 tint, float degrees) {
+  const SdlTexture* own = Own(texture);
+  if (!own || clipEmpty_) return;
+  const glm::vec2 a = ToOutput(min);
+  const glm::vec2 b = ToOutput(max);
+  const SDL_FRect dest{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  SDL_SetTextureColorMod(own->Handle(), Byte(tint.x), Byte(tint.y), Byte(tint.z));
+  SDL_SetTextureAlphaMod(own->Handle(), Byte(Alpha(tint.w)));
+  if (degrees == 0.0f) {
+    // Rounded edges: the software renderer truncates, which would shift a picture placed on
+    // whole pixels by one whenever a coordinate comes out a hair below the integer.
+    const int x0 = static_cast<int>(std::lround(dest.x));
+    const int y0 = static_cast<int>(std::lround(dest.y));
+    const SDL_Rect whole{x0, y0, static_cast<int>(std::lround(dest.x + dest.w)) - x0,
+                         static_cast<int>(std::lround(dest.y + dest.h)) - y0};
+    if (whole.w <= 0 || whole.h <= 0) return;
+    SDL_RenderCopy(renderer_, own->Handle(), nullptr, &whole);
+  } else {
+    // Counter-clockwise on a y-up screen is clockwise-negative for SDL.
+    SDL_RenderCopyExF(renderer_, own->Handle(), nullptr, &dest, -static_cast<double>(degrees), nullptr,
+                      SDL_FLIP_NONE);
+  }
+  ++counters_.calls;
+}
+
+void SdlPainter::TexturedTriangles(const Texture& texture, const std::vector<glm::vec2>& points,
+                                   const std::vector<glm::vec2>& uvs, glm::vec4 tint) {
+  const SdlTexture* own = Own(texture);
+  const size_t n = std::min(points.size(), uvs.size()) / 3 * 3;
+  if (!own || n == 0 || clipEmpty_) return;
+  SDL_SetTextureColorMod(own->Handle(), 255, 255, 255);
+  SDL_SetTextureAlphaMod(own->Handle(), 255);
+  const uint32_t argb = Pack(tint);
+  for (size_t i = 0; i < n; ++i) vertices_.push_back(Vertex(ToOutput(points[i]), argb, uvs[i]));
+  SubmitTriangles(own->Handle());
+}
+
+std::shared_ptr<Texture> SdlPainter::TextTexture(const std::string& utf8, const TextStyle& style) {
+  const int size = std::max(1, static_cast<int>(std::lround(style.size * viewport_.scale)));
+  const uint32_t rgb = (static_cast<uint32_t>(Byte(style.color.x)) << 16) |
+                       (static_cast<uint32_t>(Byte(style.color.y)) << 8) | Byte(style.color.z);
+  return text_->Render(utf8, size, style.bold, rgb);
+}
+
+void SdlPainter::Text(const std::string& utf8, glm::vec2 min, glm::vec2 max, const TextStyle& style) {
+  if (utf8.empty() || clipEmpty_) return;
+  const float alpha = Alpha(style.color.w);
+  if (alpha <= 0.0f) return;
+  const float scale = viewport_.scale;
+  const int size = std::max(1, static_cast<int>(std::lround(style.size * scale)));
+  const uint32_t rgb = (static_cast<uint32_t>(Byte(style.color.x)) << 16) |
+                       (static_cast<uint32_t>(Byte(style.color.y)) << 8) | Byte(style.color.z);
+  const int wrap = style.wrap ? std::max(1, static_cast<int>(std::lround((max.x - min.x) * scale))) : 0;
+  const auto align = style.align == TextAlign::Center  ? SdlText::Align::Center
+                     : style.align == TextAlign::Right ? SdlText::Align::Right
+                                                       : SdlText::Align::Left;
+  auto texture = text_->Render(utf8, size, style.bold, rgb, wrap, align);
+  if (!texture) return;
+  const float w = static_cast<float>(texture->Width()) / scale;
+  const float h = static_cast<float>(texture->Height()) / scale;
+  const float x = style.align == TextAlign::Left     ? min.x
+                  : style.align == TextAlign::Center ? 0.5f * (min.x + max.x - w)
+                                                     : max.x - w;
+  const float top = style.valign == TextVAlign::Top      ? max.y
+                    : style.valign == TextVAlign::Middle ? 0.5f * (min.y + max.y + h)
+                                                         : min.y + h;
+  const glm::vec2 o = ToOutput({x, top});
+  // Whole output pixels and the picture's own size keep glyphs sharp.
+  const SDL_Rect dest{static_cast<int>(std::lround(o.x)), static_cast<int>(std::lround(o.y)), texture->Width(),
+                      texture->Height()};
+  SDL_SetTextureColorMod(texture->Handle(), 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture->Handle(), Byte(alpha));
+  Copy(texture->Handle(), nullptr, dest);
+}
+
+glm::vec2 SdlPainter::MeasureText(const std::string& utf8, const TextStyle& style) {
+  const int size = std::max(1, static_cast<int>(std::lround(style.size * viewport_.scale)));
+  const glm::ivec2 pixels = text_->Measure(utf8, size, style.bold);
+  return glm::vec2(pixels) / viewport_.scale;
+}
+
+std::shared_ptr<Texture> SdlPainter::ProceduralTexture(const std::string& key, int width, int height,
+                                                       const std::function<void(uint32_t* pixels)>& fill) {
+  if (auto* cached = shapes_.Find(key)) return *cached;
+  if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || !renderer_) return nullptr;
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
+  fill(pixels.data());
+  SDL_Texture* handle =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (!handle) {
+    Log().warn("painter: cannot make a {}x{} texture: {}", width, height, SDL_GetError());
+    return nullptr;
+  }
+  SDL_UpdateTexture(handle, nullptr, pixels.data(), width * 4);
+  auto texture = MakeTexture(handle, width, height);
+  shapes_.Put(key, texture);
+  return texture;
+}
+
+std::shared_ptr<Texture> SdlPainter::LoadTexture(const std::string& resourcePath) {
+  if (auto it = loaded_.find(resourcePath); it != loaded_.end()) return it->second;
+  const std::filesystem::path base = Resources::Root() / resourcePath;
+  std::filesystem::path found;
+  for (const char* extension : {"", ".png", ".jpg", ".jpeg"}) {
+    std::filesystem::path candidate = base;
+    candidate += extension;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(candidate, ec)) {
+      found = candidate;
+      break;
+    }
+  }
+  std::shared_ptr<Texture> result;
+  if (found.empty()) {
+    Log().warn("picture '{}' not found under {}", resourcePath, Resources::Root().string());
+  } else if (SDL_Surface* surface = IMG_Load(found.string().c_str())) {
+    SDL_Texture* handle = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (handle) {
+      SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
+      result = MakeTexture(handle, surface->w, surface->h);
+    } else {
+      Log().warn("picture '{}' cannot be made a texture: {}", resourcePath, SDL_GetError());
+    }
+    SDL_FreeSurface(surface);
+  } else {
+    Log().warn("picture '{}' is not readable: {}", found.string(), IMG_GetError());
+  }
+  loaded_[resourcePath] = result;
+  return result;
+}
+
+std::shared_ptr<Texture> SdlPainter::DecodeTexture(const std::vector<unsigned char>& bytes) {
+  if (bytes.empty()) {
+    Log().warn("picture data is empty");
+    return nullptr;
+  }
+  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
+  if (!surface) {
+    Log().warn("picture data ({} bytes) is not a picture: {}", bytes.size(), IMG_GetError());
+    return nullptr;
+  }
+  SDL_Texture* handle = SDL_CreateTextureFromSurface(renderer_, surface);
+  std::shared_ptr<Texture> result;
+  if (handle) {
+    SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
+    result = MakeTexture(handle, surface->w, surface->h);
+  } else {
+    Log().warn("picture data cannot be made a texture: {}", SDL_GetError());
+  }
+  SDL_FreeSurface(surface);
+  return result;
+}
+
+// ----- Cached layer -----
+
+bool SdlPainter::BeginCachedLayer(uint64_t signature) {
+  const int w = viewport_.windowWidth;
+  const int h = viewport_.windowHeight;
+  if (layerValid_ && layer_ && signature == layerSignature_ && w == layerWidth_ && h == layerHeight_) return false;
+  layerValid_ = false;
+  if (!SDL_RenderTargetSupported(renderer_)) return true;
+  if (!layer_ || w != layerWidth_ || h != layerHeight_) {
+    ForgetCachedLayer();
+    layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!layer_) return true;  // drawn straight to the output this time
+    SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+    layerWidth_ = w;
+    layerHeight_ = h;
+  }
+  if (SDL_SetRenderTarget(renderer_, layer_) != 0) return true;
+  drawingLayer_ = true;
+  layerSignature_ = signature;
+  layerValid_ = true;
+  blendState_ = -1;
+  ApplyClip();
+  return true;
+}
+
+void SdlPainter::EndCachedLayer() {
+  if (!drawingLayer_) return;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  drawingLayer_ = false;
+  blendState_ = -1;
+  ApplyClip();
+}
+
+void SdlPainter::DrawCachedLayer() {
+  if (!layerValid_ || !layer_ || drawingLayer_) return;
+  const SDL_Rect rect = ScreenRect();
+  Copy(layer_, &rect, rect);
+}
+
+void SdlPainter::ForgetCachedLayer() {
+  EndCachedLayer();
+  if (layer_) SDL_DestroyTexture(layer_);
+  layer_ = nullptr;
+  layerValid_ = false;
+  layerWidth_ = 0;
+  layerHeight_ = 0;
+}
+
+}  // namespace Engine

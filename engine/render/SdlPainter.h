@@ -1,0 +1,141 @@
+#pragma once
+
+#include "engine/input/SdlInput.h"
+#include "engine/render/LruCache.h"
+#include "engine/render/Painter.h"
+#include "engine/render/SdlText.h"
+#include "engine/render/SdlTexture.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_Vertex;
+
+namespace Engine {
+
+/// The Painter on an SDL renderer (a window's or a software renderer on a surface). Reference
+/// screen points (origin bottom-left, y up) are mapped through the frame's Viewport to output
+/// pixels (origin top-left, y down), so text and shapes are drawn at the output's resolution.
+///
+/// The software renderer pays per triangle and per bounding box, so: opaque shapes are written
+/// without blending, circles, rings and rounded corners are cached pictures (anti-aliased, in
+/// their colour), long strokes are cut into short pieces, and edges are softened by hairlines.
+class SdlPainter final : public Painter {
+ public:
+  /// Draws with `renderer` (not owned; it must outlive the painter).
+  explicit SdlPainter(SDL_Renderer* renderer);
+  ~SdlPainter() override;
+  SdlPainter(const SdlPainter&) = delete;
+  SdlPainter& operator=(const SdlPainter&) = delete;
+
+  /// Starts a frame on an output placed by `viewport`: no clips, full opacity, the drawing
+  /// limited to the reference screen's area.
+  void BeginFrame(const Viewport& viewport);
+  const Viewport& GetViewport() const { return viewport_; }
+  SDL_Renderer* Renderer() const { return renderer_; }
+  /// The reference screen's area in output pixels.
+  SDL_Rect ScreenRect() const;
+
+  // ----- Painter -----
+  void FillRect(glm::vec2 min, glm::vec2 max, glm::vec4 color) override;
+  void FillRoundedRect(glm::vec2 min, glm::vec2 max, float radius, glm::vec4 color) override;
+  void FillCircle(glm::vec2 centre, float radius, glm::vec4 color) override;
+  void FillPolygon(const std::vector<glm::vec2>& points, glm::vec4 color) override;
+  void FillTriangles(const std::vector<glm::vec2>& points, const std::vector<glm::vec4>& colors) override;
+  void Line(glm::vec2 from, glm::vec2 to, float width, glm::vec4 fromColor, glm::vec4 toColor) override;
+  void Ring(glm::vec2 centre, float radius, float width, glm::vec4 color) override;
+  void Image(const Texture& texture, glm::vec2 min, glm::vec2 max, glm::vec4 tint = glm::vec4(1.0f),
+             float degrees = 0.0f) override;
+  void Text(const std::string& utf8, glm::vec2 min, glm::vec2 max, const TextStyle& style) override;
+  glm::vec2 MeasureText(const std::string& utf8, const TextStyle& style) override;
+  void PushClip(glm::vec2 min, glm::vec2 max) override;
+  void PopClip() override;
+  void PushOpacity(float alpha) override;
+  void PopOpacity() override;
+  std::shared_ptr<Texture> LoadTexture(const std::string& resourcePath) override;
+  std::shared_ptr<Texture> DecodeTexture(const std::vector<unsigned char>& bytes) override;
+  void TaperedLine(glm::vec2 from, glm::vec2 to, float fromWidth, float toWidth, glm::vec4 fromColor,
+                   glm::vec4 toColor) override;
+  void TexturedTriangles(const Texture& texture, const std::vector<glm::vec2>& points,
+                         const std::vector<glm::vec2>& uvs, glm::vec4 tint = glm::vec4(1.0f)) override;
+  std::shared_ptr<Texture> TextTexture(const std::string& utf8, const TextStyle& style) override;
+  std::shared_ptr<Texture> ProceduralTexture(const std::string& key, int width, int height,
+                                             const std::function<void(uint32_t* pixels)>& fill) override;
+  float PixelScale() const override { return viewport_.scale; }
+  glm::vec2 SnapToPixel(glm::vec2 point) const override;
+
+  /// Clip and opacity depths, so a caller can undo what a faulty drawer left pushed.
+  size_t ClipDepth() const;
+  size_t OpacityDepth() const;
+  void RestoreDepths(size_t clipDepth, size_t opacityDepth);
+
+  // ----- A cached layer: what stays the same from frame to frame (the table) -----
+  /// Returns true when the layer must be drawn again for `signature`: until EndCachedLayer the
+  /// drawing then goes into the cache (or straight to the output when the renderer has no
+  /// render targets). False when the cached picture is still good.
+  bool BeginCachedLayer(uint64_t signature);
+  void EndCachedLayer();
+  /// Copies the cached picture over the reference screen (nothing when there is none).
+  void DrawCachedLayer();
+  void ForgetCachedLayer();
+
+  /// What went to SDL since BeginFrame, for benchmarks.
+  struct Counters {
+    int calls = 0;
+    int triangles = 0;
+  };
+  const Counters& FrameCounters() const { return counters_; }
+
+ private:
+  glm::vec2 ToOutput(glm::vec2 p) const {
+    return {viewport_.offsetX + p.x * viewport_.scale,
+            viewport_.offsetY + (static_cast<float>(Screen::kReferenceHeight) - p.y) * viewport_.scale};
+  }
+  uint32_t Pack(glm::vec4 color) const;  // 0xAARRGGBB with the opacity applied
+  float Alpha(float a) const { return a * opacity_; }
+  void UseBlending(bool blend);
+  void ApplyClip();
+  bool ClippedAway() const { return clipEmpty_; }
+  /// Queues `vertices` (triangles) with blending unless every vertex is opaque.
+  void SubmitTriangles(SDL_Texture* texture = nullptr);
+  /// An anti-aliased stroke in output pixels, widths from `w0` at `a` to `w1` at `b`.
+  void Stroke(glm::vec2 a, glm::vec2 b, float w0, float w1, glm::vec4 c0, glm::vec4 c1);
+  /// Hairline polyline in output pixels.
+  void Hairline(const std::vector<glm::vec2>& outputPoints, uint32_t argb, bool closed);
+  void FanInOutput(const std::vector<glm::vec2>& outputPoints, uint32_t argb);
+  /// A cached anti-aliased disc or ring picture, in its colour.
+  std::shared_ptr<SdlTexture> ShapeTexture(float radius, float width, uint32_t argb, int* size);
+  void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& dest);
+  const SdlTexture* Own(const Texture& texture) const;
+  std::shared_ptr<SdlTexture> MakeTexture(SDL_Texture* texture, int width, int height);
+
+  SDL_Renderer* renderer_;
+  std::shared_ptr<const void> alive_;  // textures check it before they free themselves
+  Viewport viewport_;
+  std::vector<SDL_Rect> clips_;
+  bool clipEmpty_ = false;
+  std::vector<float> opacities_;
+  float opacity_ = 1.0f;
+  int blendState_ = -1;
+  Counters counters_;
+
+  std::vector<SDL_Vertex> vertices_;
+  std::unique_ptr<SdlText> text_;
+  std::map<std::string, std::shared_ptr<Texture>> loaded_;  // nullptr remembers a failure
+  LruCache<std::string, std::shared_ptr<SdlTexture>> shapes_{384};
+
+  SDL_Texture* layer_ = nullptr;
+  int layerWidth_ = 0;
+  int layerHeight_ = 0;
+  uint64_t layerSignature_ = 0;
+  bool layerValid_ = false;
+  bool drawingLayer_ = false;
+};
+
+}  // namespace Engine

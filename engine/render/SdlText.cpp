@@ -1,0 +1,114 @@
+#include "engine/render/SdlText.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace Engine {
+
+const char* const SdlText::kFontFiles[] = {
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+
+SdlText::SdlText(SDL_Renderer* renderer, std::weak_ptr<const void> owner)
+    : renderer_(renderer), owner_(std::move(owner)) {
+  ttfReady_ = TTF_Init() == 0;  // counted: every Init has its Quit
+  if (!ttfReady_) Log().error("text: cannot start SDL_ttf: {}", TTF_GetError());
+}
+
+SdlText::~SdlText() {
+  cache_.Clear();
+  for (auto& [key, font] : fonts_) {
+    if (font) TTF_CloseFont(font);
+  }
+  if (ttfReady_) TTF_Quit();
+}
+
+TTF_Font* SdlText::Font(int pixelSize, bool bold) {
+  if (!ttfReady_) return nullptr;
+  pixelSize = std::clamp(pixelSize, 1, 512);
+  const auto key = std::make_pair(pixelSize, bold);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  TTF_Font* font = nullptr;
+  for (const char* file : kFontFiles) {
+    font = TTF_OpenFontIndex(file, pixelSize, 0);
+    if (font) break;
+  }
+  if (!font && !reportedNoFont_) {
+    reportedNoFont_ = true;
+    Log().error("text: no font could be opened (tried {} and {})", kFontFiles[0], kFontFiles[1]);
+  }
+  if (font && bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+  if (fonts_.size() > 48) {
+    // Sizes come from layouts, so there are few; drop them all rather than grow without bound.
+    cache_.Clear();
+    for (auto& [k, f] : fonts_) {
+      if (f) TTF_CloseFont(f);
+    }
+    fonts_.clear();
+  }
+  fonts_[key] = font;
+  return font;
+}
+
+std::shared_ptr<SdlTexture> SdlText::Render(const std::string& utf8, int pixelSize, bool bold, uint32_t rgb,
+                                            int wrapWidth, Align align) {
+  if (utf8.empty()) return nullptr;
+  const std::string key =
+      fmt::format("{}|{}|{:06x}|{}|{}|{}", pixelSize, bold ? 1 : 0, rgb, wrapWidth, static_cast<int>(align), utf8);
+  if (auto* cached = cache_.Find(key)) return *cached;
+  TTF_Font* font = Font(pixelSize, bold);
+  if (!font) return nullptr;
+  const SDL_Color color{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255};
+  SDL_Surface* surface = nullptr;
+  if (wrapWidth > 0 || utf8.find('\n') != std::string::npos) {
+    TTF_SetFontWrappedAlign(font, align == Align::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                                  : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                          : TTF_WRAPPED_ALIGN_LEFT);
+    surface = TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), color, static_cast<Uint32>(std::max(wrapWidth, 0)));
+  } else {
+    surface = TTF_RenderUTF8_Blended(font, utf8.c_str(), color);
+  }
+  if (!surface) {
+    Log().warn("text: cannot render '{}': {}", utf8, TTF_GetError());
+    cache_.Put(key, nullptr);
+    return nullptr;
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  std::shared_ptr<SdlTexture> result;
+  if (texture) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    result = std::make_shared<SdlTexture>(texture, surface->w, surface->h, owner_);
+  } else {
+    Log().warn("text: cannot make a texture for '{}': {}", utf8, SDL_GetError());
+  }
+  SDL_FreeSurface(surface);
+  cache_.Put(key, result);
+  return result;
+}
+
+glm::ivec2 SdlText::Measure(const std::string& utf8, int pixelSize, bool bold) {
+  TTF_Font* font = Font(pixelSize, bold);
+  if (!font || utf8.empty()) return {0, 0};
+  int width = 0;
+  int lines = 0;
+  size_t start = 0;
+  while (start <= utf8.size()) {
+    const size_t end = std::min(utf8.find('\n', start), utf8.size());
+    const std::string line = utf8.substr(start, end - start);
+    int w = 0;
+    int h = 0;
+    if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) width = std::max(width, w);
+    ++lines;
+    start = end + 1;
+  }
+  const int height = lines <= 1 ? TTF_FontHeight(font) : TTF_FontHeight(font) + (lines - 1) * TTF_FontLineSkip(font);
+  return {width, height};
+}
+
+}  // namespace Engine

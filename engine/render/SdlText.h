@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/render/LruCache.h"
+#include "engine/render/SdlTexture.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+struct SDL_Renderer;
+typedef struct _TTF_Font TTF_Font;
+
+namespace Engine {
+
+/// Text for one SDL renderer: fonts opened once per pixel size, and the pictures of rendered
+/// strings kept in a bounded cache, since the same labels are drawn every frame.
+/// One face covers Latin and Chinese (WenQuanYi Micro Hei); DejaVu Sans is the fallback.
+class SdlText {
+ public:
+  SdlText(SDL_Renderer* renderer, std::weak_ptr<const void> owner);
+  ~SdlText();
+  SdlText(const SdlText&) = delete;
+  SdlText& operator=(const SdlText&) = delete;
+
+  enum class Align { Left, Center, Right };
+
+  /// The picture of `utf8` at `pixelSize` in colour `rgb` (0xRRGGBB), wrapped at `wrapWidth`
+  /// pixels when that is above 0 (lines also break at '\n'); nullptr for empty text or when no
+  /// font can be opened.
+  std::shared_ptr<SdlTexture> Render(const std::string& utf8, int pixelSize, bool bold, uint32_t rgb,
+                                     int wrapWidth = 0, Align align = Align::Left);
+  /// Width and height in pixels of `utf8` on one line per '\n'.
+  glm::ivec2 Measure(const std::string& utf8, int pixelSize, bool bold);
+
+  /// The font files tried in order.
+  static const char* const kFontFiles[];
+
+ private:
+  TTF_Font* Font(int pixelSize, bool bold);
+
+  SDL_Renderer* renderer_;
+  std::weak_ptr<const void> owner_;
+  bool ttfReady_ = false;
+  bool reportedNoFont_ = false;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  LruCache<std::string, std::shared_ptr<SdlTexture>> cache_{512};
+};
+
+}  // namespace Engine

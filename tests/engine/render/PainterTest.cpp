@@ -1,0 +1,207 @@
+#include "RenderFixture.h"
+
+#include "engine/core/Resources.h"
+#include "engine/input/SdlInput.h"
+#include "engine/render/SdlPainter.h"
+#include "support/TestSupport.h"
+
+#include <SDL_image.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// A painter straight on a 640 x 360 offscreen target (no runtime needed).
+class PainterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Begin(); }
+  void Begin(glm::vec4 background = {0.0f, 0.0f, 0.0f, 1.0f}) {
+    target_.BeginFrame();
+    painter().FillRect({0.0f, 0.0f}, {1280.0f, 720.0f}, background);
+  }
+  Engine::SdlPainter& painter() { return target_.Painter(); }
+  SDL_Surface* End() {
+    target_.EndFrame();
+    return target_.Surface();
+  }
+  /// Output pixels (x0..x1, y0..y1, y down) that are not black.
+  static int Lit(SDL_Surface* s, int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = std::max(0, y0); y < std::min(s->h, y1); ++y) {
+      for (int x = std::max(0, x0); x < std::min(s->w, x1); ++x) count += RenderTest::PixelAt(s, x, y) != 0 ? 1 : 0;
+    }
+    return count;
+  }
+
+  Engine::OffscreenTarget target_{640, 360};
+};
+
+TEST_F(PainterTest, ChineseAndLatinTextLandsInsideItsBox) {
+  Engine::TextStyle style;
+  style.size = 40.0f;
+  style.align = Engine::TextAlign::Center;
+  // Reference box (400..880, 300..420) is output (200..440, 150..210).
+  painter().Text("台球 Pool 8", {400.0f, 300.0f}, {880.0f, 420.0f}, style);
+  SDL_Surface* s = End();
+  const int inside = Lit(s, 200, 150, 440, 210);
+  EXPECT_GT(inside, 200);
+  EXPECT_EQ(Lit(s, 0, 0, 640, 360), inside) << "nothing outside the box";
+  const glm::vec2 size = painter().MeasureText("台球 Pool 8", style);
+  EXPECT_GT(size.x, 150.0f);
+  EXPECT_LT(size.x, 480.0f);
+  EXPECT_GT(size.y, 35.0f);
+}
+
+TEST_F(PainterTest, ChineseGlyphsAreRealGlyphsNotMissingBoxes) {
+  // A font without the glyphs draws the same empty box for both characters.
+  Engine::TextStyle style;
+  style.size = 60.0f;
+  painter().Text("台", {0.0f, 300.0f}, {200.0f, 420.0f}, style);
+  painter().Text("球", {640.0f, 300.0f}, {840.0f, 420.0f}, style);
+  SDL_Surface* s = End();
+  int differ = 0;
+  for (int y = 140; y < 220; ++y) {
+    for (int x = 0; x < 100; ++x) differ += RenderTest::PixelAt(s, x, y) != RenderTest::PixelAt(s, x + 320, y);
+  }
+  EXPECT_GT(differ, 100);
+}
+
+TEST_F(PainterTest, ClipsIntersectAndOpacitiesMultiply) {
+  painter().PushClip({0.0f, 0.0f}, {640.0f, 720.0f});
+  painter().PushClip({320.0f, 360.0f}, {1280.0f, 720.0f});
+  painter().PushOpacity(0.5f);
+  painter().PushOpacity(0.5f);
+  painter().FillRect({0.0f, 0.0f}, {1280.0f, 720.0f}, glm::vec4(1.0f));
+  painter().PopOpacity();
+  painter().PopOpacity();
+  painter().PopClip();
+  painter().PopClip();
+  SDL_Surface* s = End();
+  // Only reference x 320..640, y 360..720 (output x 160..320, y 0..180) is painted, at a quarter.
+  EXPECT_EQ(RenderTest::PixelAt(s, 240, 90), 0x404040u);
+  EXPECT_EQ(RenderTest::PixelAt(s, 100, 90), 0u);
+  EXPECT_EQ(RenderTest::PixelAt(s, 400, 90), 0u);
+  EXPECT_EQ(RenderTest::PixelAt(s, 240, 270), 0u);
+}
+
+TEST_F(PainterTest, ShapesCoverWhatTheySay) {
+  painter().FillCircle({200.0f, 200.0f}, 60.0f, glm::vec4(1.0f));
+  painter().Ring({600.0f, 200.0f}, 60.0f, 10.0f, glm::vec4(1.0f));
+  painter().FillRoundedRect({800.0f, 100.0f}, {1200.0f, 300.0f}, 40.0f, glm::vec4(1.0f));
+  painter().Line({100.0f, 500.0f}, {1100.0f, 600.0f}, 12.0f, glm::vec4(1.0f), glm::vec4(1.0f));
+  painter().FillPolygon({{100.0f, 650.0f}, {300.0f, 650.0f}, {200.0f, 710.0f}}, glm::vec4(1.0f));
+  SDL_Surface* s = End();
+  auto at = [&](float x, float y) { return RenderTest::PixelAt(s, static_cast<int>(x / 2), static_cast<int>((720 - y) / 2)); };
+  EXPECT_EQ(at(200, 200), 0xffffffu);   // disc centre
+  EXPECT_EQ(at(200, 268), 0u);          // just outside the disc
+  EXPECT_EQ(at(600, 200), 0u);          // a ring is hollow
+  EXPECT_EQ(at(660, 200), 0xffffffu);
+  EXPECT_EQ(at(1000, 200), 0xffffffu);  // rounded rectangle
+  EXPECT_EQ(at(802, 102), 0u);          // its corner is cut
+  EXPECT_EQ(at(600, 550), 0xffffffu);   // the middle of the line
+  EXPECT_EQ(at(600, 570), 0u);
+  EXPECT_EQ(at(200, 670), 0xffffffu);   // triangle
+  EXPECT_EQ(at(120, 700), 0u);
+}
+
+TEST_F(PainterTest, AMissingOrBrokenPictureIsNullWithOneLogLine) {
+  TestSupport::TempDir dir;
+  {
+    std::ofstream junk(dir.Path() / "Broken.png");
+    junk << "this is not a picture";
+  }
+  const auto oldRoot = Engine::Resources::Root();
+  Engine::Resources::SetRoot(dir.Path());
+  TestSupport::LogCapture log;
+  EXPECT_EQ(painter().LoadTexture("Images/Nowhere"), nullptr);
+  EXPECT_EQ(painter().LoadTexture("Images/Nowhere"), nullptr);
+  EXPECT_EQ(painter().LoadTexture("Broken"), nullptr);
+  const std::vector<unsigned char> bytes = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
+  EXPECT_EQ(painter().DecodeTexture(bytes), nullptr);
+  EXPECT_EQ(painter().DecodeTexture({}), nullptr);
+  Engine::Resources::SetRoot(oldRoot);
+  int nowhere = 0;
+  for (const auto& line : log.Lines()) nowhere += line.find("Images/Nowhere") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(nowhere, 1) << "a missing picture is reported once";
+  EXPECT_TRUE(log.Contains("Broken"));
+  EXPECT_TRUE(log.Contains("9 bytes"));
+}
+
+TEST_F(PainterTest, PicturesLoadFromResourcesAndFromBytes) {
+  TestSupport::TempDir dir;
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_XRGB8888);
+  SDL_FillRect(picture, nullptr, SDL_MapRGB(picture->format, 255, 0, 0));
+  std::filesystem::create_directories(dir.Path() / "Images");
+  ASSERT_EQ(IMG_SavePNG(picture, (dir.Path() / "Images" / "Red.png").string().c_str()), 0);
+  SDL_FreeSurface(picture);
+  const auto oldRoot = Engine::Resources::Root();
+  Engine::Resources::SetRoot(dir.Path());
+  auto loaded = painter().LoadTexture("Images/Red");
+  Engine::Resources::SetRoot(oldRoot);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->Width(), 8);
+  EXPECT_EQ(loaded->Height(), 4);
+
+  std::ifstream in(dir.Path() / "Images" / "Red.png", std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto decoded = painter().DecodeTexture(bytes);
+  ASSERT_NE(decoded, nullptr);
+  painter().Image(*decoded, {0.0f, 0.0f}, {640.0f, 360.0f}, glm::vec4(1.0f, 1.0f, 1.0f, 1.0f));
+  EXPECT_EQ(RenderTest::PixelAt(End(), 100, 300), 0xff0000u);
+}
+
+class Screenshot : public RenderFixture {};
+
+TEST_F(Screenshot, IsWrittenAsAReadablePngOfTheFrame) {
+  AddCamera({0.2f, 0.4f, 0.6f, 1.0f});
+  TestSupport::TempDir dir;
+  const std::string path = dir / "shot.png";
+  ASSERT_TRUE(Engine::RenderSystem::Get().SaveScreenshot(path));
+  SDL_Surface* shot = IMG_Load(path.c_str());
+  ASSERT_NE(shot, nullptr);
+  SDL_Surface* pixels = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_XRGB8888, 0);
+  EXPECT_EQ(pixels->w, kWidth);
+  EXPECT_EQ(pixels->h, kHeight);
+  EXPECT_EQ(RenderTest::PixelAt(pixels, 10, 10), 0x336699u);
+  SDL_FreeSurface(pixels);
+  SDL_FreeSurface(shot);
+
+  TestSupport::LogCapture log;
+  EXPECT_FALSE(Engine::RenderSystem::Get().SaveScreenshot((dir.Path() / "no" / "such" / "folder.png").string()));
+  EXPECT_TRUE(log.Contains("folder.png"));
+}
+
+TEST(WindowTarget, PointerEventsMapToTheDrawnReferenceScreen) {
+  // The dummy video driver gives a real window with a software renderer.
+  Engine::WindowTarget window("test", 1920, 1200);
+  window.BeginFrame();
+  const Engine::Viewport& drawn = window.OutputViewport();
+  EXPECT_FLOAT_EQ(drawn.scale, 1.5f);
+  EXPECT_FLOAT_EQ(drawn.offsetY, 60.0f);  // letter-boxed top and bottom
+  window.Painter().FillRect({0.0f, 0.0f}, {1280.0f, 720.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
+  SDL_Surface* frame = window.ReadFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->w, 1920);
+  EXPECT_EQ(frame->h, 1080);
+  EXPECT_EQ(RenderTest::PixelAt(frame, 0, 0), 0xff0000u);
+  SDL_FreeSurface(frame);
+  window.EndFrame();
+
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = SDL_GetWindowID(window.Window());
+  motion.motion.x = 960;
+  motion.motion.y = 60 + 270;  // a quarter down the drawn screen
+  SDL_PushEvent(&motion);
+  std::vector<Engine::InputEvent> events;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Engine::TranslateSdlEvent(e, window.InputViewport(), events);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_FLOAT_EQ(events[0].position.x, 640.0f);
+  EXPECT_FLOAT_EQ(events[0].position.y, 540.0f);
+}
+
+}  // namespace

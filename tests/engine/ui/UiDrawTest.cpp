@@ -1,0 +1,113 @@
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Engine::GameObject;
+using Engine::Image;
+using UiTest::RecordingPainter;
+
+class UiDrawTest : public UiTest::UiFixture {};
+
+TEST_F(UiDrawTest, CanvasDrawsTheTreeInOrderWithGroupAlphaMultiplied) {
+  GameObject* panel = Add("Panel", canvasObject, {400, 300});
+  auto* back = panel->AddComponent<Image>();
+  back->cornerRadius = 16;
+  back->color = {1, 1, 1, 0.8f};
+  panel->AddComponent<Engine::CanvasGroup>()->alpha = 0.5f;
+  GameObject* inner = Add("Inner", panel, {100, 100});
+  inner->AddComponent<Engine::CanvasGroup>()->alpha = 0.5f;
+  inner->AddComponent<Image>()->shape = Engine::ImageShape::Ellipse;
+  GameObject* label = Add("Label", panel, {300, 40}, {0, -100});
+  label->AddComponent<Engine::Text>()->text = "开始";
+  GameObject* hidden = Add("Hidden", panel, {10, 10});
+  hidden->AddComponent<Image>();
+  hidden->SetActive(false);
+  Frame();
+
+  RecordingPainter painter;
+  canvas->DrawScreen(painter);
+  ASSERT_EQ(painter.ops.size(), 3u);
+  EXPECT_EQ(painter.ops[0].kind, "rounded");
+  EXPECT_FLOAT_EQ(painter.ops[0].radius, 16.0f);
+  EXPECT_EQ(painter.ops[0].min, glm::vec2(440, 210));
+  EXPECT_FLOAT_EQ(painter.ops[0].color.w * painter.ops[0].opacity, 0.4f);
+  EXPECT_EQ(painter.ops[1].kind, "circle");
+  EXPECT_FLOAT_EQ(painter.ops[1].opacity, 0.25f) << "nested groups multiply";
+  EXPECT_EQ(painter.ops[2].kind, "text");
+  EXPECT_EQ(painter.ops[2].text, "开始");
+  EXPECT_FLOAT_EQ(painter.ops[2].opacity, 0.5f) << "the inner group does not reach its sibling";
+  EXPECT_TRUE(painter.Balanced());
+
+  // A pressed or disabled button tints its graphic.
+  auto* button = panel->AddComponent<Engine::Button>();
+  Frame();
+  button->interactable = false;
+  Frame(10);
+  RecordingPainter disabled;
+  canvas->DrawScreen(disabled);
+  EXPECT_NEAR(disabled.ops[0].color.x, 0.78f, 1e-4f);
+  EXPECT_NEAR(disabled.ops[0].color.w, 0.8f * 0.5f, 1e-4f);
+}
+
+TEST_F(UiDrawTest, PicturesFillsAndClippedScrollContent) {
+  GameObject* avatar = Add("Avatar", canvasObject, {100, 100}, {-300, 0});
+  auto* picture = avatar->AddComponent<Image>();
+  picture->sprite = "Images/DefaultAvatar";
+  picture->preserveAspect = true;  // the fake picture is 64 x 32
+  GameObject* bar = Add("Bar", canvasObject, {200, 20}, {0, -200});
+  auto* fill = bar->AddComponent<Image>();
+  fill->type = Engine::ImageType::Filled;
+  fill->fillAmount = 0.25f;
+  GameObject* view = Add("View", canvasObject, {200, 100}, {300, 0});
+  auto* scroll = view->AddComponent<Engine::ScrollRect>();
+  GameObject* content = Add("Content", view, {200, 400});
+  scroll->viewport = nullptr;  // the view clips itself
+  scroll->content = content->GetComponent<Engine::RectTransform>();
+  content->AddComponent<Image>();
+  Frame();
+
+  RecordingPainter painter;
+  canvas->DrawScreen(painter);
+  ASSERT_EQ(painter.ops.size(), 3u);
+  EXPECT_EQ(painter.ops[0].kind, "image");
+  EXPECT_EQ(painter.ops[0].min, glm::vec2(290, 335));
+  EXPECT_EQ(painter.ops[0].max, glm::vec2(390, 385));
+  EXPECT_EQ(painter.loaded, (std::vector<std::string>{"Images/DefaultAvatar"}));
+  EXPECT_EQ(painter.ops[1].min, glm::vec2(540, 150));
+  EXPECT_EQ(painter.ops[1].max, glm::vec2(590, 170)) << "a quarter filled from the left";
+  EXPECT_TRUE(painter.ops[2].clipped);
+  EXPECT_EQ(painter.ops[2].clip.min, glm::vec2(840, 310));
+  EXPECT_EQ(painter.ops[2].clip.max, glm::vec2(1040, 410));
+
+  RecordingPainter again;
+  canvas->DrawScreen(again);
+  EXPECT_TRUE(again.loaded.empty()) << "a picture is loaded once";
+
+  // A downloaded picture replaces the resource; bytes that are no picture change nothing.
+  picture->SetEncodedPicture({'n', 'o'});
+  RecordingPainter bad;
+  canvas->DrawScreen(bad);
+  EXPECT_EQ(bad.ops[0].kind, "image");
+  EXPECT_EQ(picture->sprite, "Images/DefaultAvatar");
+  picture->SetEncodedPicture({'P', 'I', 'C'});
+  RecordingPainter downloaded;
+  canvas->DrawScreen(downloaded);
+  EXPECT_EQ(picture->GetTexture()->Width(), 10);
+  EXPECT_EQ(downloaded.ops[0].min, glm::vec2(290, 310)) << "square picture, whole rectangle";
+  EXPECT_TRUE(picture->sprite.empty());
+
+  // A turned image draws as a turned picture.
+  avatar->GetTransform().SetLocalEulerAngles({0, 0, 30});
+  RecordingPainter turned;
+  canvas->DrawScreen(turned);
+  EXPECT_NEAR(turned.ops[0].degrees, 30.0f, 1e-3f);
+}
+
+}  // namespace

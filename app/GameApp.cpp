@@ -8,6 +8,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/ui/UiComponents.h"
 #include "match/MatchComponents.h"
 #include "pool/PoolComponents.h"
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 #include <iostream>
@@ -52,26 +55,13 @@ void RunHeadless(Engine::Runtime& runtime, const AppOptions& options, const Befo
 }
 
 void RunWindowed(Engine::Runtime& runtime, const AppOptions& options, const BeforeFrame& beforeFrame) {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
-  }
-  SDL_Window* window = SDL_CreateWindow("cuehall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window) {
-    SDL_Quit();
-    throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-  }
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-
+  auto window = std::make_shared<Engine::WindowTarget>("cuehall");
+  Engine::RenderSystem::Get().SetTarget(window);
   auto last = std::chrono::steady_clock::now();
   bool running = true;
   for (int64_t frame = 0; running && (options.frames == 0 || frame < options.frames); ++frame) {
     SDL_Event event;
-    int width = 1280;
-    int height = 720;
-    SDL_GetWindowSize(window, &width, &height);
-    const Engine::Viewport viewport = Engine::Viewport::Fit(width, height);
+    const Engine::Viewport viewport = window->InputViewport();
     std::vector<Engine::InputEvent> events;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) running = false;
@@ -80,19 +70,20 @@ void RunWindowed(Engine::Runtime& runtime, const AppOptions& options, const Befo
     for (auto& e : events) Engine::InputSystem::Get().Queue(std::move(e));
     if (!beforeFrame()) break;
     const auto now = std::chrono::steady_clock::now();
-    runtime.Frame(std::chrono::duration<double>(now - last).count());
+    runtime.Frame(std::chrono::duration<double>(now - last).count());  // the render system presents
     last = now;
-    if (renderer) {
-      SDL_SetRenderDrawColor(renderer, 18, 52, 40, 255);
-      SDL_RenderClear(renderer);
-      SDL_RenderPresent(renderer);
-    } else {
-      SDL_Delay(16);
-    }
   }
-  if (renderer) SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
+  Engine::RenderSystem::Get().SetTarget(nullptr);
+}
+
+/// True when the script will ask for pictures, so a headless run must draw.
+bool WantsPictures(const std::string& scriptPath) {
+  std::ifstream in(scriptPath);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find("\"screenshot\"") != std::string::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -168,6 +159,15 @@ int RunGame(const AppOptions& options) {
   // Until the start-up and the hall exist, a run that starts on the table plays against the computer.
   if (options.firstScene == "Game" && !StartTableGame()) throw std::runtime_error("the Game scene has no game controller");
   Engine::Log().info("cuehall started (data in {})", runtimeOptions.dataDir.string());
+  if (script) {
+    script->screenshot = [](const std::string& path) {
+      auto* renderer = Engine::RenderSystem::Find();
+      return renderer && renderer->SaveScreenshot(path);
+    };
+  }
+  if (options.headless && script && WantsPictures(options.script)) {
+    Engine::RenderSystem::Get().SetTarget(std::make_shared<Engine::OffscreenTarget>());
+  }
   const BeforeFrame beforeFrame = [&] { return !script || script->Step(runtime); };
   if (options.headless) {
     RunHeadless(runtime, options, beforeFrame);

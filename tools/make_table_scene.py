@@ -216,7 +216,12 @@ def decor():
                            "rotation": [0, 90, 0],
                            "components": [renderer("SpriteRenderer", ORDER_SIGHT, sprite="diamond", size=0.24,
                                                    color=SIGHT)]})
-    return {"name": "Decor", "children": [frame, lip, cloth, {"name": "Sights", "children": sights}]}
+    # The head string (the breaker's line) and the foot spot, faint on the cloth.
+    head = {"name": "HeadString", "position": [0, 0, CUE_Z], "components": [
+        renderer("BoxRenderer", ORDER_CLOTH, size=[2 * HALF_W, 0.01, 0.035], color=[1, 1, 1, 0.12])]}
+    spot = {"name": "FootSpot", "position": [0, 0, APEX_Z], "components": [
+        renderer("SpriteRenderer", ORDER_CLOTH, sprite="circle", size=0.13, color=[1, 1, 1, 0.35])]}
+    return {"name": "Decor", "children": [frame, lip, cloth, head, spot, {"name": "Sights", "children": sights}]}
 
 
 def add_visuals(table):
@@ -228,8 +233,8 @@ def add_visuals(table):
 
     for node in walk(table):
         name = node["name"]
-        components = node.setdefault("components", [])
-        if name.startswith("Cushion"):
+        components = node.get("components", [])
+        if name.startswith("Cushion") and name != "Cushions":
             components.append(renderer("BoxRenderer", ORDER_CUSHION, color=CUSHION, bevel=True, shadow=True,
                                        taper=0.22))
         elif name.startswith("PocketCorner"):
@@ -256,6 +261,8 @@ def add_visuals(table):
             for c in components:
                 if c["type"] == "SpriteRenderer":
                     c["sortingOrder"] = ORDER_HAND
+        if components and "components" not in node:
+            node["components"] = components
     table["children"].insert(0, decor())
 
 

@@ -48,6 +48,43 @@ void DrawGroups(const std::vector<Entry>& entries, WorldView& view) {
   }
 }
 
+/// The screen drawers of a runtime. Kept apart from the render system so that drawers enabled
+/// before it exists (or in a run that never draws) are known once it does.
+class ScreenDrawerList : public System {
+ public:
+  static ScreenDrawerList& Get() {
+    Runtime& runtime = Runtime::Current();
+    if (auto* existing = runtime.GetSystem<ScreenDrawerList>()) return *existing;
+    auto list = std::make_shared<ScreenDrawerList>();
+    runtime.AddSystem(list);
+    return *list;
+  }
+  static ScreenDrawerList* Find() {
+    Runtime* runtime = Runtime::CurrentOrNull();
+    return runtime ? runtime->GetSystem<ScreenDrawerList>() : nullptr;
+  }
+
+  struct Drawer {
+    ScreenDrawer* drawer;
+    uint64_t sequence;
+  };
+  void Add(ScreenDrawer* drawer) {
+    for (const auto& d : drawers) {
+      if (d.drawer == drawer) return;
+    }
+    drawers.push_back({drawer, next++});
+  }
+  void Remove(ScreenDrawer* drawer) {
+    std::erase_if(drawers, [&](const Drawer& d) { return d.drawer == drawer; });
+  }
+  bool Has(ScreenDrawer* drawer) const {
+    return std::any_of(drawers.begin(), drawers.end(), [&](const Drawer& d) { return d.drawer == drawer; });
+  }
+
+  std::vector<Drawer> drawers;
+  uint64_t next = 0;
+};
+
 }  // namespace
 
 glm::vec2 WorldView::ToScreen(const glm::vec3& world) const {
@@ -73,16 +110,16 @@ void RenderSystem::SetTarget(std::shared_ptr<RenderTarget> target) {
 }
 
 void RenderSystem::Register(ScreenDrawer* drawer) {
-  if (!drawer) return;
-  for (const auto& d : drawers_) {
-    if (d.drawer == drawer) return;
-  }
-  drawers_.push_back({drawer, nextSequence_++});
+  if (drawer) ScreenDrawerList::Get().Add(drawer);
 }
 
 void RenderSystem::Unregister(ScreenDrawer* drawer) {
-  drawers_.erase(std::remove_if(drawers_.begin(), drawers_.end(), [&](const Drawer& d) { return d.drawer == drawer; }),
-                 drawers_.end());
+  if (auto* list = ScreenDrawerList::Find()) list->Remove(drawer);
+}
+
+size_t RenderSystem::DrawerCount() const {
+  const auto* list = ScreenDrawerList::Find();
+  return list ? list->drawers.size() : 0;
 }
 
 void RenderSystem::Render() {
@@ -152,20 +189,18 @@ void RenderSystem::DrawWorld(const Camera& camera, glm::vec4 background) {
 }
 
 void RenderSystem::DrawScreen() {
-  if (drawers_.empty()) return;
-  std::vector<std::pair<int, Drawer>> order;
-  order.reserve(drawers_.size());
-  for (const auto& d : drawers_) order.emplace_back(d.drawer->SortingOrder(), d);
+  ScreenDrawerList* list = ScreenDrawerList::Find();
+  if (!list || list->drawers.empty()) return;
+  std::vector<std::pair<int, ScreenDrawerList::Drawer>> order;
+  order.reserve(list->drawers.size());
+  for (const auto& d : list->drawers) order.emplace_back(d.drawer->SortingOrder(), d);
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first < b.first;
     return a.second.sequence < b.second.sequence;
   });
   SdlPainter& painter = target_->Painter();
   for (const auto& [sortingOrder, d] : order) {
-    // A drawer may unregister another one while drawing.
-    const bool registered =
-        std::any_of(drawers_.begin(), drawers_.end(), [&](const Drawer& x) { return x.drawer == d.drawer; });
-    if (!registered) continue;
+    if (!list->Has(d.drawer)) continue;  // a drawer may unregister another one while drawing
     const size_t clips = painter.ClipDepth();
     const size_t opacities = painter.OpacityDepth();
     Guarded("screen drawer", "DrawScreen", [&] { d.drawer->DrawScreen(painter); });
@@ -186,11 +221,11 @@ bool RenderSystem::SaveScreenshot(const std::string& path) {
 }
 
 void RegisterScreenDrawer(ScreenDrawer* drawer) {
-  if (auto* system = RenderSystem::Find()) system->Register(drawer);
+  if (drawer && Runtime::CurrentOrNull()) ScreenDrawerList::Get().Add(drawer);
 }
 
 void UnregisterScreenDrawer(ScreenDrawer* drawer) {
-  if (auto* system = RenderSystem::Find()) system->Unregister(drawer);
+  if (auto* list = ScreenDrawerList::Find()) list->Remove(drawer);
 }
 
 }  // namespace Engine

@@ -42,9 +42,10 @@ class RenderSystem : public System {
   /// cannot be written.
   bool SaveScreenshot(const std::string& path);
 
+  /// The same as RegisterScreenDrawer / UnregisterScreenDrawer.
   void Register(ScreenDrawer* drawer);
   void Unregister(ScreenDrawer* drawer);
-  size_t DrawerCount() const { return drawers_.size(); }
+  size_t DrawerCount() const;
 
   struct Stats {
     int renderers = 0;        ///< world renderers drawn
@@ -58,14 +59,8 @@ class RenderSystem : public System {
   void DrawWorld(const Camera& camera, glm::vec4 background);
   void DrawScreen();
 
-  struct Drawer {
-    ScreenDrawer* drawer;
-    uint64_t sequence;
-  };
   std::shared_ptr<RenderTarget> target_;
   bool drawEveryFrame_ = true;
-  std::vector<Drawer> drawers_;
-  uint64_t nextSequence_ = 0;
   Stats stats_;
   std::vector<Renderer*> scratch_;
 };

@@ -14,8 +14,9 @@ class ScreenDrawer {
   virtual void DrawScreen(Painter& painter) = 0;
 };
 
-/// Registers with the current runtime's render system, if there is one; safe to call when there
-/// is none (a headless run without drawing).
+/// Registers with the current runtime, for its render system to draw once there is one (drawers
+/// may register before it is made); safe when nothing is ever drawn (a headless run) and when
+/// there is no runtime.
 void RegisterScreenDrawer(ScreenDrawer* drawer);
 void UnregisterScreenDrawer(ScreenDrawer* drawer);
 

@@ -15,8 +15,7 @@ namespace Engine {
 
 namespace {
 
-// Longest piece of a stroke: the software rasterizer walks each triangle's bounding box, so a
-// long diagonal triangle costs its box, not its area.
+// Length (output pixels) of one colour band of a stroke whose colour changes along it.
 constexpr float kPiece = 24.0f;
 // Circles and rings up to this radius (output pixels) are cached pictures; larger ones are fans.
 constexpr float kLargestPictureRadius = 180.0f;

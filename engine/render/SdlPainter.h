@@ -23,9 +23,10 @@ namespace Engine {
 /// screen points (origin bottom-left, y up) are mapped through the frame's Viewport to output
 /// pixels (origin top-left, y down), so text and shapes are drawn at the output's resolution.
 ///
-/// The software renderer pays per triangle and per bounding box, so: opaque shapes are written
-/// without blending, circles, rings and rounded corners are cached pictures (anti-aliased, in
-/// their colour), long strokes are cut into short pieces, and edges are softened by hairlines.
+/// The software renderer pays per triangle and per bounding box, and blends slowly, so: opaque
+/// shapes are written without blending, circles, rings and rounded corners are cached pictures
+/// (anti-aliased, in their colour), strokes are filled pixel by pixel with their exact coverage,
+/// and polygon edges are softened by hairlines.
 class SdlPainter final : public Painter {
  public:
   /// Draws with `renderer` (not owned; it must outlive the painter).

@@ -210,14 +210,21 @@ TEST_F(SceneRender, ScreenDrawersDrawOverTheWorldBySortingOrder) {
   Engine::UnregisterScreenDrawer(&bottom);
 }
 
-TEST(RenderSystemAbsent, NothingIsDrawnAndRegisteringIsHarmless) {
+TEST(RenderSystemAbsent, NothingIsDrawnUntilOneIsMadeAndThenEarlierDrawersAreDrawn) {
+  Engine::RegisterScreenDrawer(nullptr);  // no runtime at all: nothing happens
   Engine::Runtime runtime;
   Filler drawer(0, glm::vec4(1.0f));
   Engine::RegisterScreenDrawer(&drawer);
   runtime.Frame(1.0 / 60.0);
-  Engine::UnregisterScreenDrawer(&drawer);
   EXPECT_EQ(Engine::RenderSystem::Find(), nullptr);
   EXPECT_EQ(drawer.draws, 0);
+
+  Engine::RenderSystem::Get().SetTarget(std::make_shared<Engine::OffscreenTarget>(64, 36));
+  runtime.Frame(1.0 / 60.0);
+  EXPECT_EQ(drawer.draws, 1);
+  Engine::UnregisterScreenDrawer(&drawer);
+  runtime.Frame(1.0 / 60.0);
+  EXPECT_EQ(drawer.draws, 1);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@ namespace Engine {
 
 namespace {
 
-glm::vec4 Mix(glm::vec4 a, glm::vec4 b, float t) { return glm::vec4(glm::vec3(a) + (glm::vec3(b) - glm::vec3(a)) * t, a.w); }
+glm::vec4 Mix(glm::vec4 a, glm::vec4 b, float t) {
+  return glm::vec4(glm::vec3(a) + (glm::vec3(b) - glm::vec3(a)) * t, a.w);
+}
 
 // Where the light comes from on the screen (top-left), for bevels.
 const glm::vec2 kLight = glm::normalize(glm::vec2(-0.6f, 0.8f));
@@ -166,7 +168,8 @@ void BoxRenderer::Draw(WorldView& view) {
         const glm::vec2 e = glm::normalize(fill[j] - fill[i]);
         const glm::vec2 outward = -turn * glm::vec2(-e.y, e.x);
         const float lit = glm::dot(outward, kLight);
-        const glm::vec4 c = lit >= 0.0f ? Mix(color, glm::vec4(1.0f), 0.28f * lit) : Mix(color, glm::vec4(0, 0, 0, 1), -0.35f * lit);
+        const glm::vec4 c =
+            lit >= 0.0f ? Mix(color, glm::vec4(1.0f), 0.28f * lit) : Mix(color, glm::vec4(0, 0, 0, 1), -0.35f * lit);
         for (const glm::vec2& p : {fill[i], fill[j], inner[j], fill[i], inner[j], inner[i]}) {
           points.push_back(p);
           colors.push_back(c);

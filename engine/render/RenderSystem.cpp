@@ -140,8 +140,8 @@ void RenderSystem::DrawFrame() {
   if (camera && runtime) {
     DrawWorld(*camera, background);
   } else {
-    target_->Painter().FillRect(glm::vec2(0.0f),
-                                glm::vec2(Screen::kReferenceWidth, Screen::kReferenceHeight), background);
+    target_->Painter().FillRect(glm::vec2(0.0f), glm::vec2(Screen::kReferenceWidth, Screen::kReferenceHeight),
+                                background);
   }
   DrawScreen();
   stats_.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

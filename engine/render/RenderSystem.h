@@ -48,8 +48,8 @@ class RenderSystem : public System {
   size_t DrawerCount() const;
 
   struct Stats {
-    int renderers = 0;        ///< world renderers drawn
-    int drawers = 0;          ///< screen drawers drawn
+    int renderers = 0;  ///< world renderers drawn
+    int drawers = 0;    ///< screen drawers drawn
     bool backgroundRedrawn = false;
     double milliseconds = 0;  ///< time spent in the last DrawFrame
   };

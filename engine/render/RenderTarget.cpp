@@ -9,7 +9,9 @@
 
 namespace Engine {
 
-RenderTarget::~RenderTarget() { Release(); }
+RenderTarget::~RenderTarget() {
+  Release();
+}
 
 void RenderTarget::Attach(SDL_Renderer* renderer) {
   renderer_ = renderer;
@@ -30,7 +32,9 @@ Viewport RenderTarget::MeasureViewport() const {
   return Viewport::Fit(w, h);
 }
 
-void RenderTarget::BeginFrame() { painter_->BeginFrame(MeasureViewport()); }
+void RenderTarget::BeginFrame() {
+  painter_->BeginFrame(MeasureViewport());
+}
 
 SDL_Surface* RenderTarget::ReadFrame() {
   SDL_RenderFlush(renderer_);
@@ -78,7 +82,9 @@ OffscreenTarget::~OffscreenTarget() {
   if (surface_) SDL_FreeSurface(surface_);
 }
 
-void OffscreenTarget::EndFrame() { SDL_RenderFlush(renderer_); }
+void OffscreenTarget::EndFrame() {
+  SDL_RenderFlush(renderer_);
+}
 
 // ----- Window -----
 
@@ -94,8 +100,8 @@ WindowTarget::WindowTarget(const std::string& title, int width, int height) {
     throw std::runtime_error("cannot open a window: " + error);
   }
   SDL_SetWindowMinimumSize(window_, 320, 180);
-  SDL_Renderer* renderer =
-      SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  SDL_Renderer* renderer = SDL_CreateRenderer(
+      window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer) renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
     const std::string error = SDL_GetError();
@@ -130,6 +136,8 @@ void WindowTarget::BeginFrame() {
   painter_->BeginFrame(painter_->GetViewport());
 }
 
-void WindowTarget::EndFrame() { SDL_RenderPresent(renderer_); }
+void WindowTarget::EndFrame() {
+  SDL_RenderPresent(renderer_);
+}
 
 }  // namespace Engine

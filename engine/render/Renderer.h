@@ -16,7 +16,7 @@ class Painter;
 struct WorldView {
   Painter& painter;
   const Camera& camera;
-  glm::vec3 right{1.0f, 0.0f, 0.0f};     ///< the camera's axes in the world
+  glm::vec3 right{1.0f, 0.0f, 0.0f};  ///< the camera's axes in the world
   glm::vec3 up{0.0f, 1.0f, 0.0f};
   glm::vec3 toCamera{0.0f, 0.0f, -1.0f};  ///< opposite the view direction
   float pixelsPerUnit = 1.0f;

@@ -20,7 +20,9 @@ constexpr float kPiece = 24.0f;
 // Circles and rings up to this radius (output pixels) are cached pictures; larger ones are fans.
 constexpr float kLargestPictureRadius = 180.0f;
 
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t Byte(float v) {
+  return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 SDL_Color Unpack(uint32_t argb) {
   return {static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8), static_cast<Uint8>(argb),
@@ -104,8 +106,12 @@ glm::vec2 SdlPainter::SnapToPixel(glm::vec2 point) const {
           static_cast<float>(Screen::kReferenceHeight) - (o.y - viewport_.offsetY) / viewport_.scale};
 }
 
-size_t SdlPainter::ClipDepth() const { return clips_.size(); }
-size_t SdlPainter::OpacityDepth() const { return opacities_.size(); }
+size_t SdlPainter::ClipDepth() const {
+  return clips_.size();
+}
+size_t SdlPainter::OpacityDepth() const {
+  return opacities_.size();
+}
 
 void SdlPainter::RestoreDepths(size_t clipDepth, size_t opacityDepth) {
   if (clips_.size() > clipDepth) {
@@ -161,8 +167,8 @@ void SdlPainter::SubmitTriangles(SDL_Texture* texture) {
     return;
   }
   if (!texture) {
-    const bool opaque = std::all_of(vertices_.begin(), vertices_.begin() + count,
-                                    [](const SDL_Vertex& v) { return v.color.a == 255; });
+    const bool opaque =
+        std::all_of(vertices_.begin(), vertices_.begin() + count, [](const SDL_Vertex& v) { return v.color.a == 255; });
     UseBlending(!opaque);
   }
   SDL_RenderGeometry(renderer_, texture, vertices_.data(), count, nullptr, 0);
@@ -220,19 +226,18 @@ std::shared_ptr<SdlTexture> SdlPainter::ShapeTexture(float radius, float width, 
   const int s = 2 * static_cast<int>(std::ceil(outer + 1.0f));
   *size = s;
   const std::string key = fmt::format("shape:{}:{}:{:08x}", r, w, argb);
-  auto texture = std::static_pointer_cast<SdlTexture>(
-      ProceduralTexture(key, s, s, [&](uint32_t* pixels) {
-        const float c = static_cast<float>(s) * 0.5f;
-        const float a = static_cast<float>(argb >> 24);
-        for (int y = 0; y < s; ++y) {
-          for (int x = 0; x < s; ++x) {
-            const float d = std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c);
-            float cover = std::clamp(outer - d + 0.5f, 0.0f, 1.0f);
-            if (inner >= 0.0f) cover *= std::clamp(d - inner + 0.5f, 0.0f, 1.0f);
-            pixels[y * s + x] = (static_cast<uint32_t>(std::lround(a * cover)) << 24) | (argb & 0x00ffffffu);
-          }
-        }
-      }));
+  auto texture = std::static_pointer_cast<SdlTexture>(ProceduralTexture(key, s, s, [&](uint32_t* pixels) {
+    const float c = static_cast<float>(s) * 0.5f;
+    const float a = static_cast<float>(argb >> 24);
+    for (int y = 0; y < s; ++y) {
+      for (int x = 0; x < s; ++x) {
+        const float d = std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c);
+        float cover = std::clamp(outer - d + 0.5f, 0.0f, 1.0f);
+        if (inner >= 0.0f) cover *= std::clamp(d - inner + 0.5f, 0.0f, 1.0f);
+        pixels[y * s + x] = (static_cast<uint32_t>(std::lround(a * cover)) << 24) | (argb & 0x00ffffffu);
+      }
+    }
+  }));
   return texture;
 }
 
@@ -332,8 +337,8 @@ void SdlPainter::FillCircle(glm::vec2 centre, float radius, glm::vec4 color) {
   int size = 0;
   auto disc = ShapeTexture(r, 0.0f, argb, &size);
   if (!disc) return;
-  const SDL_Rect dest{static_cast<int>(std::lround(o.x)) - size / 2, static_cast<int>(std::lround(o.y)) - size / 2, size,
-                      size};
+  const SDL_Rect dest{static_cast<int>(std::lround(o.x)) - size / 2, static_cast<int>(std::lround(o.y)) - size / 2,
+                      size, size};
   Copy(disc->Handle(), nullptr, dest);
 }
 
@@ -367,8 +372,8 @@ void SdlPainter::Ring(glm::vec2 centre, float radius, float width, glm::vec4 col
   int size = 0;
   auto ring = ShapeTexture(r, w, argb, &size);
   if (!ring) return;
-  const SDL_Rect dest{static_cast<int>(std::lround(o.x)) - size / 2, static_cast<int>(std::lround(o.y)) - size / 2, size,
-                      size};
+  const SDL_Rect dest{static_cast<int>(std::lround(o.x)) - size / 2, static_cast<int>(std::lround(o.y)) - size / 2,
+                      size, size};
   Copy(ring->Handle(), nullptr, dest);
 }
 
@@ -470,7 +475,8 @@ void SdlPainter::Stroke(glm::vec2 a, glm::vec2 b, float w0, float w1, glm::vec4 
   }
   for (int k = 0; k < bands; ++k) {
     const Band& band = out[static_cast<size_t>(k)];
-    const uint32_t argb = bands == 1 ? p0 : Pack(c0 + (c1 - c0) * ((static_cast<float>(k) + 0.5f) / static_cast<float>(bands)));
+    const uint32_t argb =
+        bands == 1 ? p0 : Pack(c0 + (c1 - c0) * ((static_cast<float>(k) + 0.5f) / static_cast<float>(bands)));
     const SDL_Color c = Unpack(argb);
     if (c.a == 0) continue;
     if (!band.full.empty()) {
@@ -511,8 +517,7 @@ void SdlPainter::Image(const Texture& texture, glm::vec2 min, glm::vec2 max, glm
     SDL_RenderCopy(renderer_, own->Handle(), nullptr, &whole);
   } else {
     // Counter-clockwise on a y-up screen is clockwise-negative for SDL.
-    SDL_RenderCopyExF(renderer_, own->Handle(), nullptr, &dest, -static_cast<double>(degrees), nullptr,
-                      SDL_FLIP_NONE);
+    SDL_RenderCopyExF(renderer_, own->Handle(), nullptr, &dest, -static_cast<double>(degrees), nullptr, SDL_FLIP_NONE);
   }
   ++counters_.calls;
 }
@@ -579,8 +584,7 @@ std::shared_ptr<Texture> SdlPainter::ProceduralTexture(const std::string& key, i
   if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || !renderer_) return nullptr;
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
   fill(pixels.data());
-  SDL_Texture* handle =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+  SDL_Texture* handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!handle) {
     Log().warn("painter: cannot make a {}x{} texture: {}", width, height, SDL_GetError());
     return nullptr;

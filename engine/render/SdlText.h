@@ -31,8 +31,8 @@ class SdlText {
   /// The picture of `utf8` at `pixelSize` in colour `rgb` (0xRRGGBB), wrapped at `wrapWidth`
   /// pixels when that is above 0 (lines also break at '\n'); nullptr for empty text or when no
   /// font can be opened.
-  std::shared_ptr<SdlTexture> Render(const std::string& utf8, int pixelSize, bool bold, uint32_t rgb,
-                                     int wrapWidth = 0, Align align = Align::Left);
+  std::shared_ptr<SdlTexture> Render(const std::string& utf8, int pixelSize, bool bold, uint32_t rgb, int wrapWidth = 0,
+                                     Align align = Align::Left);
   /// Width and height in pixels of `utf8` on one line per '\n'.
   glm::ivec2 Measure(const std::string& utf8, int pixelSize, bool bold);
 

@@ -21,7 +21,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kBandLatitude = 25.0f * kPi / 180.0f;
 constexpr float kDiscSin = 0.5f;  // the number disc's angular radius is 30 degrees
 constexpr int kBandColumns = 32;
-constexpr int kBandRows = 2;      // two rows keep the band's sides close to the sphere
+constexpr int kBandRows = 2;  // two rows keep the band's sides close to the sphere
 constexpr int kDiscSegments = 18;
 const glm::vec3 kLight = glm::normalize(glm::vec3(-0.45f, 0.55f, 0.70f));  // camera space, toward the light
 
@@ -38,7 +38,8 @@ const std::array<std::array<glm::vec3, kBandRows + 1>, kBandColumns>& BandPoints
       const float theta = 2.0f * kPi * static_cast<float>(i) / kBandColumns;
       for (int j = 0; j <= kBandRows; ++j) {
         const float lat = -kBandLatitude + 2.0f * kBandLatitude * static_cast<float>(j) / kBandRows;
-        p[i][j] = std::cos(lat) * glm::vec3(0.0f, std::cos(theta), std::sin(theta)) + std::sin(lat) * glm::vec3(1, 0, 0);
+        p[i][j] =
+            std::cos(lat) * glm::vec3(0.0f, std::cos(theta), std::sin(theta)) + std::sin(lat) * glm::vec3(1, 0, 0);
       }
     }
     return p;
@@ -152,7 +153,8 @@ void FillShade(uint32_t* pixels, int size, float r) {
       const float dc = std::min(d, 1.0f);
       const glm::vec3 n(x, y, std::sqrt(std::max(0.0f, 1.0f - dc * dc)));
       const float diffuse = glm::dot(n, kLight);
-      const float dark = std::clamp(0.42f * Smooth(0.45f, -0.55f, diffuse) + 0.20f * Smooth(0.78f, 1.0f, d), 0.0f, 0.62f);
+      const float dark =
+          std::clamp(0.42f * Smooth(0.45f, -0.55f, diffuse) + 0.20f * Smooth(0.78f, 1.0f, d), 0.0f, 0.62f);
       const float spot = std::pow(std::max(glm::dot(n, half), 0.0f), 28.0f);
       const float light = std::clamp(0.80f * spot + 0.10f * std::pow(std::max(diffuse, 0.0f), 3.0f), 0.0f, 0.92f);
       const float a = 1.0f - (1.0f - dark) * (1.0f - light);
@@ -194,7 +196,8 @@ void SphereRenderer::DrawShadow(WorldView& view) {
                                            [&](uint32_t* pixels) { FillShadow(pixels, size, r); });
   if (!picture) return;
   const float rp = r / scale;
-  const glm::vec2 centre = painter.SnapToPixel(view.ToScreen(GetTransform().Position()) + glm::vec2(0.14f, -0.20f) * rp);
+  const glm::vec2 centre =
+      painter.SnapToPixel(view.ToScreen(GetTransform().Position()) + glm::vec2(0.14f, -0.20f) * rp);
   const float half = static_cast<float>(size) * 0.5f / scale;
   painter.Image(*picture, centre - half, centre + half);
 }

@@ -11,7 +11,9 @@ namespace Engine {
 
 namespace {
 
-glm::vec4 Shade(glm::vec4 c, float k) { return glm::vec4(glm::vec3(c) * k, c.w); }
+glm::vec4 Shade(glm::vec4 c, float k) {
+  return glm::vec4(glm::vec3(c) * k, c.w);
+}
 
 float WorldScale(const Transform& t) {
   const glm::vec3 s = glm::abs(t.LossyScale());
@@ -60,9 +62,9 @@ struct CuePart {
   glm::vec4 CueLook::*color;
 };
 constexpr CuePart kCueParts[] = {
-    {0.000f, 0.008f, &CueLook::tip},     {0.008f, 0.030f, &CueLook::ferrule}, {0.030f, 0.600f, &CueLook::shaft},
-    {0.600f, 0.613f, &CueLook::joint},   {0.613f, 0.740f, &CueLook::forearm}, {0.740f, 0.748f, &CueLook::ring},
-    {0.748f, 0.900f, &CueLook::wrap},    {0.900f, 0.908f, &CueLook::ring},    {0.908f, 0.986f, &CueLook::sleeve},
+    {0.000f, 0.008f, &CueLook::tip},    {0.008f, 0.030f, &CueLook::ferrule}, {0.030f, 0.600f, &CueLook::shaft},
+    {0.600f, 0.613f, &CueLook::joint},  {0.613f, 0.740f, &CueLook::forearm}, {0.740f, 0.748f, &CueLook::ring},
+    {0.748f, 0.900f, &CueLook::wrap},   {0.900f, 0.908f, &CueLook::ring},    {0.908f, 0.986f, &CueLook::sleeve},
     {0.986f, 1.000f, &CueLook::bumper},
 };
 // Tip and butt widths as parts of the length, about those of a real cue.
@@ -163,9 +165,8 @@ void SpriteRenderer::Draw(WorldView& view) {
     glm::vec2 along = view.Project(t.TransformDirection({1.0f, 0.0f, 0.0f}));
     along = glm::length(along) > 1e-4f ? glm::normalize(along) : glm::vec2(1.0f, 0.0f);
     const glm::vec2 across(-along.y, along.x);
-    painter.FillPolygon({c + along * (d * 0.5f), c + across * (d * 0.24f), c - along * (d * 0.5f),
-                         c - across * (d * 0.24f)},
-                        color);
+    painter.FillPolygon(
+        {c + along * (d * 0.5f), c + across * (d * 0.24f), c - along * (d * 0.5f), c - across * (d * 0.24f)}, color);
   } else if (auto picture = painter.LoadTexture(sprite)) {
     const float aspect = static_cast<float>(picture->Height()) / static_cast<float>(std::max(1, picture->Width()));
     const glm::vec2 half(d * 0.5f, d * 0.5f * aspect);
@@ -173,6 +174,8 @@ void SpriteRenderer::Draw(WorldView& view) {
   }
 }
 
-uint64_t SpriteRenderer::VisualHash() const { return VisualHasher().AddText(sprite).Add(color).Add(size).Value(); }
+uint64_t SpriteRenderer::VisualHash() const {
+  return VisualHasher().AddText(sprite).Add(color).Add(size).Value();
+}
 
 }  // namespace Engine

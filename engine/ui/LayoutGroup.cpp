@@ -83,71 +83,48 @@ glm::vec2 LayoutGroup::Alignment() const {
   return {static_cast<float>(a % 3) * 0.5f, static_cast<float>(a / 3) * 0.5f};
 }
 
-void VerticalLayoutGroup::Arrange(glm::vec2 size) {
+void LayoutGroup::ArrangeLine(glm::vec2 size, int axis, bool controlCross) {
+  const int cross = 1 - axis;
   const auto children = LayoutChildren();
+  const glm::vec2 start{Left(padding), Top(padding)};
   const glm::vec2 avail{size.x - Left(padding) - Right(padding), size.y - Top(padding) - Bottom(padding)};
   std::vector<glm::vec2> sizes;
   float total = 0.0f;
   for (auto* rt : children) {
     glm::vec2 s = SizeOf(*rt, size);
-    if (childControlWidth) s.x = avail.x;
+    if (controlCross) s[cross] = avail[cross];
     sizes.push_back(s);
-    total += s.y;
+    total += s[axis];
   }
   if (!children.empty()) total += spacing * static_cast<float>(children.size() - 1);
   const glm::vec2 align = Alignment();
-  float y = Top(padding) + (avail.y - total) * align.y;
+  float along = start[axis] + (avail[axis] - total) * align[axis];
   for (size_t i = 0; i < children.size(); ++i) {
-    const float x = Left(padding) + (avail.x - sizes[i].x) * align.x;
-    Place(*children[i], {x, y}, sizes[i]);
-    y += sizes[i].y + spacing;
+    glm::vec2 at;
+    at[axis] = along;
+    at[cross] = start[cross] + (avail[cross] - sizes[i][cross]) * align[cross];
+    Place(*children[i], at, sizes[i]);
+    along += sizes[i][axis] + spacing;
   }
 }
 
-glm::vec2 VerticalLayoutGroup::PreferredSize(glm::vec2 size) const {
-  float width = 0.0f, height = 0.0f;
+glm::vec2 LayoutGroup::PreferredLine(glm::vec2 size, int axis) const {
+  const int cross = 1 - axis;
+  glm::vec2 extent(0.0f);
   const auto children = LayoutChildren();
   for (auto* rt : children) {
     const glm::vec2 s = SizeOf(*rt, size);
-    width = std::max(width, s.x);
-    height += s.y;
+    extent[axis] += s[axis];
+    extent[cross] = std::max(extent[cross], s[cross]);
   }
-  if (!children.empty()) height += spacing * static_cast<float>(children.size() - 1);
-  return {width + Left(padding) + Right(padding), height + Top(padding) + Bottom(padding)};
+  if (!children.empty()) extent[axis] += spacing * static_cast<float>(children.size() - 1);
+  return {extent.x + Left(padding) + Right(padding), extent.y + Top(padding) + Bottom(padding)};
 }
 
-void HorizontalLayoutGroup::Arrange(glm::vec2 size) {
-  const auto children = LayoutChildren();
-  const glm::vec2 avail{size.x - Left(padding) - Right(padding), size.y - Top(padding) - Bottom(padding)};
-  std::vector<glm::vec2> sizes;
-  float total = 0.0f;
-  for (auto* rt : children) {
-    glm::vec2 s = SizeOf(*rt, size);
-    if (childControlHeight) s.y = avail.y;
-    sizes.push_back(s);
-    total += s.x;
-  }
-  if (!children.empty()) total += spacing * static_cast<float>(children.size() - 1);
-  const glm::vec2 align = Alignment();
-  float x = Left(padding) + (avail.x - total) * align.x;
-  for (size_t i = 0; i < children.size(); ++i) {
-    const float y = Top(padding) + (avail.y - sizes[i].y) * align.y;
-    Place(*children[i], {x, y}, sizes[i]);
-    x += sizes[i].x + spacing;
-  }
-}
-
-glm::vec2 HorizontalLayoutGroup::PreferredSize(glm::vec2 size) const {
-  float width = 0.0f, height = 0.0f;
-  const auto children = LayoutChildren();
-  for (auto* rt : children) {
-    const glm::vec2 s = SizeOf(*rt, size);
-    width += s.x;
-    height = std::max(height, s.y);
-  }
-  if (!children.empty()) width += spacing * static_cast<float>(children.size() - 1);
-  return {width + Left(padding) + Right(padding), height + Top(padding) + Bottom(padding)};
-}
+void VerticalLayoutGroup::Arrange(glm::vec2 size) { ArrangeLine(size, 1, childControlWidth); }
+glm::vec2 VerticalLayoutGroup::PreferredSize(glm::vec2 size) const { return PreferredLine(size, 1); }
+void HorizontalLayoutGroup::Arrange(glm::vec2 size) { ArrangeLine(size, 0, childControlHeight); }
+glm::vec2 HorizontalLayoutGroup::PreferredSize(glm::vec2 size) const { return PreferredLine(size, 0); }
 
 glm::ivec2 GridLayoutGroup::Cells(glm::vec2 size, int count) const {
   const int n = std::max(count, 1);

@@ -33,6 +33,10 @@ class LayoutGroup : public Component {
  protected:
   std::vector<RectTransform*> LayoutChildren() const;
   glm::vec2 Alignment() const;
+  /// Lays the children out in one line along `axis` (0 across, 1 down), stretching them across
+  /// the other axis when `controlCross`; the vertical and horizontal groups differ only in axis.
+  void ArrangeLine(glm::vec2 size, int axis, bool controlCross);
+  glm::vec2 PreferredLine(glm::vec2 size, int axis) const;
 };
 
 /// Stacks children from the top down.

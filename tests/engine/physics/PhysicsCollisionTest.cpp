@@ -12,14 +12,6 @@ namespace {
 
 using namespace PhysicsTest;
 
-constexpr double kStep = 0.02;
-
-World ZeroGravityWorld() {
-  WorldDef def;
-  def.gravity = glm::dvec3(0.0);
-  return World(def);
-}
-
 BodyDef FreeBall(const glm::dvec3& position, double bounciness, double mass = 1.0) {
   BodyDef def = Ball(position);
   def.material.bounciness = bounciness;

@@ -11,6 +11,16 @@ namespace PhysicsTest {
 
 using namespace Engine::Physics;
 
+/// The game's fixed step.
+inline constexpr double kStep = 0.02;
+
+/// A world with no gravity, for collisions on a level without felt.
+inline World ZeroGravityWorld() {
+  WorldDef def;
+  def.gravity = glm::dvec3(0.0);
+  return World(def);
+}
+
 inline constexpr double kRadius = 0.28;
 inline constexpr double kHalfWidth = 5.6;    // playing surface x in [-5.6, 5.6]
 inline constexpr double kHalfLength = 11.2;  // z in [-11.2, 11.2]

@@ -12,14 +12,6 @@ namespace {
 
 using namespace PhysicsTest;
 
-constexpr double kStep = 0.02;
-
-World ZeroGravityWorld() {
-  WorldDef def;
-  def.gravity = glm::dvec3(0.0);
-  return World(def);
-}
-
 TEST(PhysicsIds, StaleAndNullIdsAreRejected) {
   World world;
   BodyId first = world.CreateBody(Ball({0.0, 1.0, 0.0}));

@@ -94,16 +94,18 @@ TEST_F(PainterTest, ShapesCoverWhatTheySay) {
   painter().Line({100.0f, 500.0f}, {1100.0f, 600.0f}, 12.0f, glm::vec4(1.0f), glm::vec4(1.0f));
   painter().FillPolygon({{100.0f, 650.0f}, {300.0f, 650.0f}, {200.0f, 710.0f}}, glm::vec4(1.0f));
   SDL_Surface* s = End();
-  auto at = [&](float x, float y) { return RenderTest::PixelAt(s, static_cast<int>(x / 2), static_cast<int>((720 - y) / 2)); };
-  EXPECT_EQ(at(200, 200), 0xffffffu);   // disc centre
-  EXPECT_EQ(at(200, 268), 0u);          // just outside the disc
-  EXPECT_EQ(at(600, 200), 0u);          // a ring is hollow
+  auto at = [&](float x, float y) {
+    return RenderTest::PixelAt(s, static_cast<int>(x / 2), static_cast<int>((720 - y) / 2));
+  };
+  EXPECT_EQ(at(200, 200), 0xffffffu);  // disc centre
+  EXPECT_EQ(at(200, 268), 0u);         // just outside the disc
+  EXPECT_EQ(at(600, 200), 0u);         // a ring is hollow
   EXPECT_EQ(at(660, 200), 0xffffffu);
   EXPECT_EQ(at(1000, 200), 0xffffffu);  // rounded rectangle
   EXPECT_EQ(at(802, 102), 0u);          // its corner is cut
   EXPECT_EQ(at(600, 550), 0xffffffu);   // the middle of the line
   EXPECT_EQ(at(600, 570), 0u);
-  EXPECT_EQ(at(200, 670), 0xffffffu);   // triangle
+  EXPECT_EQ(at(200, 670), 0xffffffu);  // triangle
   EXPECT_EQ(at(120, 700), 0u);
 }
 

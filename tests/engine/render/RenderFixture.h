@@ -21,7 +21,9 @@ namespace RenderTest {
 inline uint32_t PixelAt(SDL_Surface* s, int x, int y) {
   return static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0x00ffffffu;
 }
-inline int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xffu); }
+inline int Channel(uint32_t pixel, int shift) {
+  return static_cast<int>((pixel >> shift) & 0xffu);
+}
 /// The largest channel difference.
 inline int Difference(uint32_t a, uint32_t b) {
   int d = 0;
@@ -70,7 +72,8 @@ class RenderFixture : public ::testing::Test {
 
   /// The output pixel under a reference-screen point.
   uint32_t PixelAtScreen(glm::vec2 p) {
-    return RenderTest::PixelAt(target_->Surface(), static_cast<int>(p.x * 0.5f), static_cast<int>((720.0f - p.y) * 0.5f));
+    return RenderTest::PixelAt(target_->Surface(), static_cast<int>(p.x * 0.5f),
+                               static_cast<int>((720.0f - p.y) * 0.5f));
   }
   /// A world point's pixel, through the main camera.
   uint32_t PixelAtWorld(glm::vec3 p) {

@@ -14,10 +14,10 @@
 namespace {
 
 using Engine::BoxRenderer;
+using Engine::SphereRenderer;
 using RenderTest::Channel;
 using RenderTest::Difference;
 using RenderTest::PixelAt;
-using Engine::SphereRenderer;
 
 const std::filesystem::path kGoldenDir = std::filesystem::path(__FILE__).parent_path() / "golden";
 

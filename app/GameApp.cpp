@@ -6,6 +6,7 @@
 #include "engine/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Template.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
 #include "engine/render/RenderSystem.h"
@@ -156,8 +157,12 @@ int RunGame(const AppOptions& options) {
   if (!options.script.empty()) script.emplace(ScriptDriver::FromFile(options.script));
   if (options.firstScene == "Game") PrepareTableGame();
   runtime.LoadSceneNow(options.firstScene);
-  // Until the start-up and the hall exist, a run that starts on the table plays against the computer.
-  if (options.firstScene == "Game" && !StartTableGame()) throw std::runtime_error("the Game scene has no game controller");
+  // Until the start-up and the hall exist, a run that starts on the table plays against the
+  // computer, with the shot controls over the table.
+  if (options.firstScene == "Game") {
+    Engine::Instantiate("View/GameHUD");
+    if (!StartTableGame()) throw std::runtime_error("the Game scene has no game controller");
+  }
   Engine::Log().info("cuehall started (data in {})", runtimeOptions.dataDir.string());
   if (script) {
     script->screenshot = [](const std::string& path) {

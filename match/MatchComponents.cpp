@@ -4,6 +4,7 @@
 #include "match/ClampScrollView.h"
 #include "match/CuePowerCallBack.h"
 #include "match/SliderChangeValue.h"
+#include "match/TopPelletManagement.h"
 #include "match/WhiteHitPointUIHandleMono.h"
 
 void RegisterMatchComponents() {
@@ -14,4 +15,5 @@ void RegisterMatchComponents() {
       .Field("disableAnimName", &CuePowerCallBack::disableAnimName);
   registry.Register<WhiteHitPointUIHandleMono>("WhiteHitPointUIHandleMono");
   registry.Register<SliderChangeValue>("SliderChangeValue").Field("nums", &SliderChangeValue::nums);
+  registry.Register<TopPelletManagement>("TopPelletManagement");
 }

@@ -63,6 +63,21 @@ TEST_F(Script, AimsByDraggingShootsAndTheDumpShowsTheBallsMoved) {
   EXPECT_NE(after["controller"]["state"], 1) << "the shot was judged";
 }
 
+TEST_F(Script, PullingThePowerSliderDownAndLettingGoShoots) {
+  const auto result = Play(
+      "{\"op\": \"wait\", \"seconds\": 0.5}\n"
+      "{\"op\": \"drag\", \"from\": [34, 560], \"to\": [34, 300], \"seconds\": 0.4}\n"
+      "{\"op\": \"wait\", \"seconds\": 0.3}\n"
+      "{\"op\": \"dump\", \"path\": \"" + dir_ / "fired.json" + "\"}\n"
+      "{\"op\": \"quit\"}\n");
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const json fired = ReadDump("fired.json");
+  EXPECT_EQ(fired["controller"]["state"], 1) << "the release fired the cue ball";
+  const json& white = fired["balls"].back();
+  EXPECT_EQ(white["index"], -1);
+  EXPECT_LT(white["z"].get<double>(), 5.5) << "the cue ball left its spot";
+}
+
 TEST_F(Script, AFailedWaitEndsTheRunNamingWhatWasAwaited) {
   const auto result = Play("{\"op\": \"wait_scene\", \"scene\": \"Hall\", \"timeout\": 0.5}\n");
   EXPECT_NE(result.exitCode, 0);

@@ -171,6 +171,7 @@ int RunGame(const AppOptions& options) {
     };
   }
   if (options.headless && script && WantsPictures(options.script)) {
+    Engine::RenderSystem::Get().SetDrawEveryFrame(false);  // drawn only when a picture is taken
     Engine::RenderSystem::Get().SetTarget(std::make_shared<Engine::OffscreenTarget>());
   }
   const BeforeFrame beforeFrame = [&] { return !script || script->Step(runtime); };

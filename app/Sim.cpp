@@ -6,6 +6,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Colliders.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTarget.h"
 #include "framework/events/EventDistribute.h"
 #include "match/BallsManager.h"
 #include "match/MatchManager.h"
@@ -42,13 +44,23 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kMaxShotSeconds = 120.0;
-const std::set<std::string> kFields = {"rack", "break", "stage", "group", "cue_ball", "aim", "power", "spin"};
+const std::set<std::string> kFields = {"rack", "break",  "stage", "group", "cue_ball", "aim",
+                                       "power", "spin", "screenshot_before", "screenshot_after"};
 
 /// A bad shot: reported as {"error": message}.
 class ShotError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+/// A picture file asked for by `field`, or empty when the shot asks for none.
+std::string PicturePath(const json& shot, const char* field) {
+  if (!shot.contains(field)) return {};
+  if (!shot.at(field).is_string() || shot.at(field).get<std::string>().empty()) {
+    throw ShotError(std::string("'") + field + "' must be a file path");
+  }
+  return shot.at(field).get<std::string>();
+}
 
 glm::vec2 ReadXZ(const json& shot, const char* field) {
   const json& v = shot.at(field);
@@ -217,6 +229,9 @@ ordered_json ShotSimulator::Play(const json& shot) {
       if (!(glm::length(*spin) <= 1.0f + 1e-6f)) throw ShotError("'spin' must lie in the unit disc");
     }
 
+    const std::string pictureBefore = PicturePath(shot, "screenshot_before");
+    const std::string pictureAfter = PicturePath(shot, "screenshot_after");
+
     // A fresh game scene for every shot: nothing carries over from the previous line.
     Engine::RuntimeOptions options;
     options.dataDir = dataDir_;
@@ -279,6 +294,16 @@ ordered_json ShotSimulator::Play(const json& shot) {
       ~Unwatch() { Reg::EventDistribute::RemoveLister(Reg::AppEventType::BALL_STOP_ROLL_END, callback); }
     } unwatch{watcher};
 
+    if (!pictureBefore.empty() || !pictureAfter.empty()) {
+      // Drawn only for the pictures, never frame by frame.
+      auto& renderer = Engine::RenderSystem::Get();
+      renderer.SetDrawEveryFrame(false);
+      renderer.SetTarget(std::make_shared<Engine::OffscreenTarget>());
+    }
+    if (!pictureBefore.empty() && !Engine::RenderSystem::Get().SaveScreenshot(pictureBefore)) {
+      throw ShotError("cannot write the picture " + pictureBefore);
+    }
+
     cue->FirstBall = nullptr;
     const double firedAt = runtime.GameTime();
     const auto wallStart = std::chrono::steady_clock::now();
@@ -290,6 +315,13 @@ ordered_json ShotSimulator::Play(const json& shot) {
       runtime.Frame(kFrame);
     }
     lastShotWallSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    if (!pictureAfter.empty()) {
+      runtime.Frame(kFrame);  // the balls frozen, the next turn's cue drawn
+      if (!Engine::RenderSystem::Get().SaveScreenshot(pictureAfter)) {
+        throw ShotError("cannot write the picture " + pictureAfter);
+      }
+    }
 
     const bool gameOver = controller->GameState() == CoreBallPoolManager::State::GAME_OVER;
     RoomBallModels rack = EmptyRack();

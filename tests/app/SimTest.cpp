@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -115,6 +116,20 @@ TEST_F(Sim, BadShotsGetAClearErrorAndTheRunGoesOn) {
   }
   ASSERT_TRUE(std::getline(lines, line));
   EXPECT_FALSE(json::parse(line).contains("error")) << "a good line after bad ones still plays";
+}
+
+TEST_F(Sim, PicturesOfTheShotBeforeAndAfter) {
+  const std::string before = dir_ / "before.png";
+  const std::string after = dir_ / "after.png";
+  const auto out = sim_.Play({{"power", 1.0}, {"screenshot_before", before}, {"screenshot_after", after}});
+  ASSERT_FALSE(out.contains("error")) << out.dump();
+  for (const auto& path : {before, after}) {
+    std::ifstream png(path, std::ios::binary);
+    char signature[8] = {};
+    png.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG") << path;
+  }
+  EXPECT_EQ(sim_.Play({{"power", 1.0}, {"screenshot_after", 5}})["error"], "'screenshot_after' must be a file path");
 }
 
 TEST(SimCommand, DescribesTheTableAndPlaysLinesFromStandardInput) {

@@ -1,9 +1,12 @@
 #include "RenderFixture.h"
 
 #include "engine/render/BoxRenderer.h"
+#include "engine/render/DiscRenderer.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Painter.h"
 #include "engine/render/ScreenDrawer.h"
 #include "engine/render/SphereRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "support/TestSupport.h"
 
 #include <SDL_image.h>
@@ -127,6 +130,45 @@ TEST_F(SceneRender, ANumberShowsOnlyWhileItsDiscFacesTheCamera) {
   ball->GetTransform().SetRotation(Engine::Math::AngleAxis(90.0f, {1.0f, 0.0f, 0.0f}));
   Draw();
   EXPECT_LT(Channel(PixelAtWorld(centre), 16), 80);
+}
+
+TEST_F(SceneRender, MarkersCueLinesAndHolesDrawWhereTheirObjectsAre) {
+  AddCamera({0.0f, 0.0f, 0.0f, 1.0f});
+  auto sprite = [&](const char* shape, glm::vec3 at, float size) {
+    Engine::GameObject* o = runtime_->NewGameObject(shape);
+    o->GetTransform().SetPosition(at);
+    auto* s = o->AddComponent<Engine::SpriteRenderer>();
+    s->sprite = shape;
+    s->size = size;
+    return s;
+  };
+  sprite("circle", {1.0f, 0.0f, 2.0f}, 0.5f);
+  sprite("ring", {1.0f, 0.0f, 0.0f}, 0.8f);
+  sprite("hand", {1.0f, 0.0f, -2.0f}, 0.8f);
+  sprite("Images/NoSuchPicture", {-1.0f, 0.0f, 2.0f}, 0.5f);
+  // A cue at scale 17 lies along its local -z: here toward world -z, to the right on the screen.
+  Engine::SpriteRenderer* cue = sprite("cue_classic", {-0.5f, 0.3f, 1.0f}, 0.1f);
+  cue->GetTransform().SetLocalScale(glm::vec3(17.0f));
+  Engine::GameObject* lineObject = runtime_->NewGameObject("Line");
+  auto* line = lineObject->AddComponent<Engine::LineRenderer>();
+  line->SetPositionCount(2);
+  line->SetPosition(0, {-1.5f, 0.0f, 1.5f});
+  line->SetPosition(1, {-1.5f, 0.0f, -1.5f});
+  line->startWidth = line->endWidth = 0.05f;
+  Engine::GameObject* hole = runtime_->NewGameObject("Hole");
+  hole->GetTransform().SetPosition({-0.5f, 0.0f, -2.0f});
+  auto* disc = hole->AddComponent<Engine::DiscRenderer>();
+  disc->radius = 0.3f;
+  disc->color = {0.0f, 0.0f, 0.8f, 1.0f};
+  Draw();
+  EXPECT_EQ(PixelAtWorld({1.0f, 0.0f, 2.0f}), 0xffffffu) << "circle";
+  EXPECT_NE(PixelAtWorld({1.0f, 0.0f, 0.0f + 0.37f}), 0u) << "ring outline";
+  EXPECT_LT(Channel(PixelAtWorld({1.0f, 0.0f, 0.0f}), 16), 80) << "a ring's middle is only faintly filled";
+  EXPECT_NE(PixelAtWorld({1.0f, 0.0f, -2.0f - 0.28f}), 0u) << "the move marker's ring";
+  EXPECT_NE(PixelAtWorld({-0.5f, 0.3f, 1.0f - 1.0f}), 0u) << "the stick runs along -z";
+  EXPECT_EQ(PixelAtWorld({-0.5f, 0.3f, 1.0f + 0.3f}), 0u) << "and not along +z";
+  EXPECT_EQ(PixelAtWorld({-1.5f, 0.0f, 0.0f}), 0xffffffu) << "line";
+  EXPECT_EQ(Channel(PixelAtWorld({-0.5f, 0.0f, -2.0f}), 0), 204) << "hole";
 }
 
 TEST_F(SceneRender, RenderersDrawBySortingOrderThenHeight) {

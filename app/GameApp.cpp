@@ -160,7 +160,10 @@ int RunGame(const AppOptions& options) {
   // Until the start-up and the hall exist, a run that starts on the table plays against the
   // computer, with the shot controls over the table.
   if (options.firstScene == "Game") {
-    Engine::Instantiate("View/GameHUD");
+    // Views live under "UIRoot", where scripts' click paths start.
+    Engine::GameObject* uiRoot = runtime.Find("UIRoot");
+    if (!uiRoot) uiRoot = runtime.NewGameObject("UIRoot");
+    Engine::Instantiate("View/GameHUD", &uiRoot->GetTransform());
     if (!StartTableGame()) throw std::runtime_error("the Game scene has no game controller");
   }
   Engine::Log().info("cuehall started (data in {})", runtimeOptions.dataDir.string());

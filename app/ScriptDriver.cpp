@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "pool/Ball.h"
 #include "pool/BasePlayer.h"
 #include "pool/BasePoolCue.h"
@@ -230,11 +231,16 @@ bool ScriptDriver::Run(Engine::Runtime& runtime, const json& op) {
     const std::string path = op.at("path").get<std::string>();
     Engine::GameObject* root = runtime.Find("UIRoot");
     Engine::Transform* target = root ? root->GetTransform().Find(path) : nullptr;
-    if (!target) {
-      Fail("click: no object at UIRoot/" + path);
+    if (!target || !target->GetGameObject().ActiveInHierarchy()) {
+      Fail("click: no active object at UIRoot/" + path);
       return true;
     }
-    Fail("click: UI controls are not available in this build");
+    // A real press and release at the object's centre, so hit-testing decides as for a finger.
+    auto* rect = target->GetGameObject().GetComponent<Engine::RectTransform>();
+    const glm::vec2 centre = rect ? rect->ScreenRect().Center() : glm::vec2(0.0f);
+    Pointer(Engine::InputEvent::Kind::PointerMove, centre.x, centre.y);
+    Pointer(Engine::InputEvent::Kind::PointerDown, centre.x, centre.y);
+    Pointer(Engine::InputEvent::Kind::PointerUp, centre.x, centre.y);
     return true;
   }
   throw std::invalid_argument("unknown op '" + kind + "'");

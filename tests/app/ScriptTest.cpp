@@ -84,6 +84,20 @@ TEST_F(Script, AFailedWaitEndsTheRunNamingWhatWasAwaited) {
   EXPECT_NE(result.output.find("waiting for scene 'Hall'"), std::string::npos) << result.output;
 }
 
+TEST_F(Script, AClickFindsItsTargetUnderUIRootOrFailsNamingThePath) {
+  const auto good = Play(
+      "{\"op\": \"wait\", \"seconds\": 0.3}\n"
+      "{\"op\": \"click\", \"path\": \"GameHUD/PowerSlider\"}\n"
+      "{\"op\": \"wait\", \"seconds\": 0.1}\n"
+      "{\"op\": \"dump\", \"path\": \"" + dir_ / "clicked.json" + "\"}\n"
+      "{\"op\": \"quit\"}\n");
+  ASSERT_EQ(good.exitCode, 0) << good.output;
+  EXPECT_EQ(ReadDump("clicked.json")["views"], json::array({"GameHUD"}));
+  const auto bad = Play("{\"op\": \"click\", \"path\": \"GameHUD/NoSuchButton\"}\n");
+  EXPECT_NE(bad.exitCode, 0);
+  EXPECT_NE(bad.output.find("no active object at UIRoot/GameHUD/NoSuchButton"), std::string::npos) << bad.output;
+}
+
 TEST_F(Script, ABadScriptIsRefusedWithItsLine) {
   const auto result = Play("{\"op\": \"wait\", \"seconds\": 0.1}\nnot json\n");
   EXPECT_NE(result.exitCode, 0);

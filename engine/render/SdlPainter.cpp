@@ -124,12 +124,11 @@ void SdlPainter::RestoreDepths(size_t clipDepth, size_t opacityDepth) {
 // ----- Clips and opacity -----
 
 void SdlPainter::PushClip(glm::vec2 min, glm::vec2 max) {
-  const glm::vec2 a = ToOutput(min);
-  const glm::vec2 b = ToOutput(max);
-  const int x0 = static_cast<int>(std::lround(std::min(a.x, b.x)));
-  const int x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
-  const int y0 = static_cast<int>(std::lround(std::min(a.y, b.y)));
-  const int y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
+  const SDL_Rect pixels = PixelRect(min, max);
+  const int x0 = pixels.x;
+  const int y0 = pixels.y;
+  const int x1 = pixels.x + pixels.w;
+  const int y1 = pixels.y + pixels.h;
   const SDL_Rect outer = clips_.empty() ? ScreenRect() : clips_.back();
   clips_.push_back(Intersect(outer, SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)}));
   ApplyClip();
@@ -243,15 +242,25 @@ std::shared_ptr<SdlTexture> SdlPainter::ShapeTexture(float radius, float width, 
 
 // ----- Shapes -----
 
-void SdlPainter::FillRect(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
-  const uint32_t argb = Pack(color);
-  if ((argb >> 24) == 0 || clipEmpty_) return;
+SDL_Rect SdlPainter::PixelRect(glm::vec2 min, glm::vec2 max) const {
+  // Output pixels covered by a reference-screen rectangle, corners rounded to the pixel grid.
   const glm::vec2 a = ToOutput(min);
   const glm::vec2 b = ToOutput(max);
   const int x0 = static_cast<int>(std::lround(std::min(a.x, b.x)));
   const int x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
   const int y0 = static_cast<int>(std::lround(std::min(a.y, b.y)));
   const int y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
+  return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+void SdlPainter::FillRect(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
+  const uint32_t argb = Pack(color);
+  if ((argb >> 24) == 0 || clipEmpty_) return;
+  const SDL_Rect pixels = PixelRect(min, max);
+  const int x0 = pixels.x;
+  const int y0 = pixels.y;
+  const int x1 = pixels.x + pixels.w;
+  const int y1 = pixels.y + pixels.h;
   if (x1 <= x0 || y1 <= y0) return;
   const SDL_Color c = Unpack(argb);
   UseBlending(c.a < 255);
@@ -264,12 +273,11 @@ void SdlPainter::FillRect(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
 void SdlPainter::FillRoundedRect(glm::vec2 min, glm::vec2 max, float radius, glm::vec4 color) {
   const uint32_t argb = Pack(color);
   if ((argb >> 24) == 0 || clipEmpty_) return;
-  const glm::vec2 a = ToOutput(min);
-  const glm::vec2 b = ToOutput(max);
-  const int x0 = static_cast<int>(std::lround(std::min(a.x, b.x)));
-  const int x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
-  const int y0 = static_cast<int>(std::lround(std::min(a.y, b.y)));
-  const int y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
+  const SDL_Rect pixels = PixelRect(min, max);
+  const int x0 = pixels.x;
+  const int y0 = pixels.y;
+  const int x1 = pixels.x + pixels.w;
+  const int y1 = pixels.y + pixels.h;
   const int w = x1 - x0;
   const int h = y1 - y0;
   if (w <= 0 || h <= 0) return;

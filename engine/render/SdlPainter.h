@@ -94,6 +94,7 @@ class SdlPainter final : public Painter {
   const Counters& FrameCounters() const { return counters_; }
 
  private:
+  SDL_Rect PixelRect(glm::vec2 min, glm::vec2 max) const;
   glm::vec2 ToOutput(glm::vec2 p) const {
     return {viewport_.offsetX + p.x * viewport_.scale,
             viewport_.offsetY + (static_cast<float>(Screen::kReferenceHeight) - p.y) * viewport_.scale};

@@ -148,7 +148,7 @@ def pocket(name, k, centre, target, size, rotation):
 
 def tray():
     # A ball return below the table on screen: a gently tilted gutter the pocketed balls roll down.
-    x = -(HALF_W + RAIL + 1.2)
+    x = -(HALF_W + RAIL + 1.05)
     floor_y = -1.0
     spots = [{"name": f"Spot{k}", "position": [x, floor_y + 1.5, round(-8.0 + 3.2 * k, 3)]} for k in range(6)]
     return {"name": "Tray", "children": [
@@ -289,7 +289,7 @@ def scene():
         "name": "Game",
         "objects": [
             {"name": "Main Camera", "tag": "MainCamera", "position": [0, 30, 0], "rotation": [90, 90, 0],
-             "components": [{"type": "Camera", "orthographicSize": 7.6, "backgroundColor": [0.06, 0.08, 0.1, 1]}]},
+             "components": [{"type": "Camera", "orthographicSize": 8.0, "backgroundColor": [0.06, 0.08, 0.1, 1]}]},
             {"name": "Physics", "components": [dict({"type": "PhysicsSettings", "gravity": [0, -98.1, 0]}, **FELT)]},
             table,
             {"name": "AudioController", "components": [{"type": "AudioController"}]},

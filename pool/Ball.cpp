@@ -19,6 +19,11 @@ namespace BallPoolCore::Pool {
 Engine::Rigidbody* Ball::GetRigidbody() const { return _rigidbody.Get(); }
 Engine::SphereCollider* Ball::SphereCollider() const { return _sphereCollider.Get(); }
 
+float Ball::ScaledRadius() const {
+  const Engine::SphereCollider* collider = _sphereCollider.Get();
+  return (collider ? collider->Radius() : 0.0f) * GetTransform().LocalScale().x;
+}
+
 BallEffect* Ball::GetBallEffect() {
   if (!_ballEffect) _ballEffect = GetComponent<BallEffect>();
   return _ballEffect.Get();

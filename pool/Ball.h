@@ -42,6 +42,8 @@ class Ball : public Engine::Component {
   bool IsDoneRolling() const { return _state != State::ROLL || Pocketed; }
   Engine::Rigidbody* GetRigidbody() const;
   Engine::SphereCollider* SphereCollider() const;
+  /// The collider's radius times the ball's local x scale (the game's measure of a ball's size).
+  float ScaledRadius() const;
   BallEffect* GetBallEffect();
 
   // Hooks: creation, first activation, every activation, deactivation, frame, physics step, contact.

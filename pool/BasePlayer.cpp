@@ -33,11 +33,6 @@ bool HitsBall(const std::optional<Engine::RaycastHit>& hit, const Ball& ball) {
   return hit && hit->gameObject == ball.GetGameObject();
 }
 
-float ScaledRadius(const Ball& ball) {
-  const Engine::SphereCollider* collider = ball.SphereCollider();
-  return (collider ? collider->Radius() : 0.0f) * ball.GetTransform().LocalScale().x;
-}
-
 /// Direction from `ball` to `point` at the ball's height.
 glm::vec3 FlatTowards(const Ball& ball, glm::vec3 point) {
   const glm::vec3 centre = ball.GetTransform().Position();
@@ -94,7 +89,7 @@ glm::vec3 BasePlayer::FindBall(int playerID, BasePoolCue& cue, Ball*& ball, Pock
     PocketTrigger* p = FindPocket(cue, *b);
     if (!p) continue;
     const glm::vec3 dir = FlatTowards(*b, p->GetPosition());
-    const glm::vec3 aim = b->GetTransform().Position() + Engine::Math::SafeNormalize(dir) * (-2.0f * ScaledRadius(*b));
+    const glm::vec3 aim = b->GetTransform().Position() + Engine::Math::SafeNormalize(dir) * (-2.0f * b->ScaledRadius());
     if (HitsBallTag(Probe(cue, *white, aim - whiteCentre))) {
       ball = b;
       pocketTrigger = p;
@@ -129,7 +124,7 @@ PocketTrigger* BasePlayer::FindPocket(BasePoolCue& cue, Ball& b) {
     if (glm::dot(w, v) < 0.1f) continue;
     const auto toPocket = Probe(cue, b, v);
     if (!toPocket || HitsBallTag(toPocket)) continue;
-    const glm::vec3 ghost = centre + Engine::Math::SafeNormalize(v) * (-2.0f * ScaledRadius(b));
+    const glm::vec3 ghost = centre + Engine::Math::SafeNormalize(v) * (-2.0f * b.ScaledRadius());
     if (!HitsBall(Probe(cue, *white, ghost - whiteCentre), b)) continue;
     const float d = glm::distance(centre, q->GetTransform().Position());
     if (d < bestDistance) {

@@ -130,7 +130,7 @@ void WhiteBall::MouseDrag() {
   const glm::vec3 p = camera->ScreenToWorldPoint(glm::vec3(pointer, screenPoint.z)) + offset;
   Engine::Transform& t = GetTransform();
   const glm::vec3 q(p.x, t.Position().y, p.z);
-  const float radius = (_sphereCollider ? _sphereCollider->Radius() : 0.5f) * t.LocalScale().x;
+  const float radius = ScaledRadius();
   if (Engine::Physics::CheckSphere(q, radius, ballLayerMask)) return;  // refused: stay on the last legal spot
   t.SetPosition(q);
   if (auto* collider = _sphereCollider.Get()) collider->SetEnabled(false);
@@ -156,7 +156,7 @@ void WhiteBall::OnCollisionEnter(const Engine::Collision& collision) {
   auto* controller = CoreBallPoolManager::GetInstance();
   if (!other || !controller) return;
   const glm::vec3 centre = GetTransform().Position();
-  const float radius = (_sphereCollider ? _sphereCollider->Radius() : 0.5f) * GetTransform().LocalScale().x;
+  const float radius = ScaledRadius();
 
   if (!other->CompareTag("Ball")) {
     if (other->CompareTag("Wall") && !whiteHitObjected && lastVelocity != glm::vec3(0.0f) &&

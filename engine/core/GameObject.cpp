@@ -8,12 +8,7 @@
 
 namespace Engine {
 
-namespace {
-bool IsLive(const GameObject& object) {
-  const Scene* scene = object.GetScene();
-  return scene && scene->IsLoaded();
-}
-}  // namespace
+bool GameObject::InLoadedScene() const { return scene_ && scene_->IsLoaded(); }
 
 // ----- GameObject -----
 
@@ -41,9 +36,9 @@ bool GameObject::ActiveInHierarchy() const {
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
-  const bool wasActive = IsLive(*this) && ActiveInHierarchy();
+  const bool wasActive = InLoadedScene() && ActiveInHierarchy();
   activeSelf_ = active;
-  const bool isActive = IsLive(*this) && ActiveInHierarchy();
+  const bool isActive = InLoadedScene() && ActiveInHierarchy();
   if (wasActive == isActive) return;
   if (Runtime* runtime = Runtime::CurrentOrNull()) {
     if (isActive) {
@@ -67,7 +62,7 @@ void GameObject::Attach(std::shared_ptr<Component> component) {
   }
   component->owner_ = this;
   components_.push_back(component);
-  if (IsLive(*this) && ActiveInHierarchy()) {
+  if (InLoadedScene() && ActiveInHierarchy()) {
     if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->OnComponentAdded(*component);
   }
 }
@@ -92,13 +87,13 @@ const std::string& Component::Name() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (owner_ && IsLive(*owner_) && owner_->ActiveInHierarchy()) {
+  if (owner_ && owner_->InLoadedScene() && owner_->ActiveInHierarchy()) {
     if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->OnComponentEnabledChanged(*this);
   }
 }
 
 bool Component::IsActiveAndEnabled() const {
-  return enabled_ && !IsDestroyed() && owner_ && IsLive(*owner_) && owner_->ActiveInHierarchy();
+  return enabled_ && !IsDestroyed() && owner_ && owner_->InLoadedScene() && owner_->ActiveInHierarchy();
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
@@ -120,7 +115,7 @@ GameObject* Scene::AddRoot(std::shared_ptr<GameObject> object) {
   if (!object) throw std::invalid_argument("Scene::AddRoot: no object");
   GameObject* raw = object.get();
   if (raw->scene_ == this && !raw->Parent()) return raw;
-  const bool wasActive = IsLive(*raw) && raw->ActiveInHierarchy();
+  const bool wasActive = raw->InLoadedScene() && raw->ActiveInHierarchy();
   if (GameObject* parent = raw->Parent()) {
     auto& siblings = parent->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), object), siblings.end());
@@ -132,7 +127,7 @@ GameObject* Scene::AddRoot(std::shared_ptr<GameObject> object) {
   roots_.push_back(object);
   raw->SetSceneRecursive(this);
   if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->HierarchyChanged();
-  const bool isActive = IsLive(*raw) && raw->ActiveInHierarchy();
+  const bool isActive = raw->InLoadedScene() && raw->ActiveInHierarchy();
   if (Runtime* runtime = Runtime::CurrentOrNull()) {
     if (!wasActive && isActive) runtime->OnBecameActive(*raw);
     if (wasActive && !isActive) runtime->OnBecameInactive(*raw);

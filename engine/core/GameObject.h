@@ -43,6 +43,8 @@ class GameObject final : public Object {
   const Transform& GetTransform() const { return transform_; }
   /// The scene this object belongs to, or nullptr while detached.
   Scene* GetScene() const { return scene_; }
+  /// True while the object belongs to a scene that is part of the running game (hooks run).
+  bool InLoadedScene() const;
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {

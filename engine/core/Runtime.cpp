@@ -143,16 +143,17 @@ void Runtime::RunHook(void (Component::*hook)(), const char* hookName, uint32_t 
   // that marks the lists stale for the next phase, and nothing is freed before the end of the
   // frame, so the pointers stay valid; each component is re-checked before its call (OnDisable
   // clears enableCalled_).
-  if (activeComponentsVersion_ != hierarchyVersion_) {
-    CollectActive(activeComponents_);
+  if (hookListsVersion_ != hierarchyVersion_) {
+    std::vector<Component*> active;
+    CollectActive(active);
     for (auto& list : hookLists_) list.clear();
-    for (Component* c : activeComponents_) {
+    for (Component* c : active) {
       const uint32_t hooks = c->FrameHooks();
       if (hooks & Component::kFixedUpdate) hookLists_[0].push_back(c);
       if (hooks & Component::kUpdate) hookLists_[1].push_back(c);
       if (hooks & Component::kLateUpdate) hookLists_[2].push_back(c);
     }
-    activeComponentsVersion_ = hierarchyVersion_;
+    hookListsVersion_ = hierarchyVersion_;
   }
   const int index = mask == Component::kFixedUpdate ? 0 : (mask == Component::kUpdate ? 1 : 2);
   // Safe to walk in place: the lists are rebuilt only above, never while hooks run.
@@ -179,9 +180,6 @@ void Runtime::RunPendingStarts() {
 
 // ----- Lifecycle -----
 
-namespace {
-bool Live(const GameObject& o) { return o.GetScene() && o.GetScene()->IsLoaded(); }
-}  // namespace
 
 void Runtime::OnComponentAdded(Component& c) {
   HierarchyChanged();
@@ -189,7 +187,7 @@ void Runtime::OnComponentAdded(Component& c) {
     c.awoken_ = true;
     GuardedHook(c, "Awake", [&] { c.Awake(); });
   }
-  if (c.enabled_ && !c.enableCalled_ && c.owner_ && Live(*c.owner_) && c.owner_->ActiveInHierarchy()) {
+  if (c.enabled_ && !c.enableCalled_ && c.owner_ && c.owner_->InLoadedScene() && c.owner_->ActiveInHierarchy()) {
     c.enableCalled_ = true;
     GuardedHook(c, "OnEnable", [&] { c.OnEnable(); });
     if (!c.started_) pendingStart_.emplace_back(&c);
@@ -208,14 +206,14 @@ void Runtime::OnComponentEnabledChanged(Component& c) {
 
 void Runtime::OnBecameActive(GameObject& object) {
   HierarchyChanged();
-  if (!object.ActiveSelf() || !Live(object) || !object.ActiveInHierarchy()) return;
+  if (!object.ActiveSelf() || !object.InLoadedScene() || !object.ActiveInHierarchy()) return;
   auto keep = std::static_pointer_cast<GameObject>(object.shared_from_this());
   const auto components = object.components_;
   for (const auto& c : components) {
     if (c->owner_ != &object || c->destroyQueued_) continue;
     OnComponentAdded(*c);
     // A hook may have switched the object off again; the rest waits for the next activation.
-    if (!object.ActiveInHierarchy() || !Live(object)) return;
+    if (!object.ActiveInHierarchy() || !object.InLoadedScene()) return;
   }
   const auto children = object.children_;
   for (const auto& child : children) {
@@ -307,7 +305,7 @@ void Runtime::DestroyNow(GameObject& object) {
   if (object.IsDestroyed()) return;
   HierarchyChanged();
   auto keep = std::static_pointer_cast<GameObject>(object.shared_from_this());
-  if (Live(object) && object.ActiveInHierarchy()) OnBecameInactive(object);
+  if (object.InLoadedScene() && object.ActiveInHierarchy()) OnBecameInactive(object);
   // Children first, so a parent's OnDestroy still sees a consistent tree above it.
   std::function<void(GameObject&)> destroyTree = [&](GameObject& o) {
     const auto children = o.children_;
@@ -346,11 +344,11 @@ void Runtime::ForEachLoadedScene(const std::function<void(Scene&)>& visit) {
   visit(*persistentScene_);
 }
 
-GameObject* Runtime::Find(const std::string& name) {
+GameObject* Runtime::FindFirst(const std::function<bool(const GameObject&)>& match) {
   GameObject* found = nullptr;
   std::function<void(GameObject&)> walk = [&](GameObject& o) {
     if (found || !o.ActiveSelf()) return;
-    if (o.Name() == name) {
+    if (match(o)) {
       found = &o;
       return;
     }
@@ -362,20 +360,12 @@ GameObject* Runtime::Find(const std::string& name) {
   return found;
 }
 
+GameObject* Runtime::Find(const std::string& name) {
+  return FindFirst([&](const GameObject& o) { return o.Name() == name; });
+}
+
 GameObject* Runtime::FindWithTag(const std::string& tag) {
-  GameObject* found = nullptr;
-  std::function<void(GameObject&)> walk = [&](GameObject& o) {
-    if (found || !o.ActiveSelf()) return;
-    if (o.Tag() == tag) {
-      found = &o;
-      return;
-    }
-    for (const auto& child : o.children_) walk(*child);
-  };
-  ForEachLoadedScene([&](Scene& scene) {
-    for (const auto& root : scene.roots_) walk(*root);
-  });
-  return found;
+  return FindFirst([&](const GameObject& o) { return o.Tag() == tag; });
 }
 
 namespace {

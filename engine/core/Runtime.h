@@ -164,6 +164,8 @@ class Runtime {
 
  private:
   void RunPendingStarts();
+  /// First active object, depth first over the loaded scenes, that `match` accepts.
+  GameObject* FindFirst(const std::function<bool(const GameObject&)>& match);
   void ForEachSystem(const char* what, const std::function<void(System&)>& call);
   void RunHook(void (Component::*hook)(), const char* hookName, uint32_t mask);
   void CollectActive(std::vector<Component*>& out);
@@ -200,10 +202,9 @@ class Runtime {
     double due;
   };
   std::vector<DelayedDestroy> delayedDestroy_;
-  std::vector<Component*> activeComponents_;  // enabled components in tree order, cached
-  std::vector<Component*> hookLists_[3];      // of those, the ones per frame hook
+  std::vector<Component*> hookLists_[3];  // enabled components per frame hook, in tree order, cached
   uint64_t hierarchyVersion_ = 1;
-  uint64_t activeComponentsVersion_ = 0;
+  uint64_t hookListsVersion_ = 0;
 
   std::vector<std::shared_ptr<System>> systems_;
   mutable std::vector<std::pair<std::type_index, System*>> systemCache_;

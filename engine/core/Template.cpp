@@ -77,6 +77,15 @@ bool ComponentRegistry::Set(const std::string& typeName, Component& component, c
 
 namespace {
 
+/// The parsed template; a file that is not JSON is a TemplateError naming it.
+const json& ReadTemplate(const std::string& path) {
+  try {
+    return Resources::LoadJson(path);
+  } catch (const ResourceError& e) {
+    throw TemplateError(e.what());
+  }
+}
+
 /// Keys a template may carry as notes for its readers.
 bool IsComment(const std::string& key) { return key == "_comment" || key == "//"; }
 
@@ -173,11 +182,7 @@ class Builder {
 
   const json& LoadTemplateJson(const std::string& path, const std::string& where) const {
     if (!Resources::Exists(path)) Fail(where, "unknown template '" + path + "'");
-    try {
-      return Resources::LoadJson(path);
-    } catch (const ResourceError& e) {
-      throw TemplateError(e.what());
-    }
+    return ReadTemplate(path);
   }
 
   TemplateContext& Context() { return context_; }
@@ -192,11 +197,7 @@ const json& LoadRoot(const std::string& path) {
   if (!Resources::Exists(path)) {
     throw TemplateError("unknown template '" + path + "' (no file under " + Resources::Root().string() + ")");
   }
-  try {
-    return Resources::LoadJson(path);
-  } catch (const ResourceError& e) {
-    throw TemplateError(e.what());
-  }
+  return ReadTemplate(path);
 }
 
 }  // namespace

@@ -24,7 +24,14 @@ glm::mat4 Transform::LocalToWorldMatrix() const {
 
 glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
 
+namespace {
+uint64_t g_transformChanges = 0;
+}  // namespace
+
+uint64_t Transform::ChangeCount() { return g_transformChanges; }
+
 void Transform::Invalidate() {
+  ++g_transformChanges;
   if (!worldValid_) return;
   worldValid_ = false;
   for (const auto& child : owner_.children_) child->GetTransform().Invalidate();

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <string_view>
 
 namespace Engine {
@@ -87,6 +88,9 @@ class Transform {
   /// Forgets the cached world values of this transform and everything below it (the hierarchy
   /// code calls it when a parent changes).
   void Invalidate();
+  /// Counts changes to any transform of the program: a reader that saw the same count earlier
+  /// knows nothing has moved since.
+  static uint64_t ChangeCount();
 
  private:
   void UpdateWorld() const;

@@ -9,12 +9,6 @@
 
 namespace Engine {
 
-namespace {
-bool InLoadedScene(const Component& c) {
-  const GameObject* object = c.GetGameObject();
-  return object && object->GetScene() && object->GetScene()->IsLoaded();
-}
-}  // namespace
 
 void Collider::SetTrigger(bool trigger) {
   isTrigger_ = trigger;
@@ -39,7 +33,7 @@ void Collider::ShapeChanged() {
 }
 
 void Collider::OnEnable() {
-  if (!InLoadedScene(*this)) return;
+  if (!GetGameObject() || !GetGameObject()->InLoadedScene()) return;
   PhysicsScene& scene = PhysicsScene::Get();
   if (bodyKey_ == 0) {
     scene.Register(*this);

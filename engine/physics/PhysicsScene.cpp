@@ -168,6 +168,9 @@ Collider* PhysicsScene::ColliderOf(uint64_t key) const {
 }
 
 void PhysicsScene::SyncIn() {
+  // Queries come in bursts (the guide and the shot finder cast dozens of rays): nothing to do
+  // when no transform has changed since the bodies last matched them.
+  if (Transform::ChangeCount() == syncedChanges_) return;
   for (auto& [key, entry] : entries_) {
     Collider* collider = entry.collider.Get();
     if (!collider || !world_.IsValid(entry.body)) continue;
@@ -191,6 +194,7 @@ void PhysicsScene::SyncIn() {
       if (radius != world_.GetRadius(entry.body)) world_.SetRadius(entry.body, radius);
     }
   }
+  syncedChanges_ = Transform::ChangeCount();
 }
 
 void PhysicsScene::SyncOut() {
@@ -207,6 +211,7 @@ void PhysicsScene::SyncOut() {
     entry.syncedPosition = t.Position();
     entry.syncedRotation = t.Rotation();
   }
+  syncedChanges_ = Transform::ChangeCount();  // the bodies wrote these changes themselves
 }
 
 namespace {

@@ -60,6 +60,7 @@ class PhysicsScene : public System {
 
   Physics::World world_;
   std::map<uint64_t, Entry> entries_;  // by collider instance id: a fixed order of work
+  uint64_t syncedChanges_ = ~uint64_t{0};  // Transform::ChangeCount() when the bodies last matched
 };
 
 }  // namespace Engine

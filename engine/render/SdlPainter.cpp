@@ -124,13 +124,8 @@ void SdlPainter::RestoreDepths(size_t clipDepth, size_t opacityDepth) {
 // ----- Clips and opacity -----
 
 void SdlPainter::PushClip(glm::vec2 min, glm::vec2 max) {
-  const SDL_Rect pixels = PixelRect(min, max);
-  const int x0 = pixels.x;
-  const int y0 = pixels.y;
-  const int x1 = pixels.x + pixels.w;
-  const int y1 = pixels.y + pixels.h;
   const SDL_Rect outer = clips_.empty() ? ScreenRect() : clips_.back();
-  clips_.push_back(Intersect(outer, SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)}));
+  clips_.push_back(Intersect(outer, PixelRect(min, max)));  // corners are ordered: never negative
   ApplyClip();
 }
 
@@ -256,16 +251,11 @@ SDL_Rect SdlPainter::PixelRect(glm::vec2 min, glm::vec2 max) const {
 void SdlPainter::FillRect(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
   const uint32_t argb = Pack(color);
   if ((argb >> 24) == 0 || clipEmpty_) return;
-  const SDL_Rect pixels = PixelRect(min, max);
-  const int x0 = pixels.x;
-  const int y0 = pixels.y;
-  const int x1 = pixels.x + pixels.w;
-  const int y1 = pixels.y + pixels.h;
-  if (x1 <= x0 || y1 <= y0) return;
+  const SDL_Rect rect = PixelRect(min, max);
+  if (rect.w <= 0 || rect.h <= 0) return;
   const SDL_Color c = Unpack(argb);
   UseBlending(c.a < 255);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
   SDL_RenderFillRect(renderer_, &rect);
   ++counters_.calls;
 }
@@ -276,10 +266,10 @@ void SdlPainter::FillRoundedRect(glm::vec2 min, glm::vec2 max, float radius, glm
   const SDL_Rect pixels = PixelRect(min, max);
   const int x0 = pixels.x;
   const int y0 = pixels.y;
-  const int x1 = pixels.x + pixels.w;
-  const int y1 = pixels.y + pixels.h;
-  const int w = x1 - x0;
-  const int h = y1 - y0;
+  const int w = pixels.w;
+  const int h = pixels.h;
+  const int x1 = x0 + w;
+  const int y1 = y0 + h;
   if (w <= 0 || h <= 0) return;
   const int r = std::clamp(static_cast<int>(std::lround(radius * viewport_.scale)), 0, std::min(w, h) / 2);
   if (r < 1) {

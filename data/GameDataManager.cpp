@@ -1,5 +1,6 @@
 #include "data/GameDataManager.h"
 
+#include "data/GameModelManager.h"
 #include "engine/core/Log.h"
 #include "framework/bind/Binder.h"
 
@@ -44,6 +45,42 @@ int32_t GameDataManager::GetLevel() {
 int32_t GameDataManager::GetExp() {
   return GetPlayerData()->exp;
 }
+int32_t GameDataManager::GetAllExp() {
+  const int32_t level = GetPlayerData()->level;
+  if (const auto need = GameModelManager::GetExpByLevel(level)) return *need;
+  const auto top = GameModelManager::GetTopLevel();
+  return top ? top->exp : 0;
+}
+
+int32_t GameDataManager::AddExp(int32_t _expValue) {
+  auto record = GetPlayerData();
+  if (_expValue < 0) {
+    Engine::Log().warn("AddExp: ignored a negative amount {}", _expValue);
+    return 0;
+  }
+  int32_t gained = 0;
+  int64_t value = _expValue;
+  // Each pass moves up one row of the table, so the walk ends at the table's last row at the
+  // latest; beyond the rows the experience just gathers.
+  while (true) {
+    const auto need = GameModelManager::GetExpByLevel(record->level);
+    if (!need || record->level == std::numeric_limits<int32_t>::max() ||
+        !GameModelManager::GetExpByLevel(record->level + 1)) {
+      break;
+    }
+    const int64_t missing = static_cast<int64_t>(*need) - record->exp;
+    if (value < missing) break;
+    value -= missing;  // experience held beyond the need carries over too
+    record->level += 1;
+    record->exp = 0;
+    ++gained;
+  }
+  record->exp = static_cast<int32_t>(
+      std::min<int64_t>(record->exp + value, std::numeric_limits<int32_t>::max()));
+  SavePlayerData();
+  return gained;
+}
+
 int32_t GameDataManager::GetPlayerCoin() {
   return GetPlayerData()->coin;
 }
@@ -135,4 +172,17 @@ void GameDataManager::SetVibrateValue(bool value) {
 void GameDataManager::SetSensitityValue(bool value) {
   Settings().curRange = value;
   Operator().SaveSettingData();
+}
+
+std::vector<std::shared_ptr<Vorel::TaskSystem::PlayerTaskDataModel>>& GameDataManager::GetPlayerTask() {
+  auto record = GetPlayerData();
+  if (!record->tasks) {
+    record->tasks.emplace();
+    SavePlayerData();
+  }
+  return *record->tasks;
+}
+
+void GameDataManager::SavePlayerTask() {
+  SavePlayerData();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/IGameDataOperator.h"
+#include "data/IPlayerTaskWriteRead.h"
 #include "data/PlayerDataModel.h"
 #include "data/SettingDataModel.h"
 #include "framework/singleton/ClassSingleton.h"
@@ -16,7 +17,9 @@
 /// On first use it takes the IGameDataOperator bound under the default name and keeps it for
 /// the run; the start-up makes that binding (PrefsWrapper::BindService() does the same for code
 /// without the start-up). Using it with nothing bound throws std::logic_error.
-class GameDataManager : public ClassSingleton<GameDataManager> {
+///
+/// The instance is the task system's store of the player's task records.
+class GameDataManager : public ClassSingleton<GameDataManager>, public Vorel::TaskSystem::IPlayerTaskWriteRead {
  public:
   static std::shared_ptr<PlayerDataModel> GetPlayerData();
   static void SavePlayerData();
@@ -27,6 +30,15 @@ class GameDataManager : public ClassSingleton<GameDataManager> {
   static std::string GetName();
   static int32_t GetLevel();
   static int32_t GetExp();
+  /// The experience that completes the current level (the level table's row for it). At a
+  /// level the table does not reach, the last row's; 0 with an empty table.
+  static int32_t GetAllExp();
+  /// Adds experience, raising the level each time the current level's need is met (the rest
+  /// carries over, so one call can raise several levels); writes the record and returns the
+  /// levels gained. The level table's last row is the top: there, and at any level without a
+  /// row for it and the next, the experience is kept and the level stays. A negative amount
+  /// changes nothing.
+  static int32_t AddExp(int32_t _expValue);
   static int32_t GetPlayerCoin();
   static int32_t GetPlayerCash();
   /// Adds `count` (may be negative) unless the balance would drop below 0 ("金币不足").
@@ -52,6 +64,9 @@ class GameDataManager : public ClassSingleton<GameDataManager> {
   static void SetSoundValue(bool value);
   static void SetVibrateValue(bool value);
   static void SetSensitityValue(bool value);
+
+  std::vector<std::shared_ptr<Vorel::TaskSystem::PlayerTaskDataModel>>& GetPlayerTask() override;
+  void SavePlayerTask() override;
 
  private:
   static IGameDataOperator& Operator();

@@ -2,9 +2,11 @@
 
 #include "data/GameModelManager.h"
 #include "data/RecordJson.h"
+#include "engine/core/Resources.h"
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <random>
 #include <stdexcept>
 
@@ -17,7 +19,32 @@ std::string RandomHex8() {
   return fmt::format("{:08x}", digits(device));
 }
 
+std::string& DefaultTitlePhotoSetting() {
+  static std::string url;
+  return url;
+}
+
+// A file URL keeps letters, digits, "-._~" and "/" as they are and escapes every other byte.
+std::string FileUrl(const std::filesystem::path& file) {
+  std::string url = "file://";
+  for (const unsigned char c : std::filesystem::absolute(file).lexically_normal().generic_string()) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '.' || c == '_' || c == '~' || c == '/';
+    url += plain ? std::string(1, static_cast<char>(c)) : fmt::format("%{:02X}", c);
+  }
+  return url;
+}
+
 }  // namespace
+
+std::string PlayerDataModel::DefaultTitlePhoto() {
+  const auto& url = DefaultTitlePhotoSetting();
+  return url.empty() ? FileUrl(Engine::Resources::Root() / DEFAULT_TITLE_PHOTO_FILE) : url;
+}
+
+void PlayerDataModel::SetDefaultTitlePhoto(std::string url) {
+  DefaultTitlePhotoSetting() = std::move(url);
+}
 
 std::shared_ptr<PlayerDataModel> PlayerDataModel::CreateOriginalModel() {
   const auto firstCue = GameModelManager::GetFirstCue();
@@ -26,7 +53,7 @@ std::shared_ptr<PlayerDataModel> PlayerDataModel::CreateOriginalModel() {
   }
   auto model = std::make_shared<PlayerDataModel>();
   model->id = -1;
-  model->titlePhoto = DEFAULT_TITLE_PHOTO;
+  model->titlePhoto = DefaultTitlePhoto();
   model->level = 1;
   model->name = "Ardo" + RandomHex8();
   model->cues = {firstCue->id};

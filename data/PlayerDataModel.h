@@ -16,8 +16,15 @@
 /// through GameDataManager. Fields start at their types' empty values, which is what a stored
 /// text without the key reads as; first-run values come from CreateOriginalModel().
 struct PlayerDataModel {
-  /// The avatar of a new player and of the computer's panel.
-  static constexpr const char* DEFAULT_TITLE_PHOTO = "Images/DefaultAvatar";
+  /// The picture shipped as every new player's avatar, under the resources root.
+  static constexpr const char* DEFAULT_TITLE_PHOTO_FILE = "Images/DefaultAvatar.png";
+
+  /// The default avatar address, a setting: unless set, the file:// address of
+  /// DEFAULT_TITLE_PHOTO_FILE under the current resources root
+  /// ("file:///abs/path/resources/Images/DefaultAvatar.png").
+  static std::string DefaultTitlePhoto();
+  /// Replaces the default avatar address; an empty text restores the shipped picture.
+  static void SetDefaultTitlePhoto(std::string url);
 
   int32_t id = 0;  ///< given by the server at login; -1 while not logged in
   std::string titlePhoto;

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+
 using Vorel::Bind::Binder;
 using Vorel::Bind::Binding;
 
@@ -53,8 +55,10 @@ std::shared_ptr<Model> PrefsWrapper::Load(Engine::Preferences& store, const std:
 
 void PrefsWrapper::KeepAside(Engine::Preferences& store, const std::string& key, const std::string& text,
                              const std::string& error) {
-  std::string aside = key + ".unreadable";
-  for (int n = 2; store.HasKey(aside); ++n) aside = key + ".unreadable." + std::to_string(n);
+  const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  const std::string base = key + ".corrupt-" + std::to_string(now);
+  std::string aside = base;
+  for (int n = 2; store.HasKey(aside); ++n) aside = base + "-" + std::to_string(n);
   store.SetString(aside, text);
   Engine::Log().error("{} in {} is not a readable record ({}); kept it under \"{}\" and started from a new record", key,
                       store.File().string(), error, aside);

@@ -15,9 +15,10 @@ class Preferences;
 ///
 /// A record is read on first access; with no stored text the first-run record is made and
 /// written at once. A stored text without some key leaves that field at its empty value. A
-/// stored text that is not a readable record does not stop the game: it is moved aside under
-/// "<key>.unreadable" (or "<key>.unreadable.2", ... - an earlier one is never overwritten),
-/// the move is logged with the preferences file, and the first-run record takes its place.
+/// stored text that is not a readable record does not stop the game: it is copied aside under
+/// "<key>.corrupt-<unix time>" (with "-2", "-3", ... when that key is taken: an earlier copy is
+/// never overwritten), the copy is logged with the preferences file and its key, and the
+/// first-run record takes its place.
 ///
 /// The records belong to the preferences file they came from: when the current runtime uses
 /// another file (another data directory), they are read afresh from that one.

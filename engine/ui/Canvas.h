@@ -11,6 +11,7 @@
 
 namespace Engine {
 
+class Camera;
 class GameObject;
 class Painter;
 
@@ -21,6 +22,9 @@ class Painter;
 class Canvas : public Component, public ScreenDrawer {
  public:
   int sortingOrder = 0;
+  /// The camera that presents this canvas (the views' UI camera). Canvases cover the whole
+  /// reference screen whichever camera it is, so drawing does not read it.
+  Ref<Camera> worldCamera;
 
   int SortingOrder() const override { return sortingOrder; }
   void DrawScreen(Painter& painter) override;

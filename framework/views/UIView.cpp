@@ -1,0 +1,46 @@
+#include "framework/views/UIView.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
+#include "framework/bind/Binder.h"
+#include "framework/views/UIManager.h"
+
+#include <exception>
+#include <memory>
+#include <typeindex>
+
+void UIView::EnsureStartedUp() {
+  if (startedUp_) return;
+  startedUp_ = true;
+  StartUp();
+}
+
+void UIView::StartUp() {
+  // A later view of the same type replaces this binding; the binder keeps the last one.
+  auto self = std::static_pointer_cast<UIView>(shared_from_this());
+  Vorel::Bind::Binder::Bind(std::type_index(typeid(*this))).To(Vorel::Bind::BoxedObject::From(self));
+  if (auto* canvas = GetComponent<Engine::Canvas>()) {
+    // Drawing does not depend on the camera, so a view without one still works.
+    try {
+      canvas->worldCamera = UIManager::GetInstance()->GetUICamera();
+    } catch (const std::exception& e) {
+      Engine::Log().error("{}: no UI camera: {}", Name(), e.what());
+    }
+  }
+}
+
+void UIView::Display(ContentPtr content) {
+  GetGameObject()->SetActive(true);
+  EnterAnimEnd(std::move(content));
+}
+
+void UIView::EnterAnimEnd(ContentPtr) {}
+
+void UIView::Disable(ContentPtr content) {
+  GetGameObject()->SetActive(false);
+  ExitAnimEnd(std::move(content));
+}
+
+void UIView::ExitAnimEnd(ContentPtr) {}

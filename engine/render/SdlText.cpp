@@ -1,6 +1,7 @@
 #include "engine/render/SdlText.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/TextWrap.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -70,7 +71,15 @@ std::shared_ptr<SdlTexture> SdlText::Render(const std::string& utf8, int pixelSi
     TTF_SetFontWrappedAlign(font, align == Align::Center  ? TTF_WRAPPED_ALIGN_CENTER
                                   : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                           : TTF_WRAPPED_ALIGN_LEFT);
-    surface = TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), color, static_cast<Uint32>(std::max(wrapWidth, 0)));
+    // SDL_ttf breaks only at spaces; our own breaking also knows Chinese, so it only draws lines.
+    const std::string lines = wrapWidth > 0 ? WrapText(utf8, wrapWidth, [font](std::string_view part) {
+      int w = 0;
+      int h = 0;
+      const std::string text(part);
+      return TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 ? w : 0;
+    })
+                                            : utf8;
+    surface = TTF_RenderUTF8_Blended_Wrapped(font, lines.c_str(), color, 0);
   } else {
     surface = TTF_RenderUTF8_Blended(font, utf8.c_str(), color);
   }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/render/PixelTexture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -206,10 +207,23 @@ std::shared_ptr<SdlTexture> SdlPainter::MakeTexture(SDL_Texture* texture, int wi
   return std::make_shared<SdlTexture>(texture, width, height, alive_);
 }
 
-const SdlTexture* SdlPainter::Own(const Texture& texture) const {
-  const auto* own = dynamic_cast<const SdlTexture*>(&texture);
-  if (!own || !own->BelongsTo(alive_)) return nullptr;
-  return own;
+const SdlTexture* SdlPainter::Own(const Texture& texture) {
+  if (const auto* own = dynamic_cast<const SdlTexture*>(&texture)) return own->BelongsTo(alive_) ? own : nullptr;
+  const auto* picture = dynamic_cast<const PixelTexture*>(&texture);
+  if (!picture) return nullptr;
+  if (auto copy = picture->CopyFor(alive_)) return static_cast<const SdlTexture*>(copy.get());
+  // A picture in memory is copied to this renderer the first time it is drawn here.
+  SDL_Texture* handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                          picture->Width(), picture->Height());
+  if (!handle) {
+    Log().warn("painter: cannot make a {}x{} texture: {}", picture->Width(), picture->Height(), SDL_GetError());
+    return nullptr;
+  }
+  SDL_UpdateTexture(handle, nullptr, picture->Pixels().data(), picture->Width() * 4);
+  SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
+  auto copy = MakeTexture(handle, picture->Width(), picture->Height());
+  picture->KeepCopy(alive_, copy);
+  return copy.get();
 }
 
 std::shared_ptr<SdlTexture> SdlPainter::ShapeTexture(float radius, float width, uint32_t argb, int* size) {
@@ -595,17 +609,7 @@ std::shared_ptr<Texture> SdlPainter::ProceduralTexture(const std::string& key, i
 
 std::shared_ptr<Texture> SdlPainter::LoadTexture(const std::string& resourcePath) {
   if (auto it = loaded_.find(resourcePath); it != loaded_.end()) return it->second;
-  const std::filesystem::path base = Resources::Root() / resourcePath;
-  std::filesystem::path found;
-  for (const char* extension : {"", ".png", ".jpg", ".jpeg"}) {
-    std::filesystem::path candidate = base;
-    candidate += extension;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(candidate, ec)) {
-      found = candidate;
-      break;
-    }
-  }
+  const std::filesystem::path found = FindPictureFile(resourcePath).value_or(std::filesystem::path());
   std::shared_ptr<Texture> result;
   if (found.empty()) {
     Log().warn("picture '{}' not found under {}", resourcePath, Resources::Root().string());

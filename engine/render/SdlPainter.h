@@ -114,7 +114,8 @@ class SdlPainter final : public Painter {
   /// A cached anti-aliased disc or ring picture, in its colour.
   std::shared_ptr<SdlTexture> ShapeTexture(float radius, float width, uint32_t argb, int* size);
   void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& dest);
-  const SdlTexture* Own(const Texture& texture) const;
+  /// The texture of this renderer for `texture` (a picture in memory is copied here first).
+  const SdlTexture* Own(const Texture& texture);
   std::shared_ptr<SdlTexture> MakeTexture(SDL_Texture* texture, int width, int height);
 
   SDL_Renderer* renderer_;

@@ -1,9 +1,54 @@
 #include "framework/util/AppUtil.h"
 
+#include "engine/core/Log.h"
+#include "engine/net/WebClient.h"
+#include "engine/render/PixelTexture.h"
+#include "engine/ui/Image.h"
+
 #include <openssl/evp.h>
 
+#include <map>
 #include <memory>
 #include <vector>
+
+Engine::Routine AppUtil::LoadSpriteToUrl(std::string url, Engine::Ref<Engine::Image> sprite) {
+  auto request = std::make_shared<Engine::WebRequest>(url);
+  // The image owns the transfer: destroying it drops the download.
+  Engine::WebClient::Get().Send(request, {}, sprite.Get());
+  co_await Engine::WaitForWebRequest(request);
+  if (!sprite) co_return;  // nobody left to show it to
+  const Engine::WebResponse& response = request->response;
+  if (!response.Succeeded()) {
+    Engine::Log().warn("picture download from '{}' failed: {}", url, response.Describe());
+    co_return;
+  }
+  std::string why;
+  auto picture = Engine::DecodePicture(response.body, &why);
+  if (!picture) {
+    Engine::Log().warn("picture download from '{}' failed: the answer is {}", url, why);
+    co_return;
+  }
+  sprite->SetTexture(std::move(picture));
+}
+
+std::shared_ptr<Engine::Texture> AppUtil::LoadSpriteByRes(const std::string& path) {
+  // Keyed by file, not by path, so a change of resource root is seen.
+  static std::map<std::string, std::weak_ptr<Engine::PixelTexture>> loaded;
+  const auto file = Engine::FindPictureFile(path);
+  if (file) {
+    if (auto it = loaded.find(file->string()); it != loaded.end()) {
+      if (auto alive = it->second.lock()) return alive;
+    }
+  }
+  std::string why;
+  auto picture = Engine::LoadPicture(path, &why);
+  if (!picture) {
+    Engine::Log().warn("{}", why);
+    return nullptr;
+  }
+  loaded[file->string()] = picture;
+  return picture;
+}
 
 std::string AppUtil::Base64Decode(const std::string& b64) {
   // EVP_DecodeBlock wants no whitespace and a length that is a multiple of four.

@@ -1,0 +1,153 @@
+#include "engine/render/PixelTexture.h"
+
+#include "engine/core/Resources.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fmt/format.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+namespace Engine {
+
+namespace {
+
+// Larger pictures are refused: a hostile or broken download must not take the memory.
+constexpr int kLargestSide = 8192;
+
+void SetError(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+/// A write-only SDL stream that appends to a string (SDL has no growing memory stream).
+SDL_RWops* StringWriter(std::string* out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = out;
+  rw->size = [](SDL_RWops* self) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+  };
+  rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+    const auto size = static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    // Only "where am I" is answerable: the stream is always at its end.
+    if ((whence == RW_SEEK_CUR || whence == RW_SEEK_END) && offset == 0) return size;
+    if (whence == RW_SEEK_SET && offset == size) return size;
+    return SDL_SetError("string stream cannot seek");
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops* self) -> int {
+    SDL_FreeRW(self);
+    return 0;
+  };
+  return rw;
+}
+
+}  // namespace
+
+PixelTexture::PixelTexture(int width, int height, std::vector<uint32_t> pixels)
+    : width_(width), height_(height), pixels_(std::move(pixels)) {
+  pixels_.resize(static_cast<size_t>(std::max(width_, 0)) * static_cast<size_t>(std::max(height_, 0)), 0u);
+}
+
+std::shared_ptr<Texture> PixelTexture::CopyFor(const std::shared_ptr<const void>& painter) const {
+  for (const Copy& copy : copies_) {
+    if (!copy.painter.expired() && copy.painter.lock() == painter) return copy.texture;
+  }
+  return nullptr;
+}
+
+void PixelTexture::KeepCopy(const std::shared_ptr<const void>& painter, std::shared_ptr<Texture> copy) const {
+  std::erase_if(copies_, [&](const Copy& c) { return c.painter.expired() || c.painter.lock() == painter; });
+  copies_.push_back({painter, std::move(copy)});
+}
+
+std::shared_ptr<PixelTexture> DecodePicture(std::string_view bytes, std::string* error) {
+  if (bytes.empty()) {
+    SetError(error, "no bytes");
+    return nullptr;
+  }
+  if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    SetError(error, "too many bytes");
+    return nullptr;
+  }
+  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* decoded = stream ? IMG_Load_RW(stream, 1) : nullptr;
+  if (!decoded) {
+    SetError(error, fmt::format("not a picture ({} bytes: {})", bytes.size(), IMG_GetError()));
+    return nullptr;
+  }
+  if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kLargestSide || decoded->h > kLargestSide) {
+    SetError(error, fmt::format("a picture of {}x{} pixels is not accepted", decoded->w, decoded->h));
+    SDL_FreeSurface(decoded);
+    return nullptr;
+  }
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(decoded);
+  if (!argb) {
+    SetError(error, fmt::format("the picture cannot be converted: {}", SDL_GetError()));
+    return nullptr;
+  }
+  std::vector<uint32_t> pixels(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
+  SDL_LockSurface(argb);
+  for (int y = 0; y < argb->h; ++y) {
+    std::memcpy(pixels.data() + static_cast<size_t>(y) * argb->w, static_cast<const char*>(argb->pixels) + y * argb->pitch,
+                static_cast<size_t>(argb->w) * 4);
+  }
+  SDL_UnlockSurface(argb);
+  auto picture = std::make_shared<PixelTexture>(argb->w, argb->h, std::move(pixels));
+  SDL_FreeSurface(argb);
+  return picture;
+}
+
+std::optional<std::filesystem::path> FindPictureFile(std::string_view resourcePath) {
+  if (resourcePath.empty()) return std::nullopt;
+  const std::filesystem::path base = Resources::Root() / std::filesystem::path(resourcePath);
+  for (const char* extension : {"", ".png", ".jpg", ".jpeg"}) {
+    std::filesystem::path candidate = base;
+    candidate += extension;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::shared_ptr<PixelTexture> LoadPicture(std::string_view resourcePath, std::string* error) {
+  const auto file = FindPictureFile(resourcePath);
+  if (!file) {
+    SetError(error, fmt::format("picture '{}' not found under {}", resourcePath, Resources::Root().string()));
+    return nullptr;
+  }
+  std::ifstream in(*file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) {
+    SetError(error, fmt::format("picture '{}' cannot be read", file->string()));
+    return nullptr;
+  }
+  std::string why;
+  auto picture = DecodePicture(bytes, &why);
+  if (!picture) SetError(error, fmt::format("picture '{}' is {}", file->string(), why));
+  return picture;
+}
+
+std::string EncodePng(const PixelTexture& picture) {
+  if (picture.Width() <= 0 || picture.Height() <= 0) return {};
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint32_t*>(picture.Pixels().data()), picture.Width(), picture.Height(), 32, picture.Width() * 4,
+      SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return {};
+  std::string out;
+  SDL_RWops* writer = StringWriter(&out);
+  const bool ok = writer && IMG_SavePNG_RW(surface, writer, 1) == 0;
+  SDL_FreeSurface(surface);
+  return ok ? out : std::string();
+}
+
+}  // namespace Engine

@@ -1,6 +1,8 @@
 #include "app/GameApp.h"
 
+#include "app/ScratchDir.h"
 #include "app/ScriptDriver.h"
+#include "app/SelfPlay.h"
 #include "app/Sim.h"
 #include "app/TableGame.h"
 #include "engine/EngineComponents.h"
@@ -12,6 +14,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/ui/UiComponents.h"
+#include "framework/views/ViewComponents.h"
 #include "match/MatchComponents.h"
 #include "pool/PoolComponents.h"
 
@@ -45,22 +48,23 @@ std::filesystem::path PrepareDataDir(const std::string& requested) {
   return dir;
 }
 
-/// Runs before every frame; false ends the run.
-using BeforeFrame = std::function<bool()>;
-
-void RunHeadless(Engine::Runtime& runtime, const AppOptions& options, const BeforeFrame& beforeFrame) {
-  for (int64_t frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
+bool RunHeadless(Engine::Runtime& runtime, int64_t frames, const BeforeFrame& beforeFrame) {
+  for (int64_t frame = 0; frames == 0 || frame < frames; ++frame) {
     if (!beforeFrame()) break;
     runtime.Frame(kHeadlessFrame);
   }
+  return true;
 }
 
-void RunWindowed(Engine::Runtime& runtime, const AppOptions& options, const BeforeFrame& beforeFrame) {
-  auto window = std::make_shared<Engine::WindowTarget>("cuehall");
+bool RunWindowed(Engine::Runtime& runtime, int64_t frames, const BeforeFrame& beforeFrame) {
+  // One window for the whole process: loops that follow one another (self-play's games, each
+  // in a fresh runtime) keep drawing into it.
+  static std::shared_ptr<Engine::WindowTarget> window;
+  if (!window) window = std::make_shared<Engine::WindowTarget>("cuehall");
   Engine::RenderSystem::Get().SetTarget(window);
   auto last = std::chrono::steady_clock::now();
   bool running = true;
-  for (int64_t frame = 0; running && (options.frames == 0 || frame < options.frames); ++frame) {
+  for (int64_t frame = 0; running && (frames == 0 || frame < frames); ++frame) {
     SDL_Event event;
     const Engine::Viewport viewport = window->InputViewport();
     std::vector<Engine::InputEvent> events;
@@ -75,6 +79,7 @@ void RunWindowed(Engine::Runtime& runtime, const AppOptions& options, const Befo
     last = now;
   }
   Engine::RenderSystem::Get().SetTarget(nullptr);
+  return running;
 }
 
 /// True when the script will ask for pictures, so a headless run must draw.
@@ -88,6 +93,10 @@ bool WantsPictures(const std::string& scriptPath) {
 }
 
 }  // namespace
+
+bool RunFrameLoop(Engine::Runtime& runtime, bool headless, int64_t frames, const BeforeFrame& beforeFrame) {
+  return headless ? RunHeadless(runtime, frames, beforeFrame) : RunWindowed(runtime, frames, beforeFrame);
+}
 
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
@@ -104,46 +113,34 @@ void RegisterComponents() {
   Engine::RegisterUiComponents();
   BallPoolCore::Pool::RegisterPoolComponents();
   RegisterMatchComponents();
+  RegisterViewComponents();
 }
 
-namespace {
-/// A private folder under the system's temporary directory, removed when it goes away.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cuehall-sim-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
 
- private:
-  std::filesystem::path path_;
-};
+namespace {
+/// `requested`, made ready, or a scratch folder that `scratch` removes later.
+std::filesystem::path DataDirOrScratch(const std::string& requested, std::optional<ScratchDir>& scratch) {
+  if (!requested.empty()) return PrepareDataDir(requested);
+  scratch.emplace();
+  return scratch->Path();
+}
 }  // namespace
 
 int RunSim(const std::string& dataDir, bool describe) {
   RegisterComponents();
   std::optional<ScratchDir> scratch;
-  std::filesystem::path dir = dataDir;
-  if (dir.empty()) {
-    scratch.emplace();
-    dir = scratch->Path();
-  } else {
-    dir = PrepareDataDir(dataDir);
-  }
-  ShotSimulator simulator(dir);
+  ShotSimulator simulator(DataDirOrScratch(dataDir, scratch));
   if (describe) {
     std::cout << simulator.Describe().dump() << std::endl;
     return EXIT_SUCCESS;
   }
   return simulator.Run(std::cin, std::cout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+int RunSelfPlayCommand(const std::string& dataDir, const SelfPlayOptions& options) {
+  RegisterComponents();
+  std::optional<ScratchDir> scratch;
+  return RunSelfPlay(DataDirOrScratch(dataDir, scratch), options);
 }
 
 int RunGame(const AppOptions& options) {
@@ -155,16 +152,12 @@ int RunGame(const AppOptions& options) {
   runtime.Prefs();
   std::optional<ScriptDriver> script;
   if (!options.script.empty()) script.emplace(ScriptDriver::FromFile(options.script));
-  if (options.firstScene == "Game") PrepareTableGame();
-  runtime.LoadSceneNow(options.firstScene);
   // Until the start-up and the hall exist, a run that starts on the table plays against the
   // computer, with the shot controls over the table.
   if (options.firstScene == "Game") {
-    // Views live under "UIRoot", where scripts' click paths start.
-    Engine::GameObject* uiRoot = runtime.Find("UIRoot");
-    if (!uiRoot) uiRoot = runtime.NewGameObject("UIRoot");
-    Engine::Instantiate("View/GameHUD", &uiRoot->GetTransform());
-    if (!StartTableGame()) throw std::runtime_error("the Game scene has no game controller");
+    SetUpTableGame(runtime);
+  } else {
+    runtime.LoadSceneNow(options.firstScene);
   }
   Engine::Log().info("cuehall started (data in {})", runtimeOptions.dataDir.string());
   if (script) {
@@ -178,11 +171,7 @@ int RunGame(const AppOptions& options) {
     Engine::RenderSystem::Get().SetTarget(std::make_shared<Engine::OffscreenTarget>());
   }
   const BeforeFrame beforeFrame = [&] { return !script || script->Step(runtime); };
-  if (options.headless) {
-    RunHeadless(runtime, options, beforeFrame);
-  } else {
-    RunWindowed(runtime, options, beforeFrame);
-  }
+  RunFrameLoop(runtime, options.headless, options.frames, beforeFrame);
   if (script && script->Failed()) {
     std::cerr << "cuehall: " << script->Failure() << "\n";
     return EXIT_FAILURE;

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+namespace Engine {
+class Runtime;
+}
 
 namespace Cuehall {
 
@@ -19,8 +24,21 @@ std::string DefaultDataDir();
 /// Registers every component type the templates may name.
 void RegisterComponents();
 
+/// Runs before every frame; false ends the loop.
+using BeforeFrame = std::function<bool()>;
+
+/// Runs frames until `beforeFrame` says stop, `frames` frames have run (0: no limit) or the
+/// window closes. Headless frames are exactly 1/60 s; in a window they take the real time and
+/// the render system presents each one. Returns false when the player closed the window.
+bool RunFrameLoop(Engine::Runtime& runtime, bool headless, int64_t frames, const BeforeFrame& beforeFrame);
+
 /// Runs the game until it quits; returns the process exit code.
 int RunGame(const AppOptions& options);
+
+struct SelfPlayOptions;
+/// `cuehall selfplay`: games between the computer and the automatic human, results to standard
+/// output. Exit code 0 when no game hung.
+int RunSelfPlayCommand(const std::string& dataDir, const SelfPlayOptions& options);
 
 /// `cuehall sim`: shots from standard input, results to standard output. Exit code 0 when every
 /// line was played, 1 when some line got an error.

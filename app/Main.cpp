@@ -1,4 +1,5 @@
 #include "app/GameApp.h"
+#include "app/SelfPlay.h"
 #include "app/Sim.h"
 
 #include "engine/core/Log.h"
@@ -24,10 +25,24 @@ int main(int argc, char** argv) {
   CLI::App* sim = cli.add_subcommand("sim", "Play shots given as JSON lines on standard input");
   sim->add_flag("--describe", describe, "Print the table's geometry and starting rack as one JSON object");
   sim->add_option("--data-dir", simDataDir, "Folder for the preferences the game reads (default: a temporary one)");
+
+  Cuehall::SelfPlayOptions selfPlayOptions;
+  std::string selfPlayDataDir;
+  CLI::App* selfplay = cli.add_subcommand("selfplay", "The computer against the automatic human, game after game");
+  selfplay->add_option("--games", selfPlayOptions.games, "Number of games")->check(CLI::PositiveNumber)->capture_default_str();
+  selfplay->add_option("--seed", selfPlayOptions.seed, "Seed of the random sequence (one seed, the same games)")
+      ->capture_default_str();
+  bool selfPlayHeadless = false;
+  selfplay->add_flag("--headless", selfPlayHeadless, "Play without a window, as fast as possible");
+  selfplay->add_option("--data-dir", selfPlayDataDir, "Folder for the preferences the game reads (default: a temporary one)");
   CLI11_PARSE(cli, argc, argv);
 
   try {
     if (sim->parsed()) return Cuehall::RunSim(simDataDir, describe);
+    if (selfplay->parsed()) {
+      selfPlayOptions.headless = selfPlayHeadless;
+      return Cuehall::RunSelfPlayCommand(selfPlayDataDir, selfPlayOptions);
+    }
     return Cuehall::RunGame(options);
   } catch (const std::exception& e) {
     Engine::Log().critical("{}", e.what());

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "pool/Ball.h"
 #include "pool/BasePlayer.h"
@@ -256,8 +257,9 @@ ordered_json ScriptDriver::Dump(Engine::Runtime& runtime) {
   out["objects"] = roots;
   ordered_json views = ordered_json::array();
   if (Engine::GameObject* ui = runtime.Find("UIRoot")) {
+    // Views are the canvases under the root (the event dispatcher and the UI camera live there too).
     for (const auto& child : ui->Children()) {
-      if (child->ActiveSelf()) views.push_back(child->Name());
+      if (child->ActiveSelf() && child->GetComponent<Engine::Canvas>()) views.push_back(child->Name());
     }
   }
   out["views"] = views;

@@ -17,4 +17,10 @@ void PrepareTableGame(BallSchedule stage = BallSchedule::OpenBall, BallType loca
 /// Returns false when the scene has no controller.
 bool StartTableGame();
 
+/// A whole game against the computer without the start-up and the hall: prepares the match,
+/// loads the table scene, puts the in-game HUD (shot controls and scoreboard) under "UIRoot",
+/// tells the scoreboard who plays on a fresh rack, and starts the game. Throws when the scene
+/// has no game controller.
+void SetUpTableGame(Engine::Runtime& runtime);
+
 }  // namespace Cuehall

@@ -2,9 +2,12 @@
 // drawn offscreen at 1280 x 720 by the software renderer, (a) with the balls at rest and (b)
 // with every ball rolling. Counters: draw_p50_ms / draw_p99_ms (the render step alone) and
 // frame_p50_ms / frame_p99_ms (the whole runtime frame: logic, physics and drawing).
+// BM_GameFrameWithHud measures the same for the whole game with its HUD.
 // Target: a median frame under 4 ms on one core.
 //
 //   bench_RenderBench
+#include "app/GameApp.h"
+#include "app/TableGame.h"
 #include "engine/EngineComponents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -12,6 +15,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "pool/BasePoolCue.h"
+#include "pool/CoreBallPoolManager.h"
 #include "pool/PoolComponents.h"
 
 #include <benchmark/benchmark.h>
@@ -132,5 +137,51 @@ void BM_TableFrame(benchmark::State& state) {
   state.SetLabel(rolling ? "all balls rolling" : "balls at rest, cue aimed");
 }
 BENCHMARK(BM_TableFrame)->Arg(0)->Arg(1)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+
+/// The whole game as a player sees it: the table scene with its controller, the HUD (scoreboard
+/// and shot controls) and the human's turn, (a) waiting for the shot and (b) during a
+/// full-power break until the balls stop. The same counters as above.
+void BM_GameFrameWithHud(benchmark::State& state) {
+  const bool breaking = state.range(0) != 0;
+  Cuehall::RegisterComponents();
+  Engine::RuntimeOptions options;
+  options.dataDir = DataDir();
+  std::vector<double> draw;
+  std::vector<double> frame;
+  while (state.KeepRunningBatch(1)) {
+    Engine::Runtime runtime(options);
+    Engine::RenderSystem& renderSystem = Engine::RenderSystem::Get();
+    renderSystem.SetTarget(std::make_shared<Engine::OffscreenTarget>());
+    Cuehall::SetUpTableGame(runtime);
+    for (int i = 0; i < 30; ++i) runtime.Frame(1.0 / 60.0);  // the turn begins, caches warm
+    auto* controller = BallPoolCore::CoreBallPoolManager::FindLive();
+    if (breaking) {
+      auto* cue = controller ? controller->NowPlayerCue() : nullptr;
+      if (!cue) {
+        state.SkipWithError("the game did not start");
+        return;
+      }
+      cue->FireWhiteBall(1.0f);
+    }
+    double measured = 0.0;
+    for (int i = 0; i < 600; ++i) {
+      if (breaking && controller->GameState() != BallPoolCore::CoreBallPoolManager::State::ROLLING) break;
+      const auto started = std::chrono::steady_clock::now();
+      runtime.Frame(1.0 / 60.0);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      measured += seconds;
+      frame.push_back(seconds * 1000.0);
+      draw.push_back(renderSystem.LastFrame().milliseconds);
+    }
+    state.SetIterationTime(measured);
+  }
+  state.counters["frames"] = static_cast<double>(frame.size());
+  state.counters["draw_p50_ms"] = Percentile(draw, 0.5);
+  state.counters["draw_p99_ms"] = Percentile(draw, 0.99);
+  state.counters["frame_p50_ms"] = Percentile(frame, 0.5);
+  state.counters["frame_p99_ms"] = Percentile(frame, 0.99);
+  state.SetLabel(breaking ? "full-power break, HUD on" : "human's turn, HUD on");
+}
+BENCHMARK(BM_GameFrameWithHud)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "match/MatchComponents.h"
 
 #include "engine/core/Template.h"
+#include "match/BallView.h"
 #include "match/ClampScrollView.h"
 #include "match/CuePowerCallBack.h"
 #include "match/SliderChangeValue.h"
+#include "match/SpinPanelSwitch.h"
+#include "match/SetSelfInfoContent.h"
+#include "match/TopBallItemView.h"
 #include "match/TopPelletManagement.h"
 #include "match/WhiteHitPointUIHandleMono.h"
 
@@ -15,5 +19,21 @@ void RegisterMatchComponents() {
       .Field("disableAnimName", &CuePowerCallBack::disableAnimName);
   registry.Register<WhiteHitPointUIHandleMono>("WhiteHitPointUIHandleMono");
   registry.Register<SliderChangeValue>("SliderChangeValue").Field("nums", &SliderChangeValue::nums);
-  registry.Register<TopPelletManagement>("TopPelletManagement");
+  registry.Register<TopPelletManagement>("TopPelletManagement")
+      .Field("userPanel", &TopPelletManagement::_userPanel)
+      .Field("aiPanel", &TopPelletManagement::_AiPanel);
+  registry.Register<SpinPanelSwitch>("SpinPanelSwitch")
+      .Field("openButton", &SpinPanelSwitch::openButton)
+      .Field("closeButton", &SpinPanelSwitch::closeButton)
+      .Field("panel", &SpinPanelSwitch::panel)
+      .Field("control", &SpinPanelSwitch::control)
+      .Field("indicator", &SpinPanelSwitch::indicator)
+      .Field("indicatorRadius", &SpinPanelSwitch::indicatorRadius);
+  registry.Register<TopBallItemView>("TopBallItemView").Field("image", &TopBallItemView::image);
+  registry.Register<SetSelfInfoContent>("SetSelfInfoContent")
+      .Field("averate", &SetSelfInfoContent::averate)
+      .Field("username", &SetSelfInfoContent::username)
+      .Field("userLevel", &SetSelfInfoContent::userLevel);
+  registry.Register<LeftUserPanel>("LeftUserPanel").Field("imgBalls", &BallView::imgBalls).Field("bg", &BallView::bg);
+  registry.Register<RightAIPanel>("RightAIPanel").Field("imgBalls", &BallView::imgBalls).Field("bg", &BallView::bg);
 }

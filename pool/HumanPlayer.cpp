@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "pool/Ball.h"
 #include "pool/BasePoolCue.h"
 #include "pool/CoreBallPoolManager.h"
@@ -55,6 +56,12 @@ void HumanPlayer::Update() {
 }
 
 void HumanPlayer::RotateBall() {
+  // A finger that went down on a control (the spin panel, a HUD button) is the control's, not
+  // the table's: it never turns the cue.
+  if (const Engine::EventSystem* events = Engine::EventSystem::Current(); events && events->IsPointerCapturedByUi()) {
+    m_lastTouchPos = glm::vec2(0.0f);
+    return;
+  }
   auto* table = TableManager::GetInstance();
   glm::vec2 cur{0.0f};
   glm::vec2 prev{0.0f};

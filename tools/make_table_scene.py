@@ -288,8 +288,8 @@ def scene():
     return {
         "name": "Game",
         "objects": [
-            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 30, 0], "rotation": [90, 90, 0],
-             "components": [{"type": "Camera", "orthographicSize": 8.0, "backgroundColor": [0.06, 0.08, 0.1, 1]}]},
+            {"name": "Main Camera", "tag": "MainCamera", "position": [0.22, 30, 0], "rotation": [90, 90, 0],
+             "components": [{"type": "Camera", "orthographicSize": 9.0, "backgroundColor": [0.06, 0.08, 0.1, 1]}]},
             {"name": "Physics", "components": [dict({"type": "PhysicsSettings", "gravity": [0, -98.1, 0]}, **FELT)]},
             table,
             {"name": "AudioController", "components": [{"type": "AudioController"}]},

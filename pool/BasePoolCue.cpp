@@ -140,6 +140,12 @@ void BasePoolCue::FireWhiteBall(float powerScale) {
   auto* controller = CoreBallPoolManager::GetInstance();
   auto* table = TableManager::GetInstance();
   if (!controller || !table) return;
+  // Nothing leaves the end of a game: a turn handed on as the game ended (the computer's
+  // wind-up) strikes nothing.
+  if (controller->GameState() == CoreBallPoolManager::State::GAME_OVER) {
+    DisableCue();
+    return;
+  }
   table->CancelEmphasizeSelfBall(controller->NowPlayerID);
   EventDistribute::DisposeEvent(AppEventType::FIRE_WHITE_BALL, controller->NowPlayerID);
   const glm::vec3 force = GetTransform().Forward() * _power * powerScale;

@@ -65,7 +65,9 @@ void CoreBallPoolManager::Pocketed(Ball* ball) {
   if (!known) lastPocketedBalls.emplace_back(ball);
 }
 
-void CoreBallPoolManager::OnFireWhiteBall() { _state = State::ROLLING; }
+void CoreBallPoolManager::OnFireWhiteBall() {
+  if (_state != State::GAME_OVER) _state = State::ROLLING;
+}
 
 void CoreBallPoolManager::GameOver(int winID) {
   _state = State::GAME_OVER;

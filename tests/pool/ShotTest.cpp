@@ -154,6 +154,12 @@ TEST_F(Shot, TheBlackEndsTheGame) {
   Shoot(0.5f);
   ASSERT_EQ(GetController().GameState(), Controller::State::GAME_OVER);
   EXPECT_NE(GetController()._singleGameDataModel->WinID, LocalId());
+  // The turn still passes to the computer, but nothing leaves the end of the game: its shot
+  // strikes nothing.
+  const glm::vec3 rest = GetWhite().GetTransform().Position();
+  for (int i = 0; i < 15 * 60; ++i) runtime_->Frame(kFrame);
+  EXPECT_EQ(GetController().GameState(), Controller::State::GAME_OVER);
+  EXPECT_LT(glm::distance(GetWhite().GetTransform().Position(), rest), 1e-4f);
 
   // Potted while on the black: the shooter wins.
   TearDown();

@@ -122,7 +122,7 @@ SelfPlayResult SelfPlay::PlayGame(int index) {
   auto* controller = CoreBallPoolManager::FindLive();
   result.hung = !over;
   if (over && controller && controller->_singleGameDataModel) result.winner = controller->_singleGameDataModel->WinID;
-  if (!over) Engine::Log().warn("selfplay: game {} not over after {} shots ({:.0f} s)", index, result.shots, result.simSeconds);
+  if (!over && !windowClosed_) Engine::Log().warn("selfplay: game {} not over after {} shots ({:.0f} s)", index, result.shots, result.simSeconds);
   return result;
 }
 

@@ -7,10 +7,10 @@
 // games (must be 0), and simulated seconds per wall second over the whole run.
 #include "app/GameApp.h"
 #include "app/SelfPlay.h"
-#include "data/GameDataManager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 
@@ -24,35 +24,22 @@ void BM_SelfPlay200Games(benchmark::State& state) {
   for (auto _ : state) {
     std::ostringstream lines;
     Cuehall::SelfPlay selfPlay(dir, {.games = kGames, .seed = 1});
+    const auto started = std::chrono::steady_clock::now();
     const auto results = selfPlay.Run(lines);
-    const auto summary = Cuehall::SelfPlay::Summary(results, 0.0);
-    double wall = 0.0;
-    {
-      // The run's own clock is in the last line it printed.
-      std::istringstream in(lines.str());
-      std::string line, last;
-      while (std::getline(in, line)) last = line;
-      wall = nlohmann::json::parse(last)["wall_seconds"].get<double>();
-    }
-    int computer = 0;
-    int human = 0;
-    long shots = 0;
-    double simulated = 0.0;
-    for (const auto& r : results) {
-      shots += r.shots;
-      simulated += r.simSeconds;
-      if (r.hung) continue;
-      (r.winner == 0 ? computer : human) += 1;
-    }
-    const double games = static_cast<double>(results.size());
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const auto summary = Cuehall::SelfPlay::Summary(results, wall);
+    const double games = summary["games"].get<double>();
+    const auto& wins = summary["wins"];
+    const double computerWins = wins.contains("0") ? wins["0"].get<double>() : 0.0;
+    const double hung = summary["hung"].get<double>();
     state.counters["games"] = games;
     state.counters["games_per_min"] = wall > 0 ? games * 60.0 / wall : 0.0;
-    state.counters["computer_won"] = games > 0 ? computer / games : 0.0;
-    state.counters["human_won"] = games > 0 ? human / games : 0.0;
-    state.counters["shots_per_game"] = games > 0 ? static_cast<double>(shots) / games : 0.0;
-    state.counters["hung"] = summary["hung"].get<double>();
+    state.counters["computer_won"] = games > 0 ? computerWins / games : 0.0;
+    state.counters["human_won"] = games > 0 ? (games - hung - computerWins) / games : 0.0;
+    state.counters["shots_per_game"] = summary["average_shots"].get<double>();
+    state.counters["hung"] = hung;
     state.counters["ended_on_black"] = summary["ended_on_black"].get<double>();
-    state.counters["sim_s_per_wall_s"] = wall > 0 ? simulated / wall : 0.0;
+    state.counters["sim_s_per_wall_s"] = wall > 0 ? summary["sim_seconds"].get<double>() / wall : 0.0;
   }
 }
 BENCHMARK(BM_SelfPlay200Games)->Unit(benchmark::kSecond)->Iterations(1);

@@ -1,19 +1,13 @@
 #include "engine/render/TextWrap.h"
 
+#include "engine/core/Utf8.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace Engine {
 
 namespace {
-
-/// The length in bytes of the UTF-8 sequence starting with `lead` (1 for a stray byte).
-size_t SequenceLength(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
 
 uint32_t CodePoint(std::string_view s) {
   const auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(s[i])); };
@@ -64,7 +58,7 @@ std::vector<Piece> Pieces(std::string_view line) {
   bool joinNext = false;  // the last piece ended with opening punctuation
   bool lastWide = false;
   for (size_t i = 0; i < line.size();) {
-    const size_t n = std::min(SequenceLength(static_cast<unsigned char>(line[i])), line.size() - i);
+    const size_t n = Utf8::CharLength(line, i);
     const std::string_view ch = line.substr(i, n);
     i += n;
     const uint32_t c = CodePoint(ch);
@@ -109,7 +103,7 @@ std::string WrapText(std::string_view utf8, int width, const std::function<int(s
       while (measure(line) > width) {
         size_t cut = 0;
         for (size_t i = 0; i < line.size();) {
-          const size_t n = std::min(SequenceLength(static_cast<unsigned char>(line[i])), line.size() - i);
+          const size_t n = Utf8::CharLength(line, i);
           if (cut > 0 && measure(std::string_view(line).substr(0, i + n)) > width) break;
           i += n;
           cut = i;

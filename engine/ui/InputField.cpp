@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Utf8.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 
@@ -14,19 +15,11 @@ namespace Engine {
 
 namespace {
 
-/// Byte length of the UTF-8 sequence starting with `lead` (1 for stray bytes).
-size_t SequenceLength(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
-
 /// Splits UTF-8 text into code points (each as its bytes).
 std::vector<std::string> CodePoints(const std::string& text) {
   std::vector<std::string> result;
   for (size_t i = 0; i < text.size();) {
-    const size_t n = std::min(SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+    const size_t n = Utf8::CharLength(text, i);
     result.push_back(text.substr(i, n));
     i += n;
   }

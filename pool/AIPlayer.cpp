@@ -36,6 +36,8 @@ void AIPlayer::Awake() {
 }
 
 void AIPlayer::HandleTurn() {
+  // A turn handed over again (a restarted game) replaces the one under way, so it cannot fire too.
+  turn_.Kill();
   BasePlayer::HandleTurn();
   BasePoolCue* cue = Cue.Get();
   if (!cue) return;
@@ -56,7 +58,9 @@ void AIPlayer::RotateBall() {
   const float duration = std::max(0.0f, curve.EndTime());
   Engine::Ref<AIPlayer> self(this);
   Engine::Ref<BasePoolCue> cueRef(cue);
-  turn_ = Engine::Tweens::LookAt(cue->GetTransform(), onHitPosForWhite, duration, glm::vec3(0.0f, 1.0f, 0.0f))
+  // The curve is the easing: its value at a time is the share of the turn done, so the heading
+  // at the end is the curve's last value (1 lands on the aiming point).
+  turn_ = Engine::Tweens::LookAt(cue->GetTransform(), onHitPosForWhite, duration)
               .SetEase(curve)
               .OnUpdate([cueRef] {
                 if (cueRef) cueRef->HandleRotate();

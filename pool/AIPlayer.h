@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include <utility>
 #include <vector>
 
 namespace BallPoolCore::Pool {
@@ -25,6 +26,8 @@ class AIPlayer : public BasePlayer {
   void HandleTurn() override;
 
   const std::vector<Engine::AnimationCurve>& Curves() const { return _curves; }
+  /// Replaces the turning curves read from "AICurve" (set-up code and tests).
+  void SetCurves(std::vector<Engine::AnimationCurve> curves) { _curves = std::move(curves); }
 
  private:
   void RotateBall();
@@ -32,6 +35,7 @@ class AIPlayer : public BasePlayer {
   void OnPowerFinish(float p);
 
   std::vector<Engine::AnimationCurve> _curves;
+  /// The running step of the turn: the cue's turn, then each wind-up.
   Engine::Tween turn_;
 };
 

@@ -116,14 +116,17 @@ PocketTrigger* BasePlayer::FindPocket(BasePoolCue& cue, Ball& b) {
   float bestDistance = std::numeric_limits<float>::max();
   const glm::vec3 centre = b.GetTransform().Position();
   const glm::vec3 whiteCentre = white->GetTransform().Position();
+  const glm::vec3 w = centre - whiteCentre;
   for (const auto& ref : table->Pockets()) {
     PocketTrigger* q = ref.Get();
     if (!q) continue;
     const glm::vec3 v = FlatTowards(b, q->GetPosition());
-    const glm::vec3 w = centre - whiteCentre;
     if (glm::dot(w, v) < 0.1f) continue;
-    const auto toPocket = Probe(cue, b, v);
-    if (!toPocket || HitsBallTag(toPocket)) continue;
+    // Only a ball on the way blocks the pot. A probe that hits nothing has left the table
+    // through the pocket's mouth (the cushions close the table everywhere else), so the way
+    // is clear: rejecting it would turn down every clean pot and keep only lines that clip a
+    // cushion's jaw.
+    if (HitsBallTag(Probe(cue, b, v))) continue;
     const glm::vec3 ghost = centre + Engine::Math::SafeNormalize(v) * (-2.0f * b.ScaledRadius());
     if (!HitsBall(Probe(cue, *white, ghost - whiteCentre), b)) continue;
     const float d = glm::distance(centre, q->GetTransform().Position());

@@ -35,12 +35,20 @@ class BasePlayer : public Engine::Component {
 
   // The shot finder: a greedy rule with physics probes.
 
-  /// Target ball, pocket, power and the aiming point (the ghost-ball point) for `PlayerID`.
+  /// The shot for `PlayerID`: returns the aiming point and sets the target ball, its pocket and
+  /// the power. On the break: ball 1's centre, no pocket, power 1. Otherwise the first ball of
+  /// the player's mask, in the table's list order, with a clear pot (the ghost-ball point, power
+  /// from AutoForce); with none, the centre of the first ball of the mask (or the origin and no
+  /// ball), no pocket, power 1.
   static glm::vec3 FindBall(int PlayerID, BasePoolCue& Cue, Ball*& ball, PocketTrigger*& pocketTrigger,
                             float& powerScale);
-  /// The nearest pocket that `targetBall` can be sent into along a clear line, or nullptr.
+  /// The nearest pocket, ahead of the cue ball's line to `targetBall`, that the ball can be sent
+  /// into with no ball on the way and that the cue ball reaches the ghost-ball point for; ties
+  /// keep the earlier pocket. nullptr when there is none.
   static PocketTrigger* FindPocket(BasePoolCue& cue, Ball& targetBall);
-  /// Power (0..1) for a shot at `targetBall`; `whiteTargetVec` defaults to the cue's heading.
+  /// Power (0..1) for a shot at `targetBall`, measured along the cue's current heading: 1 unless
+  /// `targetBall` is the first thing on that line. `whiteTargetVec` (the cue ball's direction of
+  /// travel for the cut angle) defaults to that heading.
   static float AutoForce(BasePoolCue& cue, Ball& targetBall, const glm::vec3* whiteTargetVec = nullptr);
 
  protected:

@@ -2,11 +2,11 @@
 
 #include "data/GameModelManager.h"
 #include "data/RecordJson.h"
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
 #include <fmt/format.h>
 
-#include <filesystem>
 #include <random>
 #include <stdexcept>
 
@@ -24,22 +24,21 @@ std::string& DefaultTitlePhotoSetting() {
   return url;
 }
 
-// A file URL keeps letters, digits, "-._~" and "/" as they are and escapes every other byte.
-std::string FileUrl(const std::filesystem::path& file) {
-  std::string url = "file://";
-  for (const unsigned char c : std::filesystem::absolute(file).lexically_normal().generic_string()) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '.' || c == '_' || c == '~' || c == '/';
-    url += plain ? std::string(1, static_cast<char>(c)) : fmt::format("%{:02X}", c);
-  }
-  return url;
-}
-
 }  // namespace
 
 std::string PlayerDataModel::DefaultTitlePhoto() {
-  const auto& url = DefaultTitlePhotoSetting();
-  return url.empty() ? FileUrl(Engine::Resources::Root() / DEFAULT_TITLE_PHOTO_FILE) : url;
+  if (const auto& url = DefaultTitlePhotoSetting(); !url.empty()) return url;
+  // The "defaultAvatar" of the game's settings; the shipped picture if that is unreadable.
+  try {
+    const auto& settings = Engine::Resources::LoadJson(SETTINGS_PATH);
+    if (auto it = settings.find("defaultAvatar"); it != settings.end() && it->is_string() && !it->get<std::string>().empty()) {
+      return it->get<std::string>();
+    }
+    Engine::Log().warn("{} has no \"defaultAvatar\" text; new players get {}", SETTINGS_PATH, DEFAULT_TITLE_PHOTO);
+  } catch (const Engine::ResourceError& e) {
+    Engine::Log().warn("{}; new players get {}", e.what(), DEFAULT_TITLE_PHOTO);
+  }
+  return DEFAULT_TITLE_PHOTO;
 }
 
 void PlayerDataModel::SetDefaultTitlePhoto(std::string url) {

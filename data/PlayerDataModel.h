@@ -16,14 +16,17 @@
 /// through GameDataManager. Fields start at their types' empty values, which is what a stored
 /// text without the key reads as; first-run values come from CreateOriginalModel().
 struct PlayerDataModel {
-  /// The picture shipped as every new player's avatar, under the resources root.
-  static constexpr const char* DEFAULT_TITLE_PHOTO_FILE = "Images/DefaultAvatar.png";
+  /// The picture shipped as every new player's avatar: a resource path, which the picture
+  /// loader reads from the game's own resources (so the stored record names no local folder,
+  /// and every client that receives it shows the same picture).
+  static constexpr const char* DEFAULT_TITLE_PHOTO = "Images/DefaultAvatar";
+  /// The game's settings resource, holding "defaultAvatar".
+  static constexpr const char* SETTINGS_PATH = "Settings";
 
-  /// The default avatar address, a setting: unless set, the file:// address of
-  /// DEFAULT_TITLE_PHOTO_FILE under the current resources root
-  /// ("file:///abs/path/resources/Images/DefaultAvatar.png").
+  /// The default avatar address, a setting: "defaultAvatar" of the settings resource (any
+  /// address the picture loader takes), DEFAULT_TITLE_PHOTO when that is missing.
   static std::string DefaultTitlePhoto();
-  /// Replaces the default avatar address; an empty text restores the shipped picture.
+  /// Replaces the default avatar address for this run; an empty text goes back to the setting.
   static void SetDefaultTitlePhoto(std::string url);
 
   int32_t id = 0;  ///< given by the server at login; -1 while not logged in

@@ -1,5 +1,6 @@
 #include "match/SetSelfInfoContent.h"
 
+#include "engine/core/Runtime.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/util/AppUtil.h"
@@ -8,8 +9,13 @@
 #include <string>
 
 void SetSelfInfoContent::SetContent(const PlayerMessage& player) {
+  // A newer player replaces a download still under way, so a slow old picture never lands
+  // last. The load is not bound to this object: a panel hidden meanwhile still gets its picture
+  // (the image owns the transfer, so destroying it drops the download).
+  if (loading_) Engine::StopRoutine(*loading_);
+  loading_.reset();
   if (Engine::Image* avatar = averate.Get(); avatar && !player.titlePhoto.empty()) {
-    StartRoutine(AppUtil::LoadSpriteToUrl(player.titlePhoto, averate));
+    loading_ = Engine::StartRoutine(AppUtil::LoadSpriteToUrl(player.titlePhoto, averate));
   }
   if (Engine::Text* name = username.Get()) name->text = player.name;
   if (Engine::Text* level = userLevel.Get()) level->text = std::to_string(player.level);

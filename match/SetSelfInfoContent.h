@@ -2,6 +2,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+#include <optional>
 
 struct PlayerMessage;
 
@@ -21,4 +24,7 @@ class SetSelfInfoContent : public Engine::Component {
 
   /// Starts loading the player's picture into the avatar and writes his name and level.
   void SetContent(const PlayerMessage& player);
+
+ private:
+  std::optional<Engine::RoutineHandle> loading_;
 };

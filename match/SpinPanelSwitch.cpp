@@ -12,8 +12,14 @@ using Reg::AppEventType;
 using Reg::EventDistribute;
 
 void SpinPanelSwitch::Start() {
-  if (Engine::Button* open = openButton.Get()) open->onClick.AddListener([this] { Open(); });
-  if (Engine::Button* close = closeButton.Get()) close->onClick.AddListener([this] { Close(); });
+  // The buttons may outlive this component: their handlers reach it through a weak handle.
+  Engine::Ref<SpinPanelSwitch> self(this);
+  if (Engine::Button* open = openButton.Get()) open->onClick.AddListener([self] {
+      if (SpinPanelSwitch* s = self.Get()) s->Open();
+    });
+  if (Engine::Button* close = closeButton.Get()) close->onClick.AddListener([self] {
+      if (SpinPanelSwitch* s = self.Get()) s->Close();
+    });
 }
 
 void SpinPanelSwitch::OnEnable() {

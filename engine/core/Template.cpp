@@ -143,15 +143,15 @@ class Builder {
     return object;
   }
 
-  void AddComponent(GameObject& object, const json& spec, const std::string& where) {
-    if (!spec.is_object() || !spec.contains("type") || !spec.at("type").is_string()) {
+  void AddComponent(GameObject& object, const json& entry, const std::string& where) {
+    if (!entry.is_object() || !entry.contains("type") || !entry.at("type").is_string()) {
       Fail(where, "a component needs a \"type\" name");
     }
-    const std::string type = spec.at("type").get<std::string>();
+    const std::string type = entry.at("type").get<std::string>();
     auto& registry = ComponentRegistry::Instance();
     auto component = registry.Create(type);
     if (!component) Fail(where, "unknown component type '" + type + "'");
-    for (const auto& [key, value] : spec.items()) {
+    for (const auto& [key, value] : entry.items()) {
       if (key == "type" || IsComment(key)) continue;
       const std::string at = where + " (" + type + "." + key + ")";
       try {

@@ -67,8 +67,6 @@ class Painter {
   /// A picture resource ("Images/DefaultAvatar": tried with .png and .jpg), loaded once;
   /// nullptr (and one log line) when it is missing or not a picture.
   virtual std::shared_ptr<Texture> LoadTexture(const std::string& resourcePath) = 0;
-  /// A picture from encoded bytes (PNG, JPEG); nullptr when the bytes are not a picture.
-  virtual std::shared_ptr<Texture> DecodeTexture(const std::vector<unsigned char>& bytes) = 0;
 
   // ----- For shapes drawn in code (the table's balls, cue and markers). The defaults let other
   // painters (test doubles) ignore them. -----

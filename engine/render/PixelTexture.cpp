@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace Engine {
 
@@ -50,6 +52,47 @@ SDL_RWops* StringWriter(std::string* out) {
   return rw;
 }
 
+uint32_t BigEndian(std::string_view bytes, size_t at, size_t count) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < count; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+/// The size a PNG or JPEG header announces, read before anything is decoded; none for other
+/// formats or a header that ends too soon.
+std::optional<std::pair<uint32_t, uint32_t>> AnnouncedSize(std::string_view bytes) {
+  static constexpr std::string_view kPng("\x89PNG\r\n\x1a\n", 8);
+  if (bytes.size() >= 24 && bytes.substr(0, 8) == kPng && bytes.substr(12, 4) == "IHDR") {
+    return std::make_pair(BigEndian(bytes, 16, 4), BigEndian(bytes, 20, 4));
+  }
+  if (bytes.size() < 4 || static_cast<unsigned char>(bytes[0]) != 0xFF || static_cast<unsigned char>(bytes[1]) != 0xD8) {
+    return std::nullopt;
+  }
+  // JPEG: walk the marker segments to the first frame header (SOF0-SOF15 but DHT, JPG, DAC).
+  size_t at = 2;
+  while (at + 4 <= bytes.size()) {
+    if (static_cast<unsigned char>(bytes[at]) != 0xFF) return std::nullopt;
+    const unsigned char marker = static_cast<unsigned char>(bytes[at + 1]);
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+      at += 2;
+      continue;
+    }
+    const size_t length = BigEndian(bytes, at + 2, 2);
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (at + 9 > bytes.size()) return std::nullopt;
+      return std::make_pair(BigEndian(bytes, at + 7, 2), BigEndian(bytes, at + 5, 2));
+    }
+    if (length < 2) return std::nullopt;
+    at += 2 + length;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 PixelTexture::PixelTexture(int width, int height, std::vector<uint32_t> pixels)
@@ -76,6 +119,18 @@ std::shared_ptr<PixelTexture> DecodePicture(std::string_view bytes, std::string*
   }
   if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
     SetError(error, "too many bytes");
+    return nullptr;
+  }
+  // The size is checked from the header, before decoding: a small file may announce a picture
+  // that would take gigabytes.
+  const auto announced = AnnouncedSize(bytes);
+  if (!announced) {
+    SetError(error, fmt::format("not a PNG or JPEG picture ({} bytes)", bytes.size()));
+    return nullptr;
+  }
+  if (announced->first == 0 || announced->second == 0 || announced->first > kLargestSide ||
+      announced->second > kLargestSide) {
+    SetError(error, fmt::format("a picture of {}x{} pixels is not accepted", announced->first, announced->second));
     return nullptr;
   }
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

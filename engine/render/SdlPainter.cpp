@@ -216,7 +216,11 @@ const SdlTexture* SdlPainter::Own(const Texture& texture) {
   SDL_Texture* handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                           picture->Width(), picture->Height());
   if (!handle) {
-    Log().warn("painter: cannot make a {}x{} texture: {}", picture->Width(), picture->Height(), SDL_GetError());
+    // Tried again at the next draw (the renderer may have been busy), but said only once.
+    if (!reportedCopyFailure_) {
+      Log().warn("painter: cannot make a {}x{} texture: {}", picture->Width(), picture->Height(), SDL_GetError());
+      reportedCopyFailure_ = true;
+    }
     return nullptr;
   }
   SDL_UpdateTexture(handle, nullptr, picture->Pixels().data(), picture->Width() * 4);
@@ -609,46 +613,12 @@ std::shared_ptr<Texture> SdlPainter::ProceduralTexture(const std::string& key, i
 
 std::shared_ptr<Texture> SdlPainter::LoadTexture(const std::string& resourcePath) {
   if (auto it = loaded_.find(resourcePath); it != loaded_.end()) return it->second;
-  const std::filesystem::path found = FindPictureFile(resourcePath).value_or(std::filesystem::path());
-  std::shared_ptr<Texture> result;
-  if (found.empty()) {
-    Log().warn("picture '{}' not found under {}", resourcePath, Resources::Root().string());
-  } else if (SDL_Surface* surface = IMG_Load(found.string().c_str())) {
-    SDL_Texture* handle = SDL_CreateTextureFromSurface(renderer_, surface);
-    if (handle) {
-      SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
-      result = MakeTexture(handle, surface->w, surface->h);
-    } else {
-      Log().warn("picture '{}' cannot be made a texture: {}", resourcePath, SDL_GetError());
-    }
-    SDL_FreeSurface(surface);
-  } else {
-    Log().warn("picture '{}' is not readable: {}", found.string(), IMG_GetError());
-  }
+  // Decoded by the one picture reader (size checked from the header); copied to this renderer
+  // when first drawn.
+  std::string why;
+  std::shared_ptr<Texture> result = LoadPicture(resourcePath, &why);
+  if (!result) Log().warn("{}", why);
   loaded_[resourcePath] = result;
-  return result;
-}
-
-std::shared_ptr<Texture> SdlPainter::DecodeTexture(const std::vector<unsigned char>& bytes) {
-  if (bytes.empty()) {
-    Log().warn("picture data is empty");
-    return nullptr;
-  }
-  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
-  if (!surface) {
-    Log().warn("picture data ({} bytes) is not a picture: {}", bytes.size(), IMG_GetError());
-    return nullptr;
-  }
-  SDL_Texture* handle = SDL_CreateTextureFromSurface(renderer_, surface);
-  std::shared_ptr<Texture> result;
-  if (handle) {
-    SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
-    result = MakeTexture(handle, surface->w, surface->h);
-  } else {
-    Log().warn("picture data cannot be made a texture: {}", SDL_GetError());
-  }
-  SDL_FreeSurface(surface);
   return result;
 }
 

@@ -60,7 +60,6 @@ class SdlPainter final : public Painter {
   void PushOpacity(float alpha) override;
   void PopOpacity() override;
   std::shared_ptr<Texture> LoadTexture(const std::string& resourcePath) override;
-  std::shared_ptr<Texture> DecodeTexture(const std::vector<unsigned char>& bytes) override;
   void TaperedLine(glm::vec2 from, glm::vec2 to, float fromWidth, float toWidth, glm::vec4 fromColor,
                    glm::vec4 toColor) override;
   void TexturedTriangles(const Texture& texture, const std::vector<glm::vec2>& points,
@@ -120,6 +119,7 @@ class SdlPainter final : public Painter {
 
   SDL_Renderer* renderer_;
   std::shared_ptr<const void> alive_;  // textures check it before they free themselves
+  bool reportedCopyFailure_ = false;
   Viewport viewport_;
   std::vector<SDL_Rect> clips_;
   bool clipEmpty_ = false;

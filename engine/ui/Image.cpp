@@ -48,17 +48,7 @@ void Image::SetTexture(std::shared_ptr<Texture> texture) {
   loadedSprite_.clear();
 }
 
-void Image::SetEncodedPicture(std::vector<unsigned char> bytes) { pendingPicture_ = std::move(bytes); }
-
 void Image::Draw(Painter& painter, const UiNode& node) {
-  if (!pendingPicture_.empty()) {
-    if (auto decoded = painter.DecodeTexture(pendingPicture_)) {
-      SetTexture(std::move(decoded));
-    } else {
-      Log().warn("{}: the picture given is not an image", Name());
-    }
-    pendingPicture_.clear();
-  }
   if (sprite != loadedSprite_) {
     texture_ = sprite.empty() ? nullptr : painter.LoadTexture(sprite);
     loadedSprite_ = sprite;

@@ -33,9 +33,6 @@ class Image : public Graphic {
 
   /// Shows `texture` (nullptr: back to the flat shape); forgets `sprite`.
   void SetTexture(std::shared_ptr<Texture> texture);
-  /// Shows an encoded picture (PNG or JPEG bytes, a download), decoded when next drawn; bytes
-  /// that are not a picture leave the image as it was.
-  void SetEncodedPicture(std::vector<unsigned char> bytes);
   /// The picture shown now (loaded from `sprite` at the last draw, or set in code).
   std::shared_ptr<Texture> GetTexture() const { return texture_; }
 
@@ -44,7 +41,6 @@ class Image : public Graphic {
  private:
   std::shared_ptr<Texture> texture_;
   std::string loadedSprite_;
-  std::vector<unsigned char> pendingPicture_;
 };
 
 }  // namespace Engine

@@ -1,18 +1,64 @@
 #include "framework/util/AppUtil.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/net/WebClient.h"
 #include "engine/render/PixelTexture.h"
 #include "engine/ui/Image.h"
 
 #include <openssl/evp.h>
 
+#include <cctype>
+#include <filesystem>
 #include <map>
+#include <string_view>
+#include <system_error>
 #include <memory>
 #include <vector>
 
+namespace {
+/// Avatars and photos are small; a larger answer is refused before it fills the memory.
+constexpr size_t kLargestPictureBytes = size_t{8} << 20;
+
+/// Why a file:// address may not be read, or empty: addresses come from the server (player
+/// photos), so only pictures the game ships can be read from the disk.
+std::string RefusedFile(const std::string& url) {
+  constexpr std::string_view kScheme = "file://";
+  std::string path = url.substr(kScheme.size());
+  std::string decoded;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '%' && i + 2 < path.size() && std::isxdigit(static_cast<unsigned char>(path[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(path[i + 2]))) {
+      decoded += static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      decoded += path[i];
+    }
+  }
+  std::error_code ec;
+  const auto file = std::filesystem::weakly_canonical(decoded, ec);
+  const auto root = std::filesystem::weakly_canonical(Engine::Resources::Root(), ec);
+  if (ec) return "its folder cannot be resolved";
+  const auto relative = file.lexically_relative(root);
+  if (relative.empty() || *relative.begin() == "..") return "only pictures under the game's resources are read from the disk";
+  return {};
+}
+}  // namespace
+
 Engine::Routine AppUtil::LoadSpriteToUrl(std::string url, Engine::Ref<Engine::Image> sprite) {
+  // An address without a scheme is a picture the game ships ("Images/DefaultAvatar").
+  if (url.find("://") == std::string::npos) {
+    if (auto picture = LoadSpriteByRes(url); picture && sprite) sprite->SetTexture(std::move(picture));
+    co_return;
+  }
+  if (url.rfind("file://", 0) == 0) {
+    if (const std::string why = RefusedFile(url); !why.empty()) {
+      Engine::Log().warn("picture '{}' not loaded: {}", url, why);
+      co_return;
+    }
+  }
   auto request = std::make_shared<Engine::WebRequest>(url);
+  request->maxResponseBytes = kLargestPictureBytes;
   // The image owns the transfer: destroying it drops the download.
   Engine::WebClient::Get().Send(request, {}, sprite.Get());
   co_await Engine::WaitForWebRequest(request);

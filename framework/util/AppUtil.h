@@ -19,6 +19,9 @@ class AppUtil {
   /// Any failure (no answer, an error status, a body that is not a picture) leaves the image as
   /// it was and logs one line naming the address and the reason. The transfer is dropped if the
   /// image is destroyed first. Start it with Engine::StartRoutine.
+  /// An address without a scheme names a picture resource the game ships (the default avatar);
+  /// file:// addresses are read only inside the resource folder (addresses come from the server);
+  /// answers above 8 MB are refused.
   static Engine::Routine LoadSpriteToUrl(std::string url, Engine::Ref<Engine::Image> sprite);
   /// The picture resource at `path` ("Images/Balls/Ball1"), decoded once and shared while in
   /// use; nullptr (and one log line) when it is missing or not a picture.

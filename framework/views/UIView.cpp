@@ -31,6 +31,17 @@ void UIView::StartUp() {
   }
 }
 
+void UIView::OnDestroy() {
+  // The binder must not keep a destroyed view alive (a new run's root makes new views): once
+  // this view is gone its type is bound to none, unless a newer view took the binding already.
+  if (!startedUp_) return;
+  const std::type_index type(typeid(*this));
+  auto binding = Vorel::Bind::Binder::GetBind(type);
+  if (binding && binding->GetInstance().Get().get() == dynamic_cast<void*>(this)) {
+    binding->To(Vorel::Bind::BoxedObject{});
+  }
+}
+
 void UIView::Display(ContentPtr content) {
   GetGameObject()->SetActive(true);
   EnterAnimEnd(std::move(content));

@@ -6,6 +6,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/render/PixelTexture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +54,9 @@ TEST_F(Store, FirstRunRecordsAreMadeAndStoredAtOnce) {
                                      player->name.find_first_not_of("0123456789abcdef", 4) == std::string::npos;
   EXPECT_TRUE(ardoAndEightHexDigits) << player->name;
   EXPECT_EQ(store.PlayerData(), player) << "one live record";
-  const auto avatar = std::filesystem::absolute(Engine::Resources::Root() / "Images/DefaultAvatar.png").lexically_normal();
-  EXPECT_EQ(player->titlePhoto, "file://" + avatar.generic_string());
+  // The default avatar is the setting's address: a shipped picture, named without a local folder.
+  EXPECT_EQ(player->titlePhoto, Engine::Resources::LoadJson("Settings")["defaultAvatar"].get<std::string>());
+  EXPECT_TRUE(Engine::FindPictureFile(player->titlePhoto).has_value()) << player->titlePhoto;
 
   const auto stored = Prefs().Get(PrefsWrapper::PLAYER_DATA_KEY);
   ASSERT_TRUE(stored.has_value());

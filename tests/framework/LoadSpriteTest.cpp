@@ -82,10 +82,14 @@ TEST_F(LoadSpriteTest, TheImageShowsTheWholeDownloadedPicture) {
   EXPECT_EQ(shown->Height(), 4);
   EXPECT_EQ(shown->PixelAt(4, 3), kAvatarColour);
 
-  // The shipped default portrait is read the same way, through a file:// address.
-  Load("file://" + (Engine::Resources::Root() / "Images/DefaultAvatar.png").string());
-  ASSERT_NE(image_->GetTexture(), nullptr);
-  EXPECT_EQ(image_->GetTexture()->Width(), 128);
+  // The shipped default portrait: by its resource path, or through a file:// address.
+  for (const std::string& address :
+       {std::string("Images/DefaultAvatar"), "file://" + (Engine::Resources::Root() / "Images/DefaultAvatar.png").string()}) {
+    image_->SetTexture(before_);
+    Load(address);
+    ASSERT_NE(image_->GetTexture(), before_) << address;
+    EXPECT_EQ(image_->GetTexture()->Width(), 128) << address;
+  }
 }
 
 TEST_F(LoadSpriteTest, AFailureLeavesTheImageAsItWasAndLogsOneLineNamingTheAddress) {
@@ -97,9 +101,13 @@ TEST_F(LoadSpriteTest, AFailureLeavesTheImageAsItWasAndLogsOneLineNamingTheAddre
   };
   const Case cases[] = {
       {server_.Url("/missing.png"), "HTTP 404"},
-      {server_.Url("/page.png"), "not a picture"},
+      {server_.Url("/page.png"), "not a PNG or JPEG picture"},
       {closed.Url("/avatar.png"), "curl code 7"},
-      {"file://" + (dir / "gone.png"), "curl code 37"},
+      {"file://" + (Engine::Resources::Root() / "Images/Gone.png").string(), "curl code 37"},
+      // Addresses come from the server: the disk outside the game's resources is not read.
+      {"file://" + (dir / "photo.png"), "only pictures under the game's resources"},
+      {"file://" + (Engine::Resources::Root() / ".." / ".." / "etc" / "photo.png").string(), "only pictures under"},
+      {"Images/Gone", "Images/Gone"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);

@@ -168,6 +168,11 @@ TEST_F(ViewsTest, AViewIsMadeOnceFromItsTemplateUnderThePersistentRoot) {
   EXPECT_EQ(object->GetComponent<Engine::Canvas>()->worldCamera.Get(), camera);
   EXPECT_EQ(ui->GetUIRoot()->GetTransform().GetChild(0), &camera->GetTransform());
   EXPECT_EQ(ui->GetUICamera(), camera);
+
+  // A destroyed view is not kept alive by the binder: its type is then bound to none.
+  Engine::Destroy(object);
+  runtime.Frame(1.0 / 60.0);
+  EXPECT_EQ(Vorel::Bind::Binder::GetInstance<PopUpsOK>(), nullptr);
 }
 
 TEST_F(ViewsTest, AnExistingRootIsAdoptedWithTheSceneEventSystem) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Resources.h"
 #include "engine/input/SdlInput.h"
+#include "engine/render/PixelTexture.h"
 #include "engine/render/SdlPainter.h"
 #include "support/TestSupport.h"
 
@@ -121,15 +122,11 @@ TEST_F(PainterTest, AMissingOrBrokenPictureIsNullWithOneLogLine) {
   EXPECT_EQ(painter().LoadTexture("Images/Nowhere"), nullptr);
   EXPECT_EQ(painter().LoadTexture("Images/Nowhere"), nullptr);
   EXPECT_EQ(painter().LoadTexture("Broken"), nullptr);
-  const std::vector<unsigned char> bytes = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
-  EXPECT_EQ(painter().DecodeTexture(bytes), nullptr);
-  EXPECT_EQ(painter().DecodeTexture({}), nullptr);
   Engine::Resources::SetRoot(oldRoot);
   int nowhere = 0;
   for (const auto& line : log.Lines()) nowhere += line.find("Images/Nowhere") != std::string::npos ? 1 : 0;
   EXPECT_EQ(nowhere, 1) << "a missing picture is reported once";
   EXPECT_TRUE(log.Contains("Broken"));
-  EXPECT_TRUE(log.Contains("9 bytes"));
 }
 
 TEST_F(PainterTest, PicturesLoadFromResourcesAndFromBytes) {
@@ -148,8 +145,8 @@ TEST_F(PainterTest, PicturesLoadFromResourcesAndFromBytes) {
   EXPECT_EQ(loaded->Height(), 4);
 
   std::ifstream in(dir.Path() / "Images" / "Red.png", std::ios::binary);
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto decoded = painter().DecodeTexture(bytes);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto decoded = Engine::DecodePicture(bytes);
   ASSERT_NE(decoded, nullptr);
   painter().Image(*decoded, {0.0f, 0.0f}, {640.0f, 360.0f}, glm::vec4(1.0f, 1.0f, 1.0f, 1.0f));
   EXPECT_EQ(RenderTest::PixelAt(End(), 100, 300), 0xff0000u);

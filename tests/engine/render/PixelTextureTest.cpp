@@ -1,10 +1,14 @@
 #include "engine/render/PixelTexture.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/RenderFixture.h"
+#include "support/TestSupport.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,53 @@ TEST(PixelTexture, EncodedPicturesDecodeWithoutARendererAndGarbageIsRefused) {
     EXPECT_EQ(Engine::DecodePicture(bytes, &error), nullptr) << bytes.size() << " bytes";
     EXPECT_FALSE(error.empty());
   }
+}
+
+/// A JPEG of a small grey picture, written by SDL_image.
+std::string SmallJpeg() {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(surface, nullptr, 0xff808080u);
+  std::string bytes;
+  TestSupport::TempDir dir;
+  const std::string path = (dir.Path() / "small.jpg").string();
+  if (IMG_SaveJPG(surface, path.c_str(), 90) == 0) {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  SDL_FreeSurface(surface);
+  return bytes;
+}
+
+void PutBigEndian(std::string& bytes, size_t at, uint32_t value, int count) {
+  for (int i = count - 1; i >= 0; --i, value >>= 8) bytes[at + static_cast<size_t>(i)] = static_cast<char>(value & 0xff);
+}
+
+TEST(PixelTexture, APictureAnnouncingAHugeSizeIsRefusedBeforeDecoding) {
+  // A few bytes may announce 20000 x 20000 pixels (1.6 GB decoded): refused from the header.
+  const PixelTexture small(3, 2, std::vector<uint32_t>(6, 0xff336699u));
+  std::string png = Engine::EncodePng(small);
+  PutBigEndian(png, 16, 20000, 4);
+  PutBigEndian(png, 20, 20000, 4);
+  std::string error;
+  EXPECT_EQ(Engine::DecodePicture(png, &error), nullptr);
+  EXPECT_NE(error.find("20000x20000"), std::string::npos) << error;
+
+  std::string jpeg = SmallJpeg();
+  ASSERT_FALSE(jpeg.empty());
+  const auto decoded = Engine::DecodePicture(jpeg, &error);
+  ASSERT_NE(decoded, nullptr) << error;
+  EXPECT_EQ(decoded->Width(), 16);
+  EXPECT_EQ(decoded->Height(), 8);
+  const size_t frame = jpeg.find("\xFF\xC0");
+  ASSERT_NE(frame, std::string::npos);
+  PutBigEndian(jpeg, frame + 5, 20000, 2);
+  PutBigEndian(jpeg, frame + 7, 20000, 2);
+  error.clear();
+  EXPECT_EQ(Engine::DecodePicture(jpeg, &error), nullptr);
+  EXPECT_NE(error.find("20000x20000"), std::string::npos) << error;
+
+  // Formats other than PNG and JPEG are not taken from the network at all.
+  EXPECT_EQ(Engine::DecodePicture(std::string("BM") + std::string(60, '\0'), &error), nullptr);
 }
 
 TEST(PixelTexture, EveryPainterDrawsItWithItsOwnCopy) {

@@ -91,11 +91,6 @@ class RecordingPainter : public Engine::Painter {
     loaded.push_back(path);
     return path == "missing" ? nullptr : std::make_shared<FakeTexture>(64, 32);
   }
-  /// Bytes starting with "PIC" are a 10 x 10 picture.
-  std::shared_ptr<Engine::Texture> DecodeTexture(const std::vector<unsigned char>& bytes) override {
-    const bool picture = bytes.size() >= 3 && bytes[0] == 'P' && bytes[1] == 'I' && bytes[2] == 'C';
-    return picture ? std::make_shared<FakeTexture>(10, 10) : nullptr;
-  }
 
   bool Balanced() const { return clips_.empty() && opacity_.empty(); }
 

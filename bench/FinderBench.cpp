@@ -93,19 +93,7 @@ struct Table {
 
   /// Every object ball not listed goes off the table.
   void Layout(const std::vector<std::pair<int, glm::vec2>>& balls, glm::vec2 cueBall) {
-    RoomBallModels rack;
-    for (int i = 1; i <= 15; ++i) {
-      auto m = std::make_shared<RoomBallModel>();
-      m->index = i;
-      m->pocketed = true;
-      for (const auto& [index, p] : balls) {
-        if (index != i) continue;
-        m->pocketed = false;
-        m->pos = glm::vec3(p.x, kRadius, p.y);
-      }
-      rack.push_back(m);
-    }
-    TableManager::GetInstance()->SetBalls(rack);
+    TableManager::GetInstance()->SetBalls(RackWithOnly(balls, kRadius));
     TableManager::GetInstance()->WhiteBall()->GetTransform().SetPosition(glm::vec3(cueBall.x, kRadius, cueBall.y));
     runtime.Frame(kFrame);
   }

@@ -11,6 +11,22 @@ void WriteBall(Json& j, const RoomBallModel& m) {
 }
 }  // namespace
 
+RoomBallModels RackWithOnly(const std::vector<std::pair<int32_t, glm::vec2>>& onTable, float height) {
+  RoomBallModels rack;
+  for (int32_t i = 1; i <= 15; ++i) {
+    auto m = std::make_shared<RoomBallModel>();
+    m->index = i;
+    m->pocketed = true;
+    for (const auto& [index, p] : onTable) {
+      if (index != i) continue;
+      m->pocketed = false;
+      m->pos = glm::vec3(p.x, height, p.y);
+    }
+    rack.push_back(m);
+  }
+  return rack;
+}
+
 void to_json(nlohmann::json& j, const Vector3Ser& v) { j = {{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
 
 void from_json(const nlohmann::json& j, Vector3Ser& v) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 /// A three-float vector that travels as a plain JSON object {"x","y","z"}.
@@ -40,6 +41,10 @@ struct RoomBallModel {
 };
 
 using RoomBallModels = std::vector<std::shared_ptr<RoomBallModel>>;
+
+/// The records of balls 1 to 15 for a hand-made table: the listed balls on the table at
+/// (x, height, z) from their (x, z), every other ball pocketed. No cue ball record.
+RoomBallModels RackWithOnly(const std::vector<std::pair<int32_t, glm::vec2>>& onTable, float height);
 
 void to_json(nlohmann::json& j, const Vector3Ser& v);
 void from_json(const nlohmann::json& j, Vector3Ser& v);

@@ -26,24 +26,6 @@ class Finder : public TableFixture {
 
   using Placement = std::vector<std::pair<int, glm::vec2>>;
 
-  /// As Layout, for a list built at run time.
-  void LayOut(const Placement& balls, glm::vec2 cueBall) {
-    RoomBallModels rack;
-    for (int i = 1; i <= 15; ++i) {
-      auto m = std::make_shared<RoomBallModel>();
-      m->index = i;
-      m->pocketed = true;
-      for (const auto& [index, p] : balls) {
-        if (index != i) continue;
-        m->pocketed = false;
-        m->pos = glm::vec3(p.x, kRadius, p.y);
-      }
-      rack.push_back(m);
-    }
-    GetTable().SetBalls(rack);
-    GetWhite().GetTransform().SetPosition(glm::vec3(cueBall.x, kRadius, cueBall.y));
-    Frames(1);  // pocketed balls leave at the end of the frame
-  }
 
   int ComputerId() { return MatchManager::GetInstance()->PlayerIDs().at(1); }
 
@@ -115,7 +97,7 @@ TEST_F(Finder, TheFirstOwnBallInListOrderWithAClearPotIsChosen) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    LayOut(c.balls, {0.0f, 4.0f});
+    Layout(c.balls, {0.0f, 4.0f});
     StartLaterShot(BallSchedule::GoalBall, BallType::SmallBall);
 
     const Found f = FindFor(ComputerId());
@@ -142,7 +124,7 @@ TEST_F(Finder, TheNearestFeasiblePocketWinsAndAnEqualDistanceKeepsTheEarlierPock
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    LayOut(c.balls, {0.0f, 0.0f});
+    Layout(c.balls, {0.0f, 0.0f});
     StartLaterShot(BallSchedule::SelectBallType);
     EXPECT_EQ(NameOf(BasePlayer::FindPocket(GetCue(), *GetBall(9))), c.pocket);
   }
@@ -150,7 +132,7 @@ TEST_F(Finder, TheNearestFeasiblePocketWinsAndAnEqualDistanceKeepsTheEarlierPock
 
 TEST_F(Finder, APotStraightIntoAPocketsMouthIsClearThoughItsProbeMeetsNothing) {
   // The cushions leave the mouths open, so a clean pot's probe leaves the table untouched.
-  LayOut({{9, {-2.0f, 7.6f}}}, {0.0f, 5.6f});
+  Layout({{9, {-2.0f, 7.6f}}}, {0.0f, 5.6f});
   StartLaterShot(BallSchedule::SelectBallType);
   Ball& ball = *GetBall(9);
   PocketTrigger& corner = *Pocket("PocketCorner0");
@@ -167,7 +149,7 @@ TEST_F(Finder, APocketBehindTheCueBallsLineToTheBallIsNeverChosen) {
     SCOPED_TRACE(ballZ);
     TearDown();
     SetUp();
-    LayOut({{9, {4.5f, ballZ}}}, {4.5f, -3.0f});
+    Layout({{9, {4.5f, ballZ}}}, {4.5f, -3.0f});
     StartLaterShot(BallSchedule::SelectBallType);
     Ball& ball = *GetBall(9);
     PocketTrigger& side = *Pocket("PocketSide5");
@@ -189,7 +171,7 @@ TEST_F(Finder, APocketBehindTheCueBallsLineToTheBallIsNeverChosen) {
 TEST_F(Finder, WithoutAClearPotTheFirstOwnBallsCentreAtFullPower) {
   // A solid right in front of the cue ball hides both stripes; the side pockets are square to
   // the line and the near corners behind it.
-  LayOut({{2, {0.0f, 2.0f}}, {9, {0.0f, 0.0f}}, {10, {0.0f, -1.2f}}}, {0.0f, 4.0f});
+  Layout({{2, {0.0f, 2.0f}}, {9, {0.0f, 0.0f}}, {10, {0.0f, -1.2f}}}, {0.0f, 4.0f});
   StartLaterShot(BallSchedule::GoalBall, BallType::SmallBall);
   const Found f = FindFor(ComputerId());
   EXPECT_EQ(f.ball, GetBall(9));
@@ -199,7 +181,7 @@ TEST_F(Finder, WithoutAClearPotTheFirstOwnBallsCentreAtFullPower) {
 }
 
 TEST_F(Finder, WithNoOwnBallLeftTheOriginWithNoBallAtFullPower) {
-  LayOut({{2, {0.0f, 0.0f}}, {3, {2.0f, -4.0f}}}, {0.0f, 4.0f});
+  Layout({{2, {0.0f, 0.0f}}, {3, {2.0f, -4.0f}}}, {0.0f, 4.0f});
   StartLaterShot(BallSchedule::GoalBall, BallType::SmallBall);
   const Found f = FindFor(ComputerId());
   EXPECT_EQ(f.ball, nullptr);
@@ -212,7 +194,7 @@ TEST_F(Finder, AutoForceOnAStraightShot) {
   // Cue ball and ball 2 apart along +x: the ball leaves along +x, where the right side pocket
   // scores highest. Power = angle / 90 + (cue ball to ball + ball to that pocket) / 13 + 0.1.
   const float d1 = 2.0f;
-  LayOut({{9, {2.0f, 5.0f}}}, {0.0f, 5.0f});
+  Layout({{9, {2.0f, 5.0f}}}, {0.0f, 5.0f});
   StartLaterShot(BallSchedule::SelectBallType);
   Aim({2.0f, 5.0f});
   Ball& ball = *GetBall(9);
@@ -243,7 +225,7 @@ TEST_F(Finder, AutoForceOnAStraightShot) {
 }
 
 TEST_F(Finder, AutoForceIsFullUnlessTheBallIsFirstOnTheCuesLine) {
-  LayOut({{9, {2.0f, 5.0f}}, {10, {1.0f, 5.0f}}}, {0.0f, 5.0f});
+  Layout({{9, {2.0f, 5.0f}}, {10, {1.0f, 5.0f}}}, {0.0f, 5.0f});
   StartLaterShot(BallSchedule::SelectBallType);
   const glm::vec3 atBall(1.0f, 0.0f, 0.0f);
   Aim({2.0f, 5.0f});

@@ -76,21 +76,8 @@ class TableFixture : public ::testing::Test {
   int LocalId() { return MatchManager::GetInstance()->PlayerIDs().front(); }
 
   /// Lays out a rack: every object ball not listed is pocketed (off the table).
-  void Layout(std::initializer_list<std::pair<int, glm::vec2>> balls, glm::vec2 cueBall) {
-    RoomBallModels rack;
-    for (int i = 1; i <= 15; ++i) {
-      auto m = std::make_shared<RoomBallModel>();
-      m->index = i;
-      m->pocketed = true;
-      for (const auto& [index, p] : balls) {
-        if (index == i) {
-          m->pocketed = false;
-          m->pos = glm::vec3(p.x, kRadius, p.y);
-        }
-      }
-      rack.push_back(m);
-    }
-    GetTable().SetBalls(rack);
+  void Layout(const std::vector<std::pair<int, glm::vec2>>& balls, glm::vec2 cueBall) {
+    GetTable().SetBalls(RackWithOnly(balls, kRadius));
     GetWhite().GetTransform().SetPosition(glm::vec3(cueBall.x, kRadius, cueBall.y));
     runtime_->Frame(kFrame);  // pocketed balls leave at the end of the frame
   }

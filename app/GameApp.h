@@ -14,7 +14,8 @@ struct AppOptions {
   bool headless = false;
   int64_t frames = 0;        ///< 0: until the window closes
   std::string dataDir;       ///< empty: the user's XDG data directory
-  std::string firstScene = "Start";
+  /// Until the start-up and the hall exist, a plain start goes straight to a game on the table.
+  std::string firstScene = "Game";
   std::string script;        ///< automation script (JSON lines); empty: none
 };
 

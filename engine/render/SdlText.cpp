@@ -11,10 +11,22 @@
 
 namespace Engine {
 
-const char* const SdlText::kFontFiles[] = {
-    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-};
+namespace {
+std::vector<std::string>& ChosenFontFiles() {
+  static std::vector<std::string> files;
+  return files;
+}
+}  // namespace
+
+const std::vector<std::string>& SdlText::FontFiles() {
+  static const std::vector<std::string> standard = {
+      "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+  };
+  return ChosenFontFiles().empty() ? standard : ChosenFontFiles();
+}
+
+void SdlText::SetFontFiles(std::vector<std::string> files) { ChosenFontFiles() = std::move(files); }
 
 SdlText::SdlText(SDL_Renderer* renderer, std::weak_ptr<const void> owner)
     : renderer_(renderer), owner_(std::move(owner)) {
@@ -36,13 +48,13 @@ TTF_Font* SdlText::Font(int pixelSize, bool bold) {
   const auto key = std::make_pair(pixelSize, bold);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   TTF_Font* font = nullptr;
-  for (const char* file : kFontFiles) {
-    font = TTF_OpenFontIndex(file, pixelSize, 0);
+  for (const std::string& file : FontFiles()) {
+    font = TTF_OpenFontIndex(file.c_str(), pixelSize, 0);
     if (font) break;
   }
   if (!font && !reportedNoFont_) {
     reportedNoFont_ = true;
-    Log().error("text: no font could be opened (tried {} and {})", kFontFiles[0], kFontFiles[1]);
+    Log().error("text: no font could be opened (tried {}); texts are not drawn", fmt::join(FontFiles(), ", "));
   }
   if (font && bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
   if (fonts_.size() > 48) {

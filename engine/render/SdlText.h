@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct SDL_Renderer;
 typedef struct _TTF_Font TTF_Font;
@@ -36,8 +37,11 @@ class SdlText {
   /// Width and height in pixels of `utf8` on one line per '\n'.
   glm::ivec2 Measure(const std::string& utf8, int pixelSize, bool bold);
 
-  /// The font files tried in order.
-  static const char* const kFontFiles[];
+  /// The font files tried in order: WenQuanYi Micro Hei, then DejaVu Sans.
+  static const std::vector<std::string>& FontFiles();
+  /// Replaces the font files tried by text made after the call (another platform's fonts;
+  /// tests). An empty list goes back to the standard one.
+  static void SetFontFiles(std::vector<std::string> files);
 
  private:
   TTF_Font* Font(int pixelSize, bool bold);

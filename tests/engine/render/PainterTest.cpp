@@ -4,6 +4,7 @@
 #include "engine/input/SdlInput.h"
 #include "engine/render/PixelTexture.h"
 #include "engine/render/SdlPainter.h"
+#include "engine/render/SdlText.h"
 #include "support/TestSupport.h"
 
 #include <SDL_image.h>
@@ -68,6 +69,36 @@ TEST_F(PainterTest, ChineseGlyphsAreRealGlyphsNotMissingBoxes) {
     for (int x = 0; x < 100; ++x) differ += RenderTest::PixelAt(s, x, y) != RenderTest::PixelAt(s, x + 320, y);
   }
   EXPECT_GT(differ, 100);
+}
+
+TEST(PainterFonts, WithNoFontTextIsSkippedWithOneLogLineAndTheRestStillDraws) {
+  // Text in the right half, a white rectangle over the left half; lit pixels on the right.
+  const auto draw = [] {
+    Engine::OffscreenTarget target(640, 360);
+    target.BeginFrame();
+    Engine::TextStyle style;
+    style.size = 60.0f;
+    target.Painter().Text("台球 Pool", {640.0f, 0.0f}, {1280.0f, 720.0f}, style);
+    target.Painter().Text("again", {640.0f, 0.0f}, {1280.0f, 720.0f}, style);
+    target.Painter().FillRect({0.0f, 0.0f}, {640.0f, 720.0f}, glm::vec4(1.0f));
+    target.EndFrame();
+    EXPECT_EQ(RenderTest::PixelAt(target.Surface(), 100, 100), 0xffffffu) << "shapes still draw";
+    int lit = 0;
+    for (int y = 0; y < 360; ++y) {
+      for (int x = 320; x < 640; ++x) lit += RenderTest::PixelAt(target.Surface(), x, y) != 0;
+    }
+    return lit;
+  };
+  EXPECT_GT(draw(), 100) << "with the standard fonts the text shows";
+
+  Engine::SdlText::SetFontFiles({"/nonexistent/cuehall-font.ttf"});
+  TestSupport::LogCapture log;
+  EXPECT_EQ(draw(), 0);
+  Engine::SdlText::SetFontFiles({});
+  int lines = 0;
+  for (const auto& line : log.Lines()) lines += line.find("no font could be opened") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(lines, 1);
+  EXPECT_TRUE(log.Contains("/nonexistent/cuehall-font.ttf"));
 }
 
 TEST_F(PainterTest, ClipsIntersectAndOpacitiesMultiply) {

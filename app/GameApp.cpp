@@ -154,8 +154,10 @@ int RunGame(const AppOptions& options) {
   if (!options.script.empty()) script.emplace(ScriptDriver::FromFile(options.script));
   // Until the start-up and the hall exist, a run that starts on the table plays against the
   // computer, with the shot controls over the table.
+  std::optional<TableGameSession> session;
   if (options.firstScene == "Game") {
-    SetUpTableGame(runtime);
+    session.emplace(runtime);
+    session->Start();
   } else {
     runtime.LoadSceneNow(options.firstScene);
   }
@@ -170,7 +172,10 @@ int RunGame(const AppOptions& options) {
     Engine::RenderSystem::Get().SetDrawEveryFrame(false);  // drawn only when a picture is taken
     Engine::RenderSystem::Get().SetTarget(std::make_shared<Engine::OffscreenTarget>());
   }
-  const BeforeFrame beforeFrame = [&] { return !script || script->Step(runtime); };
+  const BeforeFrame beforeFrame = [&] {
+    if (session) session->BetweenFrames();
+    return !script || script->Step(runtime);
+  };
   RunFrameLoop(runtime, options.headless, options.frames, beforeFrame);
   if (script && script->Failed()) {
     std::cerr << "cuehall: " << script->Failure() << "\n";

@@ -5,7 +5,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
 #include "framework/events/EventDistribute.h"
+#include "data/GameDataManager.h"
+#include "framework/views/PopUpsOK.h"
 #include "framework/views/UIManager.h"
+#include "match/SingleGameDataModel.h"
 #include "match/BallsManager.h"
 #include "match/MatchManager.h"
 #include "match/TopPelletManagement.h"
@@ -41,10 +44,11 @@ bool StartTableGame() {
 void SetUpTableGame(Engine::Runtime& runtime) {
   PrepareTableGame();
   runtime.LoadSceneNow("Game");
-  // Views live under the persistent "UIRoot", beside the pointer event dispatcher.
+  // Views live under the persistent "UIRoot", beside the pointer event dispatcher; a HUD made
+  // for an earlier game serves the next one.
   Engine::GameObject* uiRoot = UIManager::GetInstance()->GetUIRoot();
   if (!uiRoot) throw std::runtime_error("no UI root");
-  Engine::Instantiate("View/GameHUD", &uiRoot->GetTransform());
+  if (!uiRoot->GetTransform().Find("GameHUD")) Engine::Instantiate("View/GameHUD", &uiRoot->GetTransform());
 
   // A fresh rack: the scoreboard gets the two participants and starts at the break.
   auto players = std::make_shared<std::vector<std::shared_ptr<PlayerMessage>>>(
@@ -58,6 +62,40 @@ void SetUpTableGame(Engine::Runtime& runtime) {
   Reg::EventDistribute::DisposeEvent(Reg::AppEventType::MATCH_PLAYERS_TO_UI_MSA, players, rack,
                                      RoomModel::CreateOriginalModel(0));
   if (!StartTableGame()) throw std::runtime_error("the Game scene has no game controller");
+}
+
+TableGameSession::TableGameSession(Engine::Runtime& runtime)
+    : runtime_(runtime), gameOver_(this, "TableGameSession", [this](const Reg::AppEvent& evt) { OnGameOver(evt); }) {
+  Reg::EventDistribute::AddLintener(Reg::AppEventType::GAME_OVER, gameOver_);
+}
+
+TableGameSession::~TableGameSession() {
+  Reg::EventDistribute::RemoveLister(Reg::AppEventType::GAME_OVER, gameOver_);
+}
+
+void TableGameSession::Start() { SetUpTableGame(runtime_); }
+
+void TableGameSession::BetweenFrames() {
+  if (!nextGame_) return;
+  nextGame_ = false;
+  SetUpTableGame(runtime_);
+}
+
+void TableGameSession::OnGameOver(const Reg::AppEvent& evt) {
+  const auto result = evt.GetValue<std::shared_ptr<SingleGameDataModel>>();
+  std::string message = "The rack is over.";
+  if (result) {
+    if (result->WinID == GameDataManager::GetPlayerID()) {
+      message = "You won the rack!";
+    } else if (auto winner = MatchManager::GetInstance()->GetPlayerMessageByID(result->WinID)) {
+      message = (winner->id == 0 ? std::string("Ardo Penn") : winner->name) + " won the rack.";
+    }
+  }
+  // The next game is set up between frames: the table scene cannot be replaced inside a click.
+  UIManager::GetInstance()->Display<PopUpsOK>(std::make_shared<PopUpsOKContent>("Game over", message + " Play again?", [this] {
+    UIManager::GetInstance()->Disable<PopUpsOK>();
+    nextGame_ = true;
+  }));
 }
 
 }  // namespace Cuehall

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/events/Callback.h"
 #include "match/BallType.h"
 
 namespace Engine {
@@ -22,5 +23,27 @@ bool StartTableGame();
 /// tells the scoreboard who plays on a fresh rack, and starts the game. Throws when the scene
 /// has no game controller.
 void SetUpTableGame(Engine::Runtime& runtime);
+
+/// A run that starts on the table: one game against the computer after another. When a game
+/// ends the OK pop-up says who won, and its button starts the next game.
+class TableGameSession {
+ public:
+  explicit TableGameSession(Engine::Runtime& runtime);
+  ~TableGameSession();
+  TableGameSession(const TableGameSession&) = delete;
+  TableGameSession& operator=(const TableGameSession&) = delete;
+
+  /// The first game.
+  void Start();
+  /// Call between frames: sets up the next game once the player asked for it.
+  void BetweenFrames();
+
+ private:
+  void OnGameOver(const Reg::AppEvent& evt);
+
+  Engine::Runtime& runtime_;
+  bool nextGame_ = false;
+  Reg::Callback gameOver_;
+};
 
 }  // namespace Cuehall

@@ -65,6 +65,10 @@ bool BallView::IsLocal() const {
   return _playerMessage && _playerMessage->id == GameDataManager::GetPlayerID();
 }
 
+void BallView::ShowTurn(bool atTable) {
+  if (Engine::GameObject* mark = turnMark.Get()) mark->SetActive(atTable);
+}
+
 void BallView::SetBlackBall() {
   if (imgBalls.empty() || !imgBalls[0]) return;
   imgBalls[0]->SetItem(BallsManager::GetBallModelByIndex(8));

@@ -26,6 +26,8 @@ class BallView : public Engine::Component {
   std::vector<Engine::Ref<TopBallItemView>> imgBalls;
   /// The empty-slot picture.
   std::string bg;
+  /// Shown while it is this panel's player's turn (optional).
+  Engine::Ref<Engine::GameObject> turnMark;
 
   void Awake() override;
   uint32_t FrameHooks() const override { return 0; }
@@ -49,6 +51,8 @@ class BallView : public Engine::Component {
   bool IsLocal() const;
   /// Slot 0 shows the black.
   void SetBlackBall();
+  /// Marks the panel as the one whose player is at the table now, or not.
+  void ShowTurn(bool atTable);
 
   const std::shared_ptr<PlayerMessage>& PlayerMsg() const { return _playerMessage; }
   void PlayerMsg(std::shared_ptr<PlayerMessage> player) { _playerMessage = std::move(player); }

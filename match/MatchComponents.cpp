@@ -34,6 +34,12 @@ void RegisterMatchComponents() {
       .Field("averate", &SetSelfInfoContent::averate)
       .Field("username", &SetSelfInfoContent::username)
       .Field("userLevel", &SetSelfInfoContent::userLevel);
-  registry.Register<LeftUserPanel>("LeftUserPanel").Field("imgBalls", &BallView::imgBalls).Field("bg", &BallView::bg);
-  registry.Register<RightAIPanel>("RightAIPanel").Field("imgBalls", &BallView::imgBalls).Field("bg", &BallView::bg);
+  registry.Register<LeftUserPanel>("LeftUserPanel")
+      .Field("imgBalls", &BallView::imgBalls)
+      .Field("bg", &BallView::bg)
+      .Field("turnMark", &BallView::turnMark);
+  registry.Register<RightAIPanel>("RightAIPanel")
+      .Field("imgBalls", &BallView::imgBalls)
+      .Field("bg", &BallView::bg)
+      .Field("turnMark", &BallView::turnMark);
 }

@@ -191,6 +191,10 @@ void TopPelletManagement::ChangeMenmber(const Reg::AppEvent& evt) {
   const int32_t id = evt.GetValue<int32_t>();
   if (IsPlayerType(id, PlayerType::Ai)) EventDistribute::DisposeEvent(AppEventType::CUE_EXIT);
   if (IsPlayerType(id, PlayerType::Human)) EventDistribute::DisposeEvent(AppEventType::CUE_ENTER);
+  // The panel of the player at the table is marked, so the screen tells whose turn it is.
+  for (BallView* panel : {static_cast<BallView*>(_userPanel.Get()), static_cast<BallView*>(_AiPanel.Get())}) {
+    if (panel) panel->ShowTurn(panel->PlayerMsg() && panel->PlayerMsg()->id == id);
+  }
 }
 
 void TopPelletManagement::BanHeadBoard(const Reg::AppEvent& evt) {

@@ -7,6 +7,7 @@
 #include "engine/tween/Tweens.h"
 #include "pool/Ball.h"
 #include "pool/BasePoolCue.h"
+#include "pool/CoreBallPoolManager.h"
 #include "pool/PocketTrigger.h"
 
 #include <algorithm>
@@ -41,6 +42,12 @@ void AIPlayer::HandleTurn() {
   BasePlayer::HandleTurn();
   BasePoolCue* cue = Cue.Get();
   if (!cue) return;
+  // The game controller hands the turn on even after the black ended the game; nothing leaves
+  // the end of a game, so the computer does not aim or wind up (its cue stays hidden).
+  if (auto* controller = CoreBallPoolManager::GetInstance();
+      controller && controller->GameState() == CoreBallPoolManager::State::GAME_OVER) {
+    return;
+  }
   Ball* chosen = nullptr;
   PocketTrigger* chosenPocket = nullptr;
   float power = 1.0f;

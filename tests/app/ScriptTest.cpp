@@ -13,11 +13,11 @@ using nlohmann::json;
 
 class Script : public ::testing::Test {
  protected:
-  TestSupport::ProcessResult Play(const std::string& script) {
+  TestSupport::ProcessResult Play(const std::string& script, int frames = 3000) {
     const std::string path = dir_ / "script.jsonl";
     std::ofstream(path) << script;
     return TestSupport::RunProcess({CUEHALL_BINARY, "--headless", "--scene", "Game", "--data-dir", dir_ / "data",
-                                    "--frames", "3000", "--script", path});
+                                    "--frames", std::to_string(frames), "--script", path});
   }
   json ReadDump(const std::string& name) {
     std::ifstream in(dir_ / name);
@@ -76,6 +76,31 @@ TEST_F(Script, PullingThePowerSliderDownAndLettingGoShoots) {
   const json& white = fired["balls"].back();
   EXPECT_EQ(white["index"], -1);
   EXPECT_LT(white["z"].get<double>(), 5.5) << "the cue ball left its spot";
+}
+
+TEST_F(Script, AGamePlayedToTheEndSaysWhoWonAndOKStartsTheNext) {
+  const auto result = Play(
+      "{\"op\": \"autoplay\"}\n"
+      "{\"op\": \"wait_view\", \"view\": \"PopUpsOK\", \"timeout\": 900}\n"
+      "{\"op\": \"autoplay\", \"on\": false}\n"
+      "{\"op\": \"wait\", \"seconds\": 0.5}\n"
+      "{\"op\": \"dump\", \"path\": \"" + dir_ / "over.json" + "\"}\n"
+      "{\"op\": \"click\", \"path\": \"PopUpsOK/Root/Card/OK\"}\n"
+      "{\"op\": \"wait\", \"seconds\": 1}\n"
+      "{\"op\": \"dump\", \"path\": \"" + dir_ / "next.json" + "\"}\n"
+      "{\"op\": \"quit\"}\n",
+      60 * 1000);
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const json over = ReadDump("over.json");
+  EXPECT_EQ(over["controller"]["state"], 3) << "game over";
+  EXPECT_EQ(over["views"], json::array({"GameHUD", "PopUpsOK"}));
+  const json next = ReadDump("next.json");
+  EXPECT_EQ(next["views"], json::array({"GameHUD"}));
+  EXPECT_EQ(next["controller"]["state"], 0);
+  EXPECT_TRUE(next["controller"]["first_fire"].get<bool>()) << "a fresh rack, to be broken";
+  int onTable = 0;
+  for (const json& ball : next["balls"]) onTable += ball["pocketed"].get<bool>() ? 0 : 1;
+  EXPECT_EQ(onTable, 16);
 }
 
 TEST_F(Script, AFailedWaitEndsTheRunNamingWhatWasAwaited) {

@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 #include "app/SelfPlay.h"
 #include "data/GameDataManager.h"
+#include "engine/core/Runtime.h"
 #include "support/Process.h"
 #include "support/TestSupport.h"
 
@@ -40,6 +41,10 @@ class SelfPlayRun : public ::testing::Test {
 TEST_F(SelfPlayRun, GamesArePlayedToTheBlackAndOneSeedGivesTheSameGames) {
   const auto first = Play({.games = 3, .seed = 11});
   ASSERT_EQ(first.size(), 4u) << "three games and the summary";
+  const int32_t localId = [&] {
+    Engine::Runtime runtime{Engine::RuntimeOptions{dir_.Path()}};  // the record the games read
+    return GameDataManager::GetPlayerID();
+  }();
   for (size_t i = 0; i < 3; ++i) {
     const json& game = first[i];
     SCOPED_TRACE(game.dump());
@@ -49,7 +54,7 @@ TEST_F(SelfPlayRun, GamesArePlayedToTheBlackAndOneSeedGivesTheSameGames) {
     EXPECT_GT(game["shots"].get<int>(), 1);
     EXPECT_GT(game["sim_seconds"].get<double>(), 0.0);
     const int winner = game["winner"].get<int>();
-    EXPECT_TRUE(winner == 0 || winner == GameDataManager::GetPlayerID()) << "the computer or the local player";
+    EXPECT_TRUE(winner == 0 || winner == localId) << "the computer or the local player";
   }
   const json& summary = first[3];
   EXPECT_EQ(summary["games"], 3);

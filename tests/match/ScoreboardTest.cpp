@@ -103,6 +103,14 @@ TEST_F(Scoreboard, AFreshRackShowsBothPlayersAndStartsAtTheBreak) {
   EXPECT_FALSE(Right().IsLocal());
   EXPECT_EQ(Label(Right().InfoContent()->username), "Ardo Penn");
   EXPECT_EQ(Label(Right().InfoContent()->userLevel), "6");
+
+  // The panel of the player at the table is marked.
+  ASSERT_TRUE(Left().turnMark && Right().turnMark);
+  for (const int32_t turn : {kComputer, kLocal}) {
+    EventDistribute::DisposeEvent(AppEventType::CHANGE_MENMBER, turn);
+    EXPECT_EQ(Left().turnMark->ActiveSelf(), turn == kLocal);
+    EXPECT_EQ(Right().turnMark->ActiveSelf(), turn == kComputer);
+  }
 }
 
 TEST_F(Scoreboard, AStoredRoomSetsTheStageAndTheGroupsFromTheRack) {

@@ -154,10 +154,20 @@ TEST_F(Shot, TheBlackEndsTheGame) {
   Shoot(0.5f);
   ASSERT_EQ(GetController().GameState(), Controller::State::GAME_OVER);
   EXPECT_NE(GetController()._singleGameDataModel->WinID, LocalId());
-  // The turn still passes to the computer, but nothing leaves the end of the game: its shot
-  // strikes nothing.
+  // The turn still passes to the computer, but nothing leaves the end of the game: it neither
+  // winds up nor strikes, and a shot fired anyway moves nothing.
   const glm::vec3 rest = GetWhite().GetTransform().Position();
-  for (int i = 0; i < 15 * 60; ++i) runtime_->Frame(kFrame);
+  runtime_->Frame(kFrame);  // the ended game puts the cue down
+  int powerChanges = 0;
+  float lastPower = GetCue().GetPowerScale();
+  for (int i = 0; i < 15 * 60; ++i) {
+    runtime_->Frame(kFrame);
+    powerChanges += GetCue().GetPowerScale() != lastPower;
+    lastPower = GetCue().GetPowerScale();
+  }
+  EXPECT_EQ(powerChanges, 0) << "no wind-up";
+  GetCue().FireWhiteBall(1.0f);
+  runtime_->Frame(kFrame);
   EXPECT_EQ(GetController().GameState(), Controller::State::GAME_OVER);
   EXPECT_LT(glm::distance(GetWhite().GetTransform().Position(), rest), 1e-4f);
 

@@ -32,6 +32,8 @@ namespace {
 /// A turn that fires nothing for this long (game time) counts the game as hung: the computer's
 /// longest turn is its curve plus three 2.5 s wind-ups.
 constexpr double kMaxSecondsWithoutShot = 60.0;
+/// How long a window shows the finished table before the next game.
+constexpr double kSecondsToShowTheEnd = 2.5;
 
 /// The game ended on this shot's black: the controller's rule ends a game only then (the
 /// debug console's command ends it otherwise).
@@ -99,12 +101,15 @@ SelfPlayResult SelfPlay::PlayGame(int index) {
 
   const double startedAt = runtime.GameTime();
   bool over = false;
+  double overAt = 0.0;
   bool placedForBreak = false;
   windowClosed_ = !RunFrameLoop(runtime, options_.headless, 0, [&] {
     auto* controller = CoreBallPoolManager::FindLive();
     if (controller && controller->GameState() == CoreBallPoolManager::State::GAME_OVER) {
+      if (!over) overAt = runtime.GameTime();
       over = true;
-      return false;
+      // In a window the finished table stays in view a moment before the next rack.
+      return !options_.headless && runtime.GameTime() - overAt < kSecondsToShowTheEnd;
     }
     const auto state = controller ? controller->GameState() : CoreBallPoolManager::State::IDLE;
     // The last allowed shot is played out; the next one is not taken.
@@ -118,7 +123,7 @@ SelfPlayResult SelfPlay::PlayGame(int index) {
     return true;
   });
 
-  result.simSeconds = runtime.GameTime() - startedAt;
+  result.simSeconds = (over ? overAt : runtime.GameTime()) - startedAt;
   auto* controller = CoreBallPoolManager::FindLive();
   result.hung = !over;
   if (over && controller && controller->_singleGameDataModel) result.winner = controller->_singleGameDataModel->WinID;

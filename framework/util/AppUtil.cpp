@@ -11,9 +11,9 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <system_error>
-#include <memory>
 #include <vector>
 
 namespace {

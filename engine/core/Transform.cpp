@@ -13,7 +13,10 @@
 namespace Engine {
 
 glm::vec3 Transform::LocalEulerAngles() const { return Math::EulerAngles(localRotation_); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = Math::Euler(degrees); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+  localRotation_ = Math::Euler(degrees);
+  Invalidate();
+}
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
   glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *

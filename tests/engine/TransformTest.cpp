@@ -39,6 +39,20 @@ TEST(Transform, ChildFollowsParentAndConvertsBetweenSpaces) {
   EXPECT_EQ(c.Parent(), nullptr);
 }
 
+TEST(Transform, CachedWorldValuesFollowEveryLocalChange) {
+  Engine::Runtime runtime;
+  auto& p = runtime.NewGameObject("Parent")->GetTransform();
+  auto& c = runtime.NewGameObject("Child")->GetTransform();
+  c.SetParent(&p, false);
+  ExpectNear(c.Forward(), {0, 0, 1});  // read once, so the world values are cached
+  const uint64_t changes = Engine::Transform::ChangeCount();
+  p.SetLocalEulerAngles({0, 90, 0});
+  ExpectNear(c.Forward(), {1, 0, 0});
+  c.SetLocalEulerAngles({0, -90, 0});
+  ExpectNear(c.Forward(), {0, 0, 1});
+  EXPECT_GE(Engine::Transform::ChangeCount(), changes + 2) << "readers of the count must see both";
+}
+
 TEST(Transform, FindsDescendantsByPathAndRefusesCycles) {
   Engine::Runtime runtime;
   GameObject* root = runtime.NewGameObject("Root");

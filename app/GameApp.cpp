@@ -8,7 +8,6 @@
 #include "engine/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/Template.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
 #include "engine/render/RenderSystem.h"
@@ -23,13 +22,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <vector>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
-#include <stdlib.h>
+#include <vector>
 
 namespace Cuehall {
 
@@ -64,10 +61,11 @@ bool RunWindowed(Engine::Runtime& runtime, int64_t frames, const BeforeFrame& be
   Engine::RenderSystem::Get().SetTarget(window);
   auto last = std::chrono::steady_clock::now();
   bool running = true;
+  std::vector<Engine::InputEvent> events;  // kept across frames so its storage is reused
   for (int64_t frame = 0; running && (frames == 0 || frame < frames); ++frame) {
     SDL_Event event;
     const Engine::Viewport viewport = window->InputViewport();
-    std::vector<Engine::InputEvent> events;
+    events.clear();
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) running = false;
       Engine::TranslateSdlEvent(event, viewport, events);
@@ -80,16 +78,6 @@ bool RunWindowed(Engine::Runtime& runtime, int64_t frames, const BeforeFrame& be
   }
   Engine::RenderSystem::Get().SetTarget(nullptr);
   return running;
-}
-
-/// True when the script will ask for pictures, so a headless run must draw.
-bool WantsPictures(const std::string& scriptPath) {
-  std::ifstream in(scriptPath);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.find("\"screenshot\"") != std::string::npos) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -168,7 +156,7 @@ int RunGame(const AppOptions& options) {
       return renderer && renderer->SaveScreenshot(path);
     };
   }
-  if (options.headless && script && WantsPictures(options.script)) {
+  if (options.headless && script && script->TakesPictures()) {
     Engine::RenderSystem::Get().SetDrawEveryFrame(false);  // drawn only when a picture is taken
     Engine::RenderSystem::Get().SetTarget(std::make_shared<Engine::OffscreenTarget>());
   }

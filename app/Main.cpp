@@ -1,6 +1,5 @@
 #include "app/GameApp.h"
 #include "app/SelfPlay.h"
-#include "app/Sim.h"
 
 #include "engine/core/Log.h"
 

@@ -15,6 +15,7 @@
 #include "pool/TableManager.h"
 #include "pool/WhiteBall.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -39,6 +40,13 @@ void Pointer(Engine::InputEvent::Kind kind, float x, float y) {
   e.kind = kind;
   e.position = {x, y};
   Engine::InputSystem::Get().Queue(e);
+}
+
+/// A finger put down and lifted at one point.
+void Press(float x, float y) {
+  Pointer(Engine::InputEvent::Kind::PointerMove, x, y);
+  Pointer(Engine::InputEvent::Kind::PointerDown, x, y);
+  Pointer(Engine::InputEvent::Kind::PointerUp, x, y);
 }
 
 float Number(const json& op, const char* field) {
@@ -100,7 +108,7 @@ void ScriptDriver::Fail(const std::string& message) {
 
 bool ScriptDriver::Step(Engine::Runtime& runtime) {
   if (Failed() || quit_) return false;
-  if (autoplay_) AutoplayLocalTurn(runtime);
+  if (autoplay_) AutoplayLocalTurn();
   while (!ops_.empty()) {
     bool done = false;
     try {
@@ -118,6 +126,17 @@ bool ScriptDriver::Step(Engine::Runtime& runtime) {
   return false;  // the script is over
 }
 
+bool ScriptDriver::WaitUntil(bool ready, double now, double timeout, const std::string& awaited) {
+  if (!wait_.active) wait_ = {0.0, now + timeout, true};
+  if (ready) return true;
+  if (now > wait_.deadline) Fail("timed out after " + std::to_string(timeout) + " s waiting for " + awaited);
+  return false;
+}
+
+bool ScriptDriver::TakesPictures() const {
+  return std::any_of(ops_.begin(), ops_.end(), [](const json& op) { return op.at("op") == "screenshot"; });
+}
+
 bool ScriptDriver::Run(Engine::Runtime& runtime, const json& op) {
   const std::string kind = op.at("op").get<std::string>();
   const double now = runtime.GameTime();
@@ -129,33 +148,21 @@ bool ScriptDriver::Run(Engine::Runtime& runtime, const json& op) {
   }
   if (kind == "wait_scene") {
     const std::string scene = op.at("scene").get<std::string>();
-    if (!wait_.active) wait_ = {0.0, now + timeout, true};
-    if (runtime.ActiveScene().Name() == scene) return true;
-    if (now > wait_.deadline) Fail("timed out after " + std::to_string(timeout) + " s waiting for scene '" + scene + "'");
-    return false;
+    return WaitUntil(runtime.ActiveScene().Name() == scene, now, timeout, "scene '" + scene + "'");
   }
   if (kind == "wait_view") {
     const std::string view = op.at("view").get<std::string>();
-    if (!wait_.active) wait_ = {0.0, now + timeout, true};
-    if (Engine::GameObject* found = runtime.Find(view); found && found->ActiveInHierarchy()) return true;
-    if (now > wait_.deadline) Fail("timed out after " + std::to_string(timeout) + " s waiting for view '" + view + "'");
-    return false;
+    const Engine::GameObject* found = runtime.Find(view);
+    return WaitUntil(found && found->ActiveInHierarchy(), now, timeout, "view '" + view + "'");
   }
   if (kind == "wait_idle") {
     // The table is ready for the next shot: the balls have stopped and it is someone's turn.
-    if (!wait_.active) wait_ = {0.0, now + timeout, true};
     auto* controller = BallPoolCore::CoreBallPoolManager::GetInstance();
-    const auto state = controller ? controller->GameState() : BallPoolCore::CoreBallPoolManager::State::IDLE;
-    if (controller && state != BallPoolCore::CoreBallPoolManager::State::ROLLING) return true;
-    if (now > wait_.deadline) Fail("timed out after " + std::to_string(timeout) + " s waiting for the balls to stop");
-    return false;
+    const bool idle = controller && controller->GameState() != BallPoolCore::CoreBallPoolManager::State::ROLLING;
+    return WaitUntil(idle, now, timeout, "the balls to stop");
   }
   if (kind == "tap") {
-    const float x = Number(op, "x");
-    const float y = Number(op, "y");
-    Pointer(Engine::InputEvent::Kind::PointerMove, x, y);
-    Pointer(Engine::InputEvent::Kind::PointerDown, x, y);
-    Pointer(Engine::InputEvent::Kind::PointerUp, x, y);
+    Press(Number(op, "x"), Number(op, "y"));
     return true;
   }
   if (kind == "drag") {
@@ -239,9 +246,7 @@ bool ScriptDriver::Run(Engine::Runtime& runtime, const json& op) {
     // A real press and release at the object's centre, so hit-testing decides as for a finger.
     auto* rect = target->GetGameObject().GetComponent<Engine::RectTransform>();
     const glm::vec2 centre = rect ? rect->ScreenRect().Center() : glm::vec2(0.0f);
-    Pointer(Engine::InputEvent::Kind::PointerMove, centre.x, centre.y);
-    Pointer(Engine::InputEvent::Kind::PointerDown, centre.x, centre.y);
-    Pointer(Engine::InputEvent::Kind::PointerUp, centre.x, centre.y);
+    Press(centre.x, centre.y);
     return true;
   }
   throw std::invalid_argument("unknown op '" + kind + "'");
@@ -298,7 +303,7 @@ ordered_json ScriptDriver::Dump(Engine::Runtime& runtime) {
   return out;
 }
 
-void AutoplayLocalTurn(Engine::Runtime&) {
+void AutoplayLocalTurn() {
   using BallPoolCore::CoreBallPoolManager;
   auto* controller = CoreBallPoolManager::FindLive();
   if (!controller) return;

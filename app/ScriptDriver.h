@@ -26,7 +26,8 @@ class ScriptDriver {
   bool Step(Engine::Runtime& runtime);
   bool Failed() const { return !failure_.empty(); }
   const std::string& Failure() const { return failure_; }
-  bool Autoplay() const { return autoplay_; }
+  /// True when some op of the script saves a picture, so a headless run must draw.
+  bool TakesPictures() const;
 
   /// Saves a picture of the current frame; set by the app when it draws.
   std::function<bool(const std::string& path)> screenshot;
@@ -42,6 +43,9 @@ class ScriptDriver {
   };
   /// Runs one op; returns true when it is finished.
   bool Run(Engine::Runtime& runtime, const nlohmann::json& op);
+  /// A wait with a timeout: true once `ready`; fails naming what was `awaited` when the
+  /// timeout has passed since the wait began.
+  bool WaitUntil(bool ready, double now, double timeout, const std::string& awaited);
   void Fail(const std::string& message);
 
   std::deque<nlohmann::json> ops_;
@@ -60,6 +64,6 @@ class ScriptDriver {
 };
 
 /// Plays the local human's turns with the shot finder (the script's "autoplay" op).
-void AutoplayLocalTurn(Engine::Runtime& runtime);
+void AutoplayLocalTurn();
 
 }  // namespace Cuehall

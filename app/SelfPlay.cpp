@@ -6,13 +6,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
-#include "engine/render/RenderSystem.h"
-#include "framework/events/EventDistribute.h"
+#include "framework/events/ScopedListener.h"
 #include "match/BallType.h"
 #include "match/SingleGameDataModel.h"
 #include "pool/Ball.h"
-#include "pool/CoreBallPoolManager.h"
 #include "pool/BasePoolCue.h"
+#include "pool/CoreBallPoolManager.h"
 #include "pool/TableManager.h"
 #include "pool/WhiteBall.h"
 
@@ -83,21 +82,13 @@ SelfPlayResult SelfPlay::PlayGame(int index) {
   SelfPlayResult result;
   result.game = index;
   double lastShotAt = runtime.GameTime();
-  const Reg::Callback countShots(&result, "selfplay", [&](const Reg::AppEvent&) {
+  const Reg::ScopedListener countShots(Reg::AppEventType::FIRE_WHITE_BALL, Reg::Callback(&result, "selfplay", [&](const Reg::AppEvent&) {
     ++result.shots;
     lastShotAt = runtime.GameTime();
-  });
-  const Reg::Callback watchEnd(&result, "selfplay", [&](const Reg::AppEvent&) { result.endedOnBlack = BlackInLastShot(); });
-  Reg::EventDistribute::AddLintener(Reg::AppEventType::FIRE_WHITE_BALL, countShots);
-  Reg::EventDistribute::AddLintener(Reg::AppEventType::GAME_OVER, watchEnd);
-  struct Unwatch {
-    const Reg::Callback& shots;
-    const Reg::Callback& end;
-    ~Unwatch() {
-      Reg::EventDistribute::RemoveLister(Reg::AppEventType::FIRE_WHITE_BALL, shots);
-      Reg::EventDistribute::RemoveLister(Reg::AppEventType::GAME_OVER, end);
-    }
-  } unwatch{countShots, watchEnd};
+  }));
+  const Reg::ScopedListener watchEnd(Reg::AppEventType::GAME_OVER, Reg::Callback(&result, "selfplay", [&](const Reg::AppEvent&) {
+    result.endedOnBlack = BlackInLastShot();
+  }));
 
   const double startedAt = runtime.GameTime();
   bool over = false;
@@ -119,7 +110,7 @@ SelfPlayResult SelfPlay::PlayGame(int index) {
       PlaceCueBallForBreak();
       placedForBreak = true;
     }
-    AutoplayLocalTurn(runtime);
+    AutoplayLocalTurn();
     return true;
   });
 

@@ -2,14 +2,13 @@
 
 #include "app/TableGame.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Colliders.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "framework/events/EventDistribute.h"
-#include "match/BallsManager.h"
+#include "framework/events/ScopedListener.h"
 #include "match/MatchManager.h"
 #include "pool/Ball.h"
 #include "pool/BasePlayer.h"
@@ -76,14 +75,6 @@ glm::vec2 ReadXZ(const json& shot, const char* field) {
 double Num(float v) { return std::round(static_cast<double>(v) * 1e6) / 1e6; }
 
 ordered_json XZ(const glm::vec3& p) { return ordered_json{{"x", Num(p.x)}, {"z", Num(p.z)}}; }
-
-/// The 16 records of a rack in protocol order: balls 1 to 15, then the cue ball.
-RoomBallModels EmptyRack() {
-  RoomBallModels rack;
-  for (int i = 1; i <= 15; ++i) rack.push_back(std::make_shared<RoomBallModel>(RoomBallModel{i, false, {}, {}}));
-  rack.push_back(std::make_shared<RoomBallModel>(RoomBallModel{-1, false, {}, {}}));
-  return rack;
-}
 
 ordered_json RackJson(const RoomBallModels& rack) {
   ordered_json out = ordered_json::array();
@@ -280,19 +271,14 @@ ordered_json ShotSimulator::Play(const json& shot) {
     if (spin) Reg::EventDistribute::DisposeEvent(Reg::AppEventType::CHANGE_WHITE_HIT_POINT, *spin);
 
     ShotReport report;
-    const Reg::Callback watcher(&report, "sim", [&](const Reg::AppEvent&) {
+    const Reg::ScopedListener watcher(Reg::AppEventType::BALL_STOP_ROLL_END, Reg::Callback(&report, "sim", [&](const Reg::AppEvent&) {
       report.evaluated = true;
       report.evaluatedAt = Engine::Time::GameTime();
       for (const auto& ball : controller->lastPocketedBalls) {
         if (ball) report.pocketed.push_back(BallNumber(*ball));
       }
       if (Ball* first = cue->FirstBall.Get()) report.firstHit = BallNumber(*first);
-    });
-    Reg::EventDistribute::AddLintener(Reg::AppEventType::BALL_STOP_ROLL_END, watcher);
-    struct Unwatch {
-      const Reg::Callback& callback;
-      ~Unwatch() { Reg::EventDistribute::RemoveLister(Reg::AppEventType::BALL_STOP_ROLL_END, callback); }
-    } unwatch{watcher};
+    }));
 
     if (!pictureBefore.empty() || !pictureAfter.empty()) {
       // Drawn only for the pictures, never frame by frame.
@@ -324,7 +310,7 @@ ordered_json ShotSimulator::Play(const json& shot) {
     }
 
     const bool gameOver = controller->GameState() == CoreBallPoolManager::State::GAME_OVER;
-    RoomBallModels rack = EmptyRack();
+    RoomBallModels rack = RackRecords();
     table->ResetRoomBallModels(rack);
     ordered_json out;
     out["foul"] = static_cast<int>(controller->Last_Foul_Type);
@@ -365,7 +351,7 @@ ordered_json ShotSimulator::Describe() {
   out["pockets"] = pockets;
   WhiteBall* white = table->WhiteBall();
   out["cue_ball_start"] = XZ(white ? white->initPos : glm::vec3(0.0f));
-  RoomBallModels rack = EmptyRack();
+  RoomBallModels rack = RackRecords();
   table->ResetRoomBallModels(rack);
   out["rack"] = RackJson(rack);
   return out;

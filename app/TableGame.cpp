@@ -55,8 +55,7 @@ void SetUpTableGame(Engine::Runtime& runtime) {
       MatchManager::GetInstance()->PlayerMessages());
   auto rack = std::make_shared<RoomBallModels>();
   if (auto* table = BallPoolCore::Pool::TableManager::GetInstance()) {
-    for (int i = 1; i <= 15; ++i) rack->push_back(std::make_shared<RoomBallModel>(RoomBallModel{i, false, {}, {}}));
-    rack->push_back(std::make_shared<RoomBallModel>(RoomBallModel{-1, false, {}, {}}));
+    *rack = RackRecords();
     table->ResetRoomBallModels(*rack);
   }
   Reg::EventDistribute::DisposeEvent(Reg::AppEventType::MATCH_PLAYERS_TO_UI_MSA, players, rack,
@@ -65,13 +64,9 @@ void SetUpTableGame(Engine::Runtime& runtime) {
 }
 
 TableGameSession::TableGameSession(Engine::Runtime& runtime)
-    : runtime_(runtime), gameOver_(this, "TableGameSession", [this](const Reg::AppEvent& evt) { OnGameOver(evt); }) {
-  Reg::EventDistribute::AddLintener(Reg::AppEventType::GAME_OVER, gameOver_);
-}
-
-TableGameSession::~TableGameSession() {
-  Reg::EventDistribute::RemoveLister(Reg::AppEventType::GAME_OVER, gameOver_);
-}
+    : runtime_(runtime),
+      gameOver_(Reg::AppEventType::GAME_OVER,
+                Reg::Callback(this, "TableGameSession", [this](const Reg::AppEvent& evt) { OnGameOver(evt); })) {}
 
 void TableGameSession::Start() { SetUpTableGame(runtime_); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "framework/events/Callback.h"
+#include "framework/events/AppEvent.h"
+#include "framework/events/ScopedListener.h"
 #include "match/BallType.h"
 
 namespace Engine {
@@ -29,9 +30,6 @@ void SetUpTableGame(Engine::Runtime& runtime);
 class TableGameSession {
  public:
   explicit TableGameSession(Engine::Runtime& runtime);
-  ~TableGameSession();
-  TableGameSession(const TableGameSession&) = delete;
-  TableGameSession& operator=(const TableGameSession&) = delete;
 
   /// The first game.
   void Start();
@@ -43,7 +41,7 @@ class TableGameSession {
 
   Engine::Runtime& runtime_;
   bool nextGame_ = false;
-  Reg::Callback gameOver_;
+  Reg::ScopedListener gameOver_;
 };
 
 }  // namespace Cuehall

@@ -8,6 +8,7 @@
 // the table that have none.
 #include "app/GameApp.h"
 #include "app/TableGame.h"
+#include "bench/BenchDataDir.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -43,11 +44,7 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr float kRadius = 0.28f;
 
 std::filesystem::path DataDir() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / "cuehall-bench-finder";
-    std::filesystem::create_directories(d);
-    return d;
-  }();
+  static const std::filesystem::path dir = BenchDataDir("finder");
   return dir;
 }
 

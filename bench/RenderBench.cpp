@@ -8,6 +8,7 @@
 //   bench_RenderBench
 #include "app/GameApp.h"
 #include "app/TableGame.h"
+#include "bench/BenchDataDir.h"
 #include "engine/EngineComponents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -30,11 +31,7 @@
 namespace {
 
 std::filesystem::path DataDir() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / "cuehall-bench-render";
-    std::filesystem::create_directories(d);
-    return d;
-  }();
+  static const std::filesystem::path dir = BenchDataDir("render");
   return dir;
 }
 

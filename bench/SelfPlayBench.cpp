@@ -7,19 +7,18 @@
 // games (must be 0), and simulated seconds per wall second over the whole run.
 #include "app/GameApp.h"
 #include "app/SelfPlay.h"
+#include "bench/BenchDataDir.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <sstream>
 
 namespace {
 
 void BM_SelfPlay200Games(benchmark::State& state) {
   Cuehall::RegisterComponents();
-  const auto dir = std::filesystem::temp_directory_path() / "cuehall-bench-selfplay";
-  std::filesystem::create_directories(dir);
+  const auto dir = BenchDataDir("selfplay");
   constexpr int kGames = 200;
   for (auto _ : state) {
     std::ostringstream lines;

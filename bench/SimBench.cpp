@@ -4,6 +4,7 @@
 //   bench_SimBench --benchmark_filter=Break --benchmark_repetitions=5   median of 5 runs
 #include "app/GameApp.h"
 #include "app/Sim.h"
+#include "bench/BenchDataDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,11 +14,7 @@
 namespace {
 
 std::filesystem::path DataDir() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / "cuehall-bench-sim";
-    std::filesystem::create_directories(d);
-    return d;
-  }();
+  static const std::filesystem::path dir = BenchDataDir("sim");
   return dir;
 }
 

@@ -10,6 +10,19 @@
 
 using Vorel::Bind::Binder;
 
+namespace {
+
+/// Adds `count` to a held amount, capped at the largest amount a record holds; refuses (and
+/// leaves it) when the amount would drop below 0.
+bool AddToHeld(int32_t& held, int32_t count) {
+  const int64_t total = static_cast<int64_t>(held) + count;
+  if (total < 0) return false;
+  held = static_cast<int32_t>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
+  return true;
+}
+
+}  // namespace
+
 IGameDataOperator& GameDataManager::Operator() {
   auto* self = GetInstance();
   if (!self->_operator) self->_operator = Binder::GetInstance<IGameDataOperator>();
@@ -89,25 +102,19 @@ int32_t GameDataManager::GetPlayerCash() {
 }
 
 bool GameDataManager::ChangePlayerCoin(int32_t count) {
-  auto record = GetPlayerData();
-  const int64_t balance = static_cast<int64_t>(record->coin) + count;
-  if (balance < 0) {
+  if (!AddToHeld(GetPlayerData()->coin, count)) {
     Engine::Log().error("金币不足");
     return false;
   }
-  record->coin = static_cast<int32_t>(std::min<int64_t>(balance, std::numeric_limits<int32_t>::max()));
   SavePlayerData();
   return true;
 }
 
 bool GameDataManager::ChangePlayerCash(int32_t count) {
-  auto record = GetPlayerData();
-  const int64_t balance = static_cast<int64_t>(record->cash) + count;
-  if (balance < 0) {
+  if (!AddToHeld(GetPlayerData()->cash, count)) {
     Engine::Log().error("现金不足");
     return false;
   }
-  record->cash = static_cast<int32_t>(std::min<int64_t>(balance, std::numeric_limits<int32_t>::max()));
   SavePlayerData();
   return true;
 }
@@ -119,11 +126,8 @@ bool GameDataManager::PlayerDataContainsProp(int32_t id) {
 }
 
 bool GameDataManager::ChangePlayerProp(int32_t id, int32_t count) {
-  auto record = GetPlayerData();
-  int32_t& held = record->props[id];  // a missing prop starts at 0, also when refused
-  const int64_t stock = static_cast<int64_t>(held) + count;
-  if (stock < 0) return false;
-  held = static_cast<int32_t>(std::min<int64_t>(stock, std::numeric_limits<int32_t>::max()));
+  // A missing prop starts at 0, also when refused.
+  if (!AddToHeld(GetPlayerData()->props[id], count)) return false;
   SavePlayerData();
   return true;
 }

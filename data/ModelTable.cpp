@@ -1,17 +1,12 @@
 #include "data/ModelTable.h"
 
-#include <fmt/format.h>
+#include "data/ValueRead.h"
 
-#include <charconv>
-#include <cmath>
-#include <limits>
-#include <strings.h>
+#include <fmt/format.h>
 
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
+using ValueRead::SameNameIgnoringCase;
 
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
@@ -27,7 +22,7 @@ TableRow::TableRow(const nlohmann::ordered_json& row, std::string file, size_t i
 
 const nlohmann::ordered_json* TableRow::Find(std::string_view key) const {
   for (auto it = row_.begin(); it != row_.end(); ++it) {
-    if (SameName(it.key(), key)) return it->is_null() ? nullptr : &*it;
+    if (SameNameIgnoringCase(it.key(), key)) return it->is_null() ? nullptr : &*it;
   }
   return nullptr;
 }
@@ -37,20 +32,13 @@ void TableRow::Fail(std::string_view key, std::string_view expected) const {
 }
 
 int32_t TableRow::Integer(std::string_view key, const nlohmann::ordered_json& value) const {
-  constexpr double lo = std::numeric_limits<int32_t>::min();
-  constexpr double hi = std::numeric_limits<int32_t>::max();
-  if (value.is_number()) {
-    const double number = value.get<double>();
-    if (number == std::trunc(number) && number >= lo && number <= hi) return static_cast<int32_t>(number);
-  }
+  if (const auto number = ValueRead::WholeInt32(value)) return *number;
   Fail(key, "a 32-bit integer");
 }
 
 int32_t TableRow::IdKey(std::string_view key, const std::string& text) const {
-  int32_t id = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
-  if (ec != std::errc() || end != text.data() + text.size()) Fail(key, "an object whose keys are integer ids");
-  return id;
+  if (const auto id = ValueRead::ParseInt32(text)) return *id;
+  Fail(key, "an object whose keys are integer ids");
 }
 
 const nlohmann::ordered_json& TableRow::Object(std::string_view key, const nlohmann::ordered_json& value,
@@ -154,7 +142,7 @@ int32_t TableRow::EnumValue(std::string_view key, const nlohmann::ordered_json& 
     rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
     bool found = false;
     for (const auto& n : names) {
-      if (SameName(n.name, part)) {
+      if (SameNameIgnoringCase(n.name, part)) {
         result |= n.value;
         found = true;
         break;

@@ -39,18 +39,30 @@ Engine::Preferences& PrefsWrapper::Store() {
 }
 
 template <class Model>
-std::shared_ptr<Model> PrefsWrapper::Load(Engine::Preferences& store, const std::string& key,
-                                          const std::function<std::shared_ptr<Model>(const std::string&)>& read) {
+std::shared_ptr<Model> PrefsWrapper::Load(Engine::Preferences& store, const std::string& key) {
   const auto text = store.Get(key);
   if (!text) return nullptr;
   try {
-    return read(*text);
+    return Model::FromJson(nlohmann::json::parse(*text));
   } catch (const nlohmann::json::exception& e) {
     KeepAside(store, key, *text, e.what());
   } catch (const RecordJson::Error& e) {
     KeepAside(store, key, *text, e.what());
   }
   return nullptr;
+}
+
+template <class Model, class Create>
+std::shared_ptr<Model> PrefsWrapper::LoadOrCreate(std::shared_ptr<Model>& record, const std::string& key,
+                                                  Create create) {
+  auto& store = Store();  // first: a change of preferences file forgets `record`
+  if (record) return record;
+  record = Load<Model>(store, key);
+  if (!record) {
+    record = create();
+    store.SetString(key, Text(record->ToJson()));
+  }
+  return record;
 }
 
 void PrefsWrapper::KeepAside(Engine::Preferences& store, const std::string& key, const std::string& text,
@@ -65,16 +77,7 @@ void PrefsWrapper::KeepAside(Engine::Preferences& store, const std::string& key,
 }
 
 std::shared_ptr<PlayerDataModel> PrefsWrapper::PlayerData() {
-  auto& store = Store();
-  if (_playerData) return _playerData;
-  _playerData = Load<PlayerDataModel>(store, PLAYER_DATA_KEY, [](const std::string& text) {
-    return PlayerDataModel::FromJson(nlohmann::json::parse(text));
-  });
-  if (!_playerData) {
-    _playerData = PlayerDataModel::CreateOriginalModel();
-    store.SetString(PLAYER_DATA_KEY, Text(_playerData->ToJson()));
-  }
-  return _playerData;
+  return LoadOrCreate(_playerData, PLAYER_DATA_KEY, &PlayerDataModel::CreateOriginalModel);
 }
 
 void PrefsWrapper::SavePlayerData() {
@@ -83,16 +86,7 @@ void PrefsWrapper::SavePlayerData() {
 }
 
 std::shared_ptr<SettingDataModel> PrefsWrapper::SettingData() {
-  auto& store = Store();
-  if (_settingDataModel) return _settingDataModel;
-  _settingDataModel = Load<SettingDataModel>(store, SETTING_DATA_KEY, [](const std::string& text) {
-    return SettingDataModel::FromJson(nlohmann::json::parse(text));
-  });
-  if (!_settingDataModel) {
-    _settingDataModel = SettingDataModel::Create(true);
-    store.SetString(SETTING_DATA_KEY, Text(_settingDataModel->ToJson()));
-  }
-  return _settingDataModel;
+  return LoadOrCreate(_settingDataModel, SETTING_DATA_KEY, [] { return SettingDataModel::Create(true); });
 }
 
 void PrefsWrapper::SaveSettingData() {

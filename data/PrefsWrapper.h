@@ -3,7 +3,6 @@
 #include "data/IGameDataOperator.h"
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,11 +40,13 @@ class PrefsWrapper : public IGameDataOperator {
  private:
   /// The current runtime's preferences; forgets records read from another file.
   Engine::Preferences& Store();
-  /// The text under `key` parsed by `read`, or null when there is no text or it is unreadable
-  /// (then kept aside and logged).
+  /// The record stored under `key`, or null when there is no text or it is unreadable (then
+  /// kept aside and logged).
   template <class Model>
-  std::shared_ptr<Model> Load(Engine::Preferences& store, const std::string& key,
-                              const std::function<std::shared_ptr<Model>(const std::string&)>& read);
+  std::shared_ptr<Model> Load(Engine::Preferences& store, const std::string& key);
+  /// `record`, read on first access; with no readable text, made by `create` and written.
+  template <class Model, class Create>
+  std::shared_ptr<Model> LoadOrCreate(std::shared_ptr<Model>& record, const std::string& key, Create create);
   void KeepAside(Engine::Preferences& store, const std::string& key, const std::string& text, const std::string& error);
 
   std::shared_ptr<PlayerDataModel> _playerData;

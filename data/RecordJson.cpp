@@ -1,8 +1,6 @@
 #include "data/RecordJson.h"
 
-#include <charconv>
-#include <cmath>
-#include <limits>
+#include "data/ValueRead.h"
 
 namespace RecordJson {
 
@@ -25,13 +23,7 @@ const nlohmann::json* Find(const nlohmann::json& object, std::string_view key) {
 }
 
 int32_t ToInt(const nlohmann::json& value, std::string_view key) {
-  if (value.is_number_integer() || value.is_number_float()) {
-    const double number = value.get<double>();
-    if (number == std::trunc(number) && number >= std::numeric_limits<int32_t>::min() &&
-        number <= std::numeric_limits<int32_t>::max()) {
-      return static_cast<int32_t>(number);
-    }
-  }
+  if (const auto number = ValueRead::WholeInt32(value)) return *number;
   Fail(key, "a 32-bit integer");
 }
 
@@ -67,11 +59,9 @@ void Read(const nlohmann::json& object, std::string_view key, std::map<int32_t, 
   if (!value->is_object()) Fail(key, "an object with integer keys");
   field.clear();
   for (auto it = value->begin(); it != value->end(); ++it) {
-    const std::string& text = it.key();
-    int32_t id = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
-    if (ec != std::errc() || end != text.data() + text.size()) Fail(key, "an object with integer keys");
-    field[id] = ToInt(it.value(), key);
+    const auto id = ValueRead::ParseInt32(it.key());
+    if (!id) Fail(key, "an object with integer keys");
+    field[*id] = ToInt(it.value(), key);
   }
 }
 

@@ -1,9 +1,8 @@
 #include "match/BallsManager.h"
 
-#include "framework/bind/Binder.h"
-#include "match/MatchManager.h"
-#include "match/TopPelletManagement.h"
 #include "data/GameDataManager.h"
+#include "framework/bind/Binder.h"
+#include "match/TopPelletManagement.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -37,11 +36,10 @@ BallType BallsManager::GetHitBallTypeByPlayerIndex(int32_t index) {
   if (stage == BallSchedule::BlackBallEnter && std::ranges::find(blackList, index) != blackList.end()) {
     return BallType::BlackBall;
   }
-  // The first id of the match is always the local player's; with no participants set yet it
-  // is still the local id.
-  const auto ids = MatchManager::GetInstance()->PlayerIDs();
-  const int32_t localID = ids.empty() ? GameDataManager::GetPlayerID() : ids[0];
-  return index == localID ? TopPelletManagement::GetLeftType() : TopPelletManagement::GetRightType();
+  // The left group is the local player's (the match lists him first, and with no participants
+  // set yet the local id still stands), so no list of the match's ids is needed.
+  return index == GameDataManager::GetPlayerID() ? TopPelletManagement::GetLeftType()
+                                                 : TopPelletManagement::GetRightType();
 }
 
 BallsManager::BallList& BallsManager::Balls() {

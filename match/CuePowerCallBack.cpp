@@ -9,24 +9,17 @@ using Reg::AppEventType;
 using Reg::Callback;
 using Reg::EventDistribute;
 
-namespace {
-constexpr AppEventType kPullEvents[] = {AppEventType::CUE_MOUSE_DOWN, AppEventType::CUE_MOUSE_UP,
-                                        AppEventType::CUE_MOUSE_STAY};
-}  // namespace
-
 void CuePowerCallBack::Awake() {
   curAni = GetComponent<Engine::Animation>();
   scrollRect_ = GetComponent<Engine::ScrollRect>();
 }
 
 void CuePowerCallBack::OnEnable() {
-  for (AppEventType type : kPullEvents) EventDistribute::AddLintener(type, Callback::Create(this, &CuePowerCallBack::OnPullEvent));
   EventDistribute::AddLintener(AppEventType::CUE_ENTER, Callback::Create(this, &CuePowerCallBack::OnCueEnter));
   EventDistribute::AddLintener(AppEventType::CUE_EXIT, Callback::Create(this, &CuePowerCallBack::OnCueExit));
 }
 
 void CuePowerCallBack::OnDisable() {
-  for (AppEventType type : kPullEvents) EventDistribute::RemoveLister(type, Callback::Create(this, &CuePowerCallBack::OnPullEvent));
   EventDistribute::RemoveLister(AppEventType::CUE_ENTER, Callback::Create(this, &CuePowerCallBack::OnCueEnter));
   EventDistribute::RemoveLister(AppEventType::CUE_EXIT, Callback::Create(this, &CuePowerCallBack::OnCueExit));
 }

@@ -20,8 +20,6 @@ class CuePowerCallBack : public Engine::Component {
 
   void OnCueEnter(const Reg::AppEvent& evt);
   void OnCueExit(const Reg::AppEvent& evt);
-  /// The pull events pass by; the slider needs nothing from them.
-  void OnPullEvent(const Reg::AppEvent&) {}
 
  private:
   Engine::Ref<Engine::Animation> curAni;

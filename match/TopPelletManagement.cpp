@@ -116,14 +116,15 @@ void TopPelletManagement::MatchPlayersToUIMsa(const Reg::AppEvent& evt) {
     EventDistribute::DisposeEvent(AppEventType::CUE_ENTER);
     const RoomBallModels noRack;
     const RoomBallModels& records = rack ? *rack : noRack;
-    if (left && right && left->IsLocal()) {
-      left->SetItemInitBalls(group, records);
-      right->SetItemInitBalls(BallsManager::OtherNums(group));
-      _userType = group;
-    } else if (left && right) {
-      right->SetItemInitBalls(group, records);
-      left->SetItemInitBalls(BallsManager::OtherNums(group));
-      _userType = BallsManager::OtherNums(group);
+    if (left && right) {
+      // The room's group goes to the left panel when its player is the local one, otherwise to
+      // the right panel; the other panel takes the other group.
+      const bool leftGets = left->IsLocal();
+      BallView* gets = leftGets ? static_cast<BallView*>(left) : right;
+      BallView* other = leftGets ? static_cast<BallView*>(right) : left;
+      gets->SetItemInitBalls(group, records);
+      other->SetItemInitBalls(BallsManager::OtherNums(group));
+      _userType = leftGets ? group : BallsManager::OtherNums(group);
     }
   } else if (nowColor == static_cast<int32_t>(BallType::SmallBall | BallType::BigBall)) {
     curBallSchedule = BallSchedule::SelectBallType;

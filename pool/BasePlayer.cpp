@@ -13,6 +13,8 @@
 #include "pool/WhiteBall.h"
 
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace BallPoolCore::Pool {
 
@@ -40,6 +42,45 @@ glm::vec3 FlatTowards(const Ball& ball, glm::vec3 point) {
   glm::vec3 v = point - centre;
   v.y = 0.0f;
   return v;
+}
+
+/// A pocket for a ball, with what the shot finder needs next: the ghost-ball point and the cue
+/// ball's probe towards it (already made to check the cue ball reaches the ball).
+struct PocketChoice {
+  PocketTrigger* pocket = nullptr;
+  glm::vec3 ghost{0.0f};
+  std::optional<Engine::RaycastHit> whiteHit;
+};
+
+/// FindPocket's rule (see there), keeping the winner's ghost point and cue-ball probe.
+PocketChoice ChoosePocket(const BasePoolCue& cue, const WhiteBall& white, const Ball& b) {
+  auto* table = TableManager::GetInstance();
+  PocketChoice best;
+  if (!table) return best;
+  float bestDistance = std::numeric_limits<float>::max();
+  const glm::vec3 centre = b.GetTransform().Position();
+  const glm::vec3 whiteCentre = white.GetTransform().Position();
+  const glm::vec3 w = centre - whiteCentre;
+  for (const auto& ref : table->Pockets()) {
+    PocketTrigger* q = ref.Get();
+    if (!q) continue;
+    const glm::vec3 v = FlatTowards(b, q->GetPosition());
+    if (glm::dot(w, v) < 0.1f) continue;
+    // Only a ball on the way blocks the pot. A probe that hits nothing has left the table
+    // through the pocket's mouth (the cushions close the table everywhere else), so the way
+    // is clear: rejecting it would turn down every clean pot and keep only lines that clip a
+    // cushion's jaw.
+    if (HitsBallTag(Probe(cue, b, v))) continue;
+    const glm::vec3 ghost = centre + Engine::Math::SafeNormalize(v) * (-2.0f * b.ScaledRadius());
+    auto whiteHit = Probe(cue, white, ghost - whiteCentre);
+    if (!HitsBall(whiteHit, b)) continue;
+    const float d = glm::distance(centre, q->GetTransform().Position());
+    if (d < bestDistance) {
+      best = {q, ghost, std::move(whiteHit)};
+      bestDistance = d;
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -86,17 +127,13 @@ glm::vec3 BasePlayer::FindBall(int playerID, BasePoolCue& cue, Ball*& ball, Pock
   for (const auto& ref : table->Balls()) {
     Ball* b = ref.Get();
     if (!b || !MaskContains(mask, b->Ball_Type())) continue;
-    PocketTrigger* p = FindPocket(cue, *b);
-    if (!p) continue;
-    const glm::vec3 dir = FlatTowards(*b, p->GetPosition());
-    const glm::vec3 aim = b->GetTransform().Position() + Engine::Math::SafeNormalize(dir) * (-2.0f * b->ScaledRadius());
-    if (HitsBallTag(Probe(cue, *white, aim - whiteCentre))) {
-      ball = b;
-      pocketTrigger = p;
-      const glm::vec3 shot = aim - whiteCentre;
-      powerScale = AutoForce(cue, *b, &shot);
-      return aim;
-    }
+    const PocketChoice choice = ChoosePocket(cue, *white, *b);
+    if (!choice.pocket || !HitsBallTag(choice.whiteHit)) continue;
+    ball = b;
+    pocketTrigger = choice.pocket;
+    const glm::vec3 shot = choice.ghost - whiteCentre;
+    powerScale = AutoForce(cue, *b, &shot);
+    return choice.ghost;
   }
   for (const auto& ref : table->Balls()) {
     Ball* b = ref.Get();
@@ -112,30 +149,7 @@ PocketTrigger* BasePlayer::FindPocket(BasePoolCue& cue, Ball& b) {
   auto* table = TableManager::GetInstance();
   WhiteBall* white = table ? table->WhiteBall() : nullptr;
   if (!table || !white) return nullptr;
-  PocketTrigger* best = nullptr;
-  float bestDistance = std::numeric_limits<float>::max();
-  const glm::vec3 centre = b.GetTransform().Position();
-  const glm::vec3 whiteCentre = white->GetTransform().Position();
-  const glm::vec3 w = centre - whiteCentre;
-  for (const auto& ref : table->Pockets()) {
-    PocketTrigger* q = ref.Get();
-    if (!q) continue;
-    const glm::vec3 v = FlatTowards(b, q->GetPosition());
-    if (glm::dot(w, v) < 0.1f) continue;
-    // Only a ball on the way blocks the pot. A probe that hits nothing has left the table
-    // through the pocket's mouth (the cushions close the table everywhere else), so the way
-    // is clear: rejecting it would turn down every clean pot and keep only lines that clip a
-    // cushion's jaw.
-    if (HitsBallTag(Probe(cue, b, v))) continue;
-    const glm::vec3 ghost = centre + Engine::Math::SafeNormalize(v) * (-2.0f * b.ScaledRadius());
-    if (!HitsBall(Probe(cue, *white, ghost - whiteCentre), b)) continue;
-    const float d = glm::distance(centre, q->GetTransform().Position());
-    if (d < bestDistance) {
-      best = q;
-      bestDistance = d;
-    }
-  }
-  return best;
+  return ChoosePocket(cue, *white, b).pocket;
 }
 
 float BasePlayer::AutoForce(BasePoolCue& cue, Ball& b, const glm::vec3* whiteTargetVec) {

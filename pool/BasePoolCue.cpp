@@ -255,7 +255,6 @@ void BasePoolCue::HandleRotate() {
     if (MaskContains(HitBallType, hitBall->Ball_Type())) {
       if (out) out->SetEnabled(true);
       if (whiteLine) whiteLine->SetEnabled(true);
-      if (marker) marker->color = kWhite;
     } else if (marker) {
       marker->color = kRed;
     }

@@ -86,7 +86,6 @@ void CoreBallPoolManager::ClearWallHit() {
 void CoreBallPoolManager::Awake() {
   if (IsAwake()) return;
   SceneSingleton::Awake();
-  GameOverCommand::Ensure();
   // The match flow switches the controller on when a game is to begin.
   GetGameObject()->SetActive(false);
 }

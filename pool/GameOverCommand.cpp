@@ -5,19 +5,14 @@
 #include "framework/debugconsole/DebugConsole.h"
 #include "pool/CoreBallPoolManager.h"
 
+#include <memory>
+
 namespace BallPoolCore {
 
 namespace {
-std::shared_ptr<Vorel::DebugConsole::Command>& Slot() {
-  static std::shared_ptr<Vorel::DebugConsole::Command> command;
-  return command;
-}
-}  // namespace
-
-void GameOverCommand::Ensure() {
+std::shared_ptr<Vorel::DebugConsole::Command> Build() {
   using Vorel::DebugConsole::CommandArg;
   using Vorel::DebugConsole::CommandArgType;
-  if (Slot()) return;
   auto command = std::make_shared<Vorel::DebugConsole::Command>();
   command->title = "完成游戏";
   auto selfWins = std::make_shared<CommandArg>(0, "自己获胜", CommandArgType::Choice);
@@ -40,15 +35,14 @@ void GameOverCommand::Ensure() {
     controller->GameOver(winner);
   };
   command->args = {selfWins, send};
-  Slot() = command;
+  return command;
 }
+}  // namespace
 
 void GameOverCommand::AddToConsole() {
-  Ensure();
+  static const std::shared_ptr<Vorel::DebugConsole::Command> command = Build();
   auto& console = Vorel::DebugConsole::DebugConsole::Ins();
-  if (!console.ContainsCommand(Slot())) console.AddCommand(Slot());
+  if (!console.ContainsCommand(command)) console.AddCommand(command);
 }
-
-std::shared_ptr<Vorel::DebugConsole::Command> GameOverCommand::Get() { return Slot(); }
 
 }  // namespace BallPoolCore

@@ -104,27 +104,27 @@ void HumanPlayer::RotateBall() {
     }
   }
 
+  if (!dragging) return;
+  BasePoolCue* cue = Cue.Get();
+  if (!cue) return;
+
   glm::vec2 ball{0.0f};
   Engine::Camera* camera = Engine::Camera::Main();
   if (camera && table && table->WhiteBall()) ball = glm::vec2(camera->WorldToScreenPoint(table->WhiteBall()->GetTransform().Position()));
   const float falloff = std::pow(1.0f - glm::distance(cur, ball) / screenDiagonal, 3.0f);
-  if (!dragging) return;
-
-  if (BasePoolCue* cue = Cue.Get()) {
-    const float t = GameDataManager::GetSensitityValue() ? 0.5f : 0.2f;
-    const float speed = rotationSpeedMin + (rotationSpeedMax - rotationSpeedMin) * t;
-    const float dx = cur.x - prev.x;
-    const float dy = cur.y - prev.y;
-    const float sx = cur.y < ball.y ? -dx : dx;
-    const float sy = cur.x > ball.x ? -dy : dy;
-    const float gate = std::clamp(moved / 25.0f, 0.0f, 1.0f);
-    const float width = static_cast<float>(Engine::Screen::Width());
-    const float height = static_cast<float>(Engine::Screen::Height());
-    const float yaw = static_cast<float>(Engine::Time::DeltaTime()) * speed *
-                      ((sx / width + sy / height) * falloff * gate);
-    cue->GetTransform().Rotate(Engine::Math::Up, yaw, Engine::Space::Self);
-    cue->HandleRotate();
-  }
+  const float t = GameDataManager::GetSensitityValue() ? 0.5f : 0.2f;
+  const float speed = rotationSpeedMin + (rotationSpeedMax - rotationSpeedMin) * t;
+  const float dx = cur.x - prev.x;
+  const float dy = cur.y - prev.y;
+  const float sx = cur.y < ball.y ? -dx : dx;
+  const float sy = cur.x > ball.x ? -dy : dy;
+  const float gate = std::clamp(moved / 25.0f, 0.0f, 1.0f);
+  const float width = static_cast<float>(Engine::Screen::Width());
+  const float height = static_cast<float>(Engine::Screen::Height());
+  const float yaw = static_cast<float>(Engine::Time::DeltaTime()) * speed *
+                    ((sx / width + sy / height) * falloff * gate);
+  cue->GetTransform().Rotate(Engine::Math::Up, yaw, Engine::Space::Self);
+  cue->HandleRotate();
 }
 
 }  // namespace BallPoolCore::Pool

@@ -14,8 +14,6 @@
 #include "pool/Constraint.h"
 #include "pool/CoreBallPoolManager.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 
 namespace BallPoolCore::Pool {
@@ -65,7 +63,7 @@ void WhiteBall::FireThis(const glm::vec3& vec, const glm::vec2& torque) {
   // shot's direction; side spin turns it about the vertical.
   const glm::vec3 across = right * torque.y;
   _torque = glm::vec3(across.x, torque.x, across.z);
-  Engine::Log().debug("torque {}", fmt::format("({:.5f}, {:.5f}, {:.5f})", _torque.x, _torque.y, _torque.z));
+  Engine::Log().debug("torque ({:.5f}, {:.5f}, {:.5f})", _torque.x, _torque.y, _torque.z);
 
   if (auto* constraint = _constraint.Get()) constraint->zAxis.x = -constraint->zAxis.y;
   whiteBallHitBall = false;

@@ -11,6 +11,13 @@ void WriteBall(Json& j, const RoomBallModel& m) {
 }
 }  // namespace
 
+RoomBallModels RackRecords() {
+  RoomBallModels rack;
+  for (int32_t i = 1; i <= 15; ++i) rack.push_back(std::make_shared<RoomBallModel>(RoomBallModel{i, false, {}, {}}));
+  rack.push_back(std::make_shared<RoomBallModel>(RoomBallModel{-1, false, {}, {}}));
+  return rack;
+}
+
 RoomBallModels RackWithOnly(const std::vector<std::pair<int32_t, glm::vec2>>& onTable, float height) {
   RoomBallModels rack;
   for (int32_t i = 1; i <= 15; ++i) {

@@ -42,6 +42,10 @@ struct RoomBallModel {
 
 using RoomBallModels = std::vector<std::shared_ptr<RoomBallModel>>;
 
+/// The 16 records of a rack in their order (balls 1 to 15, then the cue ball), every other
+/// field at its default: for TableManager::ResetRoomBallModels to fill in from a table.
+RoomBallModels RackRecords();
+
 /// The records of balls 1 to 15 for a hand-made table: the listed balls on the table at
 /// (x, height, z) from their (x, z), every other ball pocketed. No cue ball record.
 RoomBallModels RackWithOnly(const std::vector<std::pair<int32_t, glm::vec2>>& onTable, float height);

@@ -126,9 +126,9 @@ GameObject* Scene::AddRoot(std::shared_ptr<GameObject> object) {
   }
   roots_.push_back(object);
   raw->SetSceneRecursive(this);
-  if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->HierarchyChanged();
   const bool isActive = raw->InLoadedScene() && raw->ActiveInHierarchy();
   if (Runtime* runtime = Runtime::CurrentOrNull()) {
+    runtime->HierarchyChanged();
     if (!wasActive && isActive) runtime->OnBecameActive(*raw);
     if (wasActive && !isActive) runtime->OnBecameInactive(*raw);
   }

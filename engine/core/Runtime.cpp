@@ -6,6 +6,7 @@
 #include "engine/prefs/Preferences.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 
 namespace Engine {
@@ -121,22 +122,20 @@ void Runtime::Frame(double realSeconds) {
 }
 
 namespace {
-void CollectActiveIn(const GameObject& object, std::vector<Component*>& out) {
+// Depth first, in tree order: each enabled component of an active object joins the list of
+// every frame hook it implements.
+void CollectHooks(const GameObject& object, std::vector<Component*> (&lists)[3]) {
   if (!object.ActiveSelf()) return;
   for (const auto& c : object.Components()) {
-    if (c->Enabled()) out.push_back(c.get());
+    if (!c->Enabled()) continue;
+    const uint32_t hooks = c->FrameHooks();
+    for (size_t i = 0; i < std::size(lists); ++i) {
+      if (hooks & (1u << i)) lists[i].push_back(c.get());
+    }
   }
-  for (const auto& child : object.Children()) CollectActiveIn(*child, out);
+  for (const auto& child : object.Children()) CollectHooks(*child, lists);
 }
 }  // namespace
-
-void Runtime::CollectActive(std::vector<Component*>& out) {
-  out.clear();
-  // Depth-first over the active scene, then the persistent one, in tree order.
-  for (auto* scene : {activeScene_.get(), persistentScene_.get()}) {
-    for (const auto& root : scene->roots_) CollectActiveIn(*root, out);
-  }
-}
 
 void Runtime::RunHook(void (Component::*hook)(), const char* hookName, uint32_t mask) {
   // The lists are rebuilt only when the trees changed. Hooks may add, move or destroy objects:
@@ -144,20 +143,15 @@ void Runtime::RunHook(void (Component::*hook)(), const char* hookName, uint32_t 
   // frame, so the pointers stay valid; each component is re-checked before its call (OnDisable
   // clears enableCalled_).
   if (hookListsVersion_ != hierarchyVersion_) {
-    std::vector<Component*> active;
-    CollectActive(active);
     for (auto& list : hookLists_) list.clear();
-    for (Component* c : active) {
-      const uint32_t hooks = c->FrameHooks();
-      if (hooks & Component::kFixedUpdate) hookLists_[0].push_back(c);
-      if (hooks & Component::kUpdate) hookLists_[1].push_back(c);
-      if (hooks & Component::kLateUpdate) hookLists_[2].push_back(c);
+    // The active scene, then the persistent one.
+    for (auto* scene : {activeScene_.get(), persistentScene_.get()}) {
+      for (const auto& root : scene->roots_) CollectHooks(*root, hookLists_);
     }
     hookListsVersion_ = hierarchyVersion_;
   }
-  const int index = mask == Component::kFixedUpdate ? 0 : (mask == Component::kUpdate ? 1 : 2);
   // Safe to walk in place: the lists are rebuilt only above, never while hooks run.
-  const std::vector<Component*>& list = hookLists_[index];
+  const std::vector<Component*>& list = hookLists_[std::countr_zero(mask)];
   for (size_t i = 0; i < list.size(); ++i) {
     Component* c = list[i];
     if (!c->started_ || !c->enableCalled_ || c->IsDestroyed()) continue;

@@ -80,6 +80,21 @@ class Runtime {
     }
     return nullptr;
   }
+  /// The system of type T, made from `args` and added on first use.
+  template <class T, class... Args>
+  T& GetOrAddSystem(Args&&... args) {
+    if (T* existing = GetSystem<T>()) return *existing;
+    auto system = std::make_shared<T>(std::forward<Args>(args)...);
+    T& added = *system;
+    AddSystem(std::move(system));
+    return added;
+  }
+  /// The system of type T of the current runtime; null with no runtime or no such system.
+  template <class T>
+  static T* FindSystem() {
+    Runtime* runtime = CurrentOrNull();
+    return runtime ? runtime->GetSystem<T>() : nullptr;
+  }
 
   // ----- Time -----
   /// Game seconds of the current frame (fixed step length inside fixed steps).
@@ -168,7 +183,6 @@ class Runtime {
   GameObject* FindFirst(const std::function<bool(const GameObject&)>& match);
   void ForEachSystem(const char* what, const std::function<void(System&)>& call);
   void RunHook(void (Component::*hook)(), const char* hookName, uint32_t mask);
-  void CollectActive(std::vector<Component*>& out);
   void FlushDestruction();
   void DestroyNow(GameObject& object);
   void DestroyNow(Component& component);
@@ -202,7 +216,8 @@ class Runtime {
     double due;
   };
   std::vector<DelayedDestroy> delayedDestroy_;
-  std::vector<Component*> hookLists_[3];  // enabled components per frame hook, in tree order, cached
+  // Enabled components per frame hook (list i for hook bit i), in tree order, cached.
+  std::vector<Component*> hookLists_[3];
   uint64_t hierarchyVersion_ = 1;
   uint64_t hookListsVersion_ = 0;
 

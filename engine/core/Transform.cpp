@@ -29,6 +29,11 @@ glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWor
 
 namespace {
 uint64_t g_transformChanges = 0;
+
+// A zero scale flattens an axis: whatever lay along it maps back to 0.
+glm::vec3 DivideOrZero(const glm::vec3& v, const glm::vec3& by) {
+  return {by.x != 0 ? v.x / by.x : 0.0f, by.y != 0 ? v.y / by.y : 0.0f, by.z != 0 ? v.z / by.z : 0.0f};
+}
 }  // namespace
 
 uint64_t Transform::ChangeCount() { return g_transformChanges; }
@@ -42,7 +47,7 @@ void Transform::Invalidate() {
 
 // World values compose position, rotation and scale down the parent chain, which is exact as
 // long as no parent combines a non-uniform scale with a rotation of its child (shear); the
-// matrices below stay exact in every case.
+// matrices of LocalToWorldMatrix stay exact in every case.
 void Transform::UpdateWorld() const {
   if (worldValid_) return;
   if (const Transform* parent = Parent()) {
@@ -65,10 +70,7 @@ glm::vec3 Transform::Position() const {
 
 void Transform::SetPosition(const glm::vec3& p) {
   if (const Transform* parent = Parent()) {
-    const glm::vec3 scale = parent->LossyScale();
-    const glm::vec3 unscaled = glm::inverse(parent->Rotation()) * (p - parent->Position());
-    localPosition_ = glm::vec3(scale.x != 0 ? unscaled.x / scale.x : 0.0f, scale.y != 0 ? unscaled.y / scale.y : 0.0f,
-                               scale.z != 0 ? unscaled.z / scale.z : 0.0f);
+    localPosition_ = parent->InverseTransformPoint(p);
   } else {
     localPosition_ = p;
   }
@@ -106,10 +108,7 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-  const glm::vec3 scale = LossyScale();
-  const glm::vec3 unscaled = glm::inverse(Rotation()) * (world - Position());
-  return {scale.x != 0 ? unscaled.x / scale.x : 0.0f, scale.y != 0 ? unscaled.y / scale.y : 0.0f,
-          scale.z != 0 ? unscaled.z / scale.z : 0.0f};
+  return DivideOrZero(glm::inverse(Rotation()) * (world - Position()), LossyScale());
 }
 
 glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
@@ -200,11 +199,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (worldPositionStays) {
     SetPosition(worldPosition);
     SetRotation(worldRotation);
-    const glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1.0f);
-    localScale_ = glm::vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0.0f,
-                            parentScale.y != 0 ? worldScale.y / parentScale.y : 0.0f,
-                            parentScale.z != 0 ? worldScale.z / parentScale.z : 0.0f);
-    Invalidate();
+    SetLocalScale(DivideOrZero(worldScale, parent ? parent->LossyScale() : glm::vec3(1.0f)));
   }
 
   const bool isActive = newScene && newScene->IsLoaded() && self.ActiveInHierarchy();

@@ -99,31 +99,7 @@ bool InputState::GetKey(Key key) const { return Contains(keysHeld_, key); }
 bool InputState::GetKeyDown(Key key) const { return Contains(keysDown_, key); }
 bool InputState::GetKeyUp(Key key) const { return Contains(keysUp_, key); }
 
-bool InputState::AnyPointerDown() const {
-  if (std::any_of(std::begin(down_), std::end(down_), [](bool b) { return b; })) return true;
-  return std::any_of(touches_.begin(), touches_.end(), [](const Touch& t) { return t.phase == TouchPhase::Began; });
-}
-
-InputSystem& InputSystem::Get() {
-  Runtime& runtime = Runtime::Current();
-  if (auto* existing = runtime.GetSystem<InputSystem>()) return *existing;
-  auto system = std::make_shared<InputSystem>();
-  runtime.AddSystem(system);
-  return *system;
-}
-
-namespace Screen {
-namespace {
-int g_width = kReferenceWidth;
-int g_height = kReferenceHeight;
-}  // namespace
-int Width() { return g_width; }
-int Height() { return g_height; }
-void SetSize(int width, int height) {
-  g_width = width;
-  g_height = height;
-}
-}  // namespace Screen
+InputSystem& InputSystem::Get() { return Runtime::Current().GetOrAddSystem<InputSystem>(); }
 
 namespace Input {
 InputState& State() { return InputSystem::Get().State(); }

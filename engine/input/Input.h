@@ -49,8 +49,6 @@ class InputState {
   bool GetKeyUp(Key key) const;
   /// Text typed during the last frame.
   const std::string& InputString() const { return text_; }
-  /// True when any pointer button or touch went down this frame.
-  bool AnyPointerDown() const;
 
  private:
   static constexpr int kButtons = 3;
@@ -70,9 +68,8 @@ class InputState {
 namespace Screen {
 inline constexpr int kReferenceWidth = 1280;
 inline constexpr int kReferenceHeight = 720;
-int Width();
-int Height();
-void SetSize(int width, int height);
+inline int Width() { return kReferenceWidth; }
+inline int Height() { return kReferenceHeight; }
 }  // namespace Screen
 
 /// Reads the current runtime's input state (see InputSystem).

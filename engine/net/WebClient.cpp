@@ -42,7 +42,6 @@ std::string WebResponse::Describe() const {
   if (!done) return "not finished";
   if (cancelled) return error.empty() ? "cancelled" : error;
   if (curlCode != 0) return fmt::format("{} (curl code {})", error, curlCode);
-  if (status >= 400) return fmt::format("HTTP {}", status);
   return status > 0 ? fmt::format("HTTP {}", status) : "ok";
 }
 
@@ -235,19 +234,9 @@ WebClient::~WebClient() {
   if (impl_->multi) curl_multi_cleanup(impl_->multi);
 }
 
-WebClient& WebClient::Get() {
-  Runtime& runtime = Runtime::Current();
-  if (auto* existing = runtime.GetSystem<WebClient>()) return *existing;
-  auto client = std::make_shared<WebClient>();
-  WebClient& ref = *client;
-  runtime.AddSystem(std::move(client));
-  return ref;
-}
+WebClient& WebClient::Get() { return Runtime::Current().GetOrAddSystem<WebClient>(); }
 
-WebClient* WebClient::Find() {
-  Runtime* runtime = Runtime::CurrentOrNull();
-  return runtime ? runtime->GetSystem<WebClient>() : nullptr;
-}
+WebClient* WebClient::Find() { return Runtime::FindSystem<WebClient>(); }
 
 bool WebClient::Send(const std::shared_ptr<WebRequest>& request, Callback onDone, const Object* owner) {
   if (!request) return false;

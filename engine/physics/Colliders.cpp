@@ -5,10 +5,8 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace Engine {
-
 
 void Collider::SetTrigger(bool trigger) {
   isTrigger_ = trigger;

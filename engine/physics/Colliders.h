@@ -10,10 +10,10 @@
 namespace Engine {
 
 class Rigidbody;
-class PhysicsScene;
 
-/// Surface properties of a collider. Combined per contact: bounciness by the larger value,
-/// friction by the product's square root (so a frictionless ball slides on any felt).
+/// Surface properties of a collider. Combined per contact: bounciness by the world's rule (the
+/// average by default), friction on the felt by the lowest value (so a frictionless ball slides
+/// on any felt).
 struct PhysicMaterial {
   float bounciness = 0.0f;
   float dynamicFriction = 0.6f;

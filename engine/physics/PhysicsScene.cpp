@@ -1,7 +1,6 @@
 #include "engine/physics/PhysicsScene.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/physics/Colliders.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
@@ -13,10 +12,9 @@ namespace Engine {
 namespace {
 
 glm::dvec3 D(const glm::vec3& v) { return glm::dvec3(v); }
-glm::dquat D(const glm::quat& q) { return glm::dquat(q.w, q.x, q.y, q.z); }
+glm::dquat D(const glm::quat& q) { return glm::dquat(q); }
 glm::vec3 F(const glm::dvec3& v) { return glm::vec3(v); }
-glm::quat F(const glm::dquat& q) { return glm::quat(static_cast<float>(q.w), static_cast<float>(q.x),
-                                                   static_cast<float>(q.y), static_cast<float>(q.z)); }
+glm::quat F(const glm::dquat& q) { return glm::quat(q); }
 
 Physics::Material ToWorld(const PhysicMaterial* m) {
   Physics::Material out;
@@ -35,18 +33,9 @@ uint32_t LayerOf(const Component& c) {
 
 }  // namespace
 
-PhysicsScene& PhysicsScene::Get() {
-  Runtime& runtime = Runtime::Current();
-  if (auto* existing = runtime.GetSystem<PhysicsScene>()) return *existing;
-  auto scene = std::make_shared<PhysicsScene>();
-  runtime.AddSystem(scene);
-  return *scene;
-}
+PhysicsScene& PhysicsScene::Get() { return Runtime::Current().GetOrAddSystem<PhysicsScene>(); }
 
-PhysicsScene* PhysicsScene::Find() {
-  Runtime* runtime = Runtime::CurrentOrNull();
-  return runtime ? runtime->GetSystem<PhysicsScene>() : nullptr;
-}
+PhysicsScene* PhysicsScene::Find() { return Runtime::FindSystem<PhysicsScene>(); }
 
 Physics::BodyDef PhysicsScene::DefFor(Collider& collider) const {
   Physics::BodyDef def;
@@ -216,25 +205,24 @@ void PhysicsScene::SyncOut() {
 
 namespace {
 
-void SendCollision(Collider& self, Collider& other, const Collision& collision) {
+// Calls `hook` on every active component of the collider's object.
+template <class Call>
+void Send(Collider& self, const char* hook, const Call& call) {
   GameObject* object = self.GetGameObject();
   if (!object) return;
   const auto components = object->Components();
   for (const auto& c : components) {
     if (!c->IsActiveAndEnabled()) continue;
-    Guarded(object->Name(), "OnCollisionEnter", [&] { c->OnCollisionEnter(collision); });
+    Guarded(object->Name(), hook, [&] { call(*c); });
   }
-  (void)other;
+}
+
+void SendCollision(Collider& self, const Collision& collision) {
+  Send(self, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(collision); });
 }
 
 void SendTrigger(Collider& self, Collider& other) {
-  GameObject* object = self.GetGameObject();
-  if (!object) return;
-  const auto components = object->Components();
-  for (const auto& c : components) {
-    if (!c->IsActiveAndEnabled()) continue;
-    Guarded(object->Name(), "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
-  }
+  Send(self, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(other); });
 }
 
 }  // namespace
@@ -252,8 +240,8 @@ void PhysicsScene::Deliver() {
     const glm::vec3 relative = normal * static_cast<float>(event.normalSpeed);
     Collision forA{b, b->GetGameObject(), {{point, normal}}, relative};
     Collision forB{a, a->GetGameObject(), {{point, -normal}}, -relative};
-    SendCollision(*a, *b, forA);
-    if (ColliderOf(event.userDataB) == b) SendCollision(*b, *a, forB);
+    SendCollision(*a, forA);
+    if (ColliderOf(event.userDataB) == b) SendCollision(*b, forB);
   }
   for (const auto& event : triggers) {
     Collider* trigger = ColliderOf(event.triggerUserData);

@@ -12,6 +12,12 @@ namespace {
 
 glm::dvec3 D(const glm::vec3& v) { return glm::dvec3(v); }
 
+/// The fixed step forces are spread over: the current runtime's, or the default one.
+double FixedStep() {
+  Runtime* runtime = Runtime::CurrentOrNull();
+  return runtime ? runtime->FixedDeltaTime() : RuntimeOptions{}.fixedDeltaTime;
+}
+
 /// The body carrying this rigidbody's motion, or a null id.
 Physics::BodyId BodyFor(const Rigidbody& rb, PhysicsScene*& scene) {
   scene = PhysicsScene::Find();
@@ -89,7 +95,7 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& angularVelocity) {
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
   if (isKinematic_) return;
-  const double dt = Runtime::CurrentOrNull() ? Runtime::Current().FixedDeltaTime() : 0.02;
+  const double dt = FixedStep();
   glm::dvec3 impulse = D(force);
   switch (mode) {
     case ForceMode::Force:
@@ -118,7 +124,7 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
   PhysicsScene* scene = nullptr;
   const auto body = BodyFor(*this, scene);
   if (body.IsNull()) return;  // spin needs the shape's inertia: only bodies in the simulation take it
-  const double dt = Runtime::CurrentOrNull() ? Runtime::Current().FixedDeltaTime() : 0.02;
+  const double dt = FixedStep();
   glm::dvec3 j = D(torque);
   switch (mode) {
     case ForceMode::Force:
@@ -148,7 +154,5 @@ glm::vec3 Rigidbody::Position() const { return GetTransform().Position(); }
 void Rigidbody::OnEnable() {
   if (auto* scene = PhysicsScene::Find()) scene->Refresh(*this);
 }
-
-void Rigidbody::OnDisable() {}
 
 }  // namespace Engine

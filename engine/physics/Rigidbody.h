@@ -49,7 +49,6 @@ class Rigidbody : public Component {
   glm::vec3 Position() const;
 
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   friend class PhysicsScene;

@@ -71,6 +71,16 @@ void RequireFinite(const glm::dvec3& v, const char* what) {
 void RequireNonNegative(double v, const char* what) {
   if (!(v >= 0.0) || !Finite(v)) Invalid(std::string(what) + " must be a finite value >= 0");
 }
+void RequirePositive(double v, const char* what) {
+  if (!(v > 0.0) || !Finite(v)) Invalid(std::string(what) + " must be > 0");
+}
+void RequireNonNegative(const glm::dvec3& v, const char* what) {
+  RequireFinite(v, what);
+  if (v.x < 0.0 || v.y < 0.0 || v.z < 0.0) Invalid(std::string(what) + " must be >= 0");
+}
+void CheckLayer(uint32_t layer) {
+  if (layer > 31) Invalid("layer must lie in 0..31");
+}
 void CheckMaterial(const Material& m) {
   if (!(m.bounciness >= 0.0 && m.bounciness <= 1.0)) Invalid("bounciness must lie in [0, 1]");
   RequireNonNegative(m.dynamicFriction, "dynamic friction");
@@ -80,6 +90,12 @@ glm::dquat CheckedRotation(const glm::dquat& q) {
   double len = glm::length(q);
   if (!(len > 0.0) || !Finite(len)) Invalid("rotation must be a finite, non-zero quaternion");
   return q / len;
+}
+
+// The direction gravity pulls away from, or zero without gravity.
+glm::dvec3 Up(const glm::dvec3& gravity) {
+  double g = glm::length(gravity);
+  return g > 0.0 ? -gravity / g : glm::dvec3(0.0);
 }
 
 double CombineValues(Combine rule, double a, double b) {
@@ -159,6 +175,10 @@ struct World::Body {
   bool kicked = false;  // scratch of KickResting
 
   bool Collides() const { return enabled && !trigger; }
+  bool SeenBy(const QueryFilter& filter, uint32_t index) const {
+    return alive && enabled && (!trigger || filter.includeTriggers) &&
+           ((filter.layerMask >> layer) & 1u) && BodyId{index, generation} != filter.ignore;
+  }
   double InvMass() const { return kinematic ? 0.0 : invMass; }
   glm::dmat3 InvInertiaWorld() const {
     if (kinematic) return glm::dmat3(0.0);
@@ -175,6 +195,15 @@ struct World::Body {
   }
   glm::dvec3 ToLocal(const glm::dvec3& world) const {
     return glm::transpose(basis) * (world - position);
+  }
+  /// The collider overlaps or touches the sphere.
+  bool Overlaps(const glm::dvec3& centre, double sphereRadius) const {
+    if (shape == ShapeType::Sphere) {
+      glm::dvec3 d = centre - position;
+      double reach = sphereRadius + radius;
+      return glm::dot(d, d) <= reach * reach;
+    }
+    return Detail::DistanceSquaredToBox(ToLocal(centre), half) <= sphereRadius * sphereRadius;
   }
   void DeriveInertia() {
     if (!customInertia) {
@@ -233,8 +262,7 @@ World::Body& World::Get(BodyId id) {
 }
 
 const World::Body& World::Get(BodyId id) const {
-  if (id.generation == 0 || id.index >= bodies_.size() || !bodies_[id.index].alive ||
-      bodies_[id.index].generation != id.generation) {
+  if (!IsValid(id)) {
     throw std::logic_error("Physics: stale or null body id (index " + std::to_string(id.index) +
                            ", generation " + std::to_string(id.generation) + ")");
   }
@@ -249,21 +277,18 @@ bool World::IsValid(BodyId id) const {
 }
 
 BodyId World::CreateBody(const BodyDef& def) {
-  if (def.shape == ShapeType::Sphere) {
-    if (!(def.radius > 0.0) || !Finite(def.radius)) Invalid("sphere radius must be > 0");
-  } else {
-    RequireFinite(def.halfExtents, "box half extents");
-    if (def.halfExtents.x < 0.0 || def.halfExtents.y < 0.0 || def.halfExtents.z < 0.0)
-      Invalid("box half extents must be >= 0");
-  }
+  if (def.shape == ShapeType::Sphere)
+    RequirePositive(def.radius, "sphere radius");
+  else
+    RequireNonNegative(def.halfExtents, "box half extents");
   RequireFinite(def.position, "position");
   RequireFinite(def.velocity, "velocity");
   RequireFinite(def.angularVelocity, "angular velocity");
-  if (!(def.mass > 0.0) || !Finite(def.mass)) Invalid("mass must be > 0");
+  RequirePositive(def.mass, "mass");
   RequireNonNegative(def.drag, "drag");
   RequireNonNegative(def.angularDrag, "angular drag");
   RequireNonNegative(def.maxAngularVelocity, "max angular velocity");
-  if (def.layer > 31) Invalid("layer must lie in 0..31");
+  CheckLayer(def.layer);
   CheckMaterial(def.material);
   glm::dquat rotation = CheckedRotation(def.rotation);
 
@@ -313,16 +338,17 @@ void World::DestroyBody(BodyId id) {
   Body& b = Get(id);
   ForgetBody(id.index);
   EraseIndex(b.shape == ShapeType::Sphere ? spheres_ : boxes_, id.index);
-  DropSupportOn(id.index);
+  Unsupport(id.index);
   b.alive = false;
   freeSlots_.push_back(id.index);
   --liveCount_;
 }
 
-void World::DropSupportOn(uint32_t box) {
-  if (bodies_[box].shape != ShapeType::Box) return;
+void World::Unsupport(uint32_t index) {
+  bodies_[index].support = -1;
+  if (bodies_[index].shape != ShapeType::Box) return;
   for (uint32_t i : spheres_)
-    if (bodies_[i].support == static_cast<int32_t>(box)) bodies_[i].support = -1;
+    if (bodies_[i].support == static_cast<int32_t>(index)) bodies_[i].support = -1;
 }
 
 void World::ForgetBody(uint32_t index) {
@@ -338,8 +364,7 @@ void World::SetPosition(BodyId id, const glm::dvec3& position) {
   RequireFinite(position, "position");
   Body& b = Get(id);
   b.position = position;
-  b.support = -1;
-  DropSupportOn(id.index);
+  Unsupport(id.index);
 }
 
 glm::dquat World::GetRotation(BodyId id) const { return Get(id).rotation; }
@@ -349,8 +374,7 @@ void World::SetRotation(BodyId id, const glm::dquat& rotation) {
   Body& b = Get(id);
   b.rotation = q;
   b.basis = glm::mat3_cast(q);
-  b.support = -1;
-  DropSupportOn(id.index);
+  Unsupport(id.index);
 }
 
 glm::dvec3 World::GetVelocity(BodyId id) const { return Get(id).velocity; }
@@ -382,7 +406,7 @@ void World::AddTorqueImpulse(BodyId id, const glm::dvec3& angularImpulse) {
 double World::GetMass(BodyId id) const { return Get(id).mass; }
 
 void World::SetMass(BodyId id, double mass) {
-  if (!(mass > 0.0) || !Finite(mass)) Invalid("mass must be > 0");
+  RequirePositive(mass, "mass");
   Body& b = Get(id);
   if (b.customInertia) b.inertia *= mass / b.mass;
   b.mass = mass;
@@ -393,9 +417,7 @@ void World::SetMass(BodyId id, double mass) {
 glm::dvec3 World::GetInertiaTensor(BodyId id) const { return Get(id).inertia; }
 
 void World::SetInertiaTensor(BodyId id, const glm::dvec3& principalMoments) {
-  RequireFinite(principalMoments, "inertia tensor");
-  if (principalMoments.x < 0.0 || principalMoments.y < 0.0 || principalMoments.z < 0.0)
-    Invalid("inertia tensor must be >= 0");
+  RequireNonNegative(principalMoments, "inertia tensor");
   Body& b = Get(id);
   b.customInertia = true;
   b.inertia = principalMoments;
@@ -433,8 +455,7 @@ void World::SetKinematic(BodyId id, bool kinematic) {
     b.angularVelocity = glm::dvec3(0.0);
   }
   b.kinematic = kinematic;
-  b.support = -1;
-  DropSupportOn(id.index);
+  Unsupport(id.index);
 }
 
 bool World::GetUseGravity(BodyId id) const { return Get(id).useGravity; }
@@ -450,8 +471,7 @@ void World::SetTrigger(BodyId id, bool trigger) {
   if (b.trigger == trigger) return;
   ForgetBody(id.index);
   b.trigger = trigger;
-  b.support = -1;
-  DropSupportOn(id.index);
+  Unsupport(id.index);
 }
 
 bool World::IsColliderEnabled(BodyId id) const { return Get(id).enabled; }
@@ -460,13 +480,12 @@ void World::SetColliderEnabled(BodyId id, bool enabled) {
   if (b.enabled == enabled) return;
   if (!enabled) ForgetBody(id.index);
   b.enabled = enabled;
-  b.support = -1;
-  DropSupportOn(id.index);
+  Unsupport(id.index);
 }
 
 uint32_t World::GetLayer(BodyId id) const { return Get(id).layer; }
 void World::SetLayer(BodyId id, uint32_t layer) {
-  if (layer > 31) Invalid("layer must lie in 0..31");
+  CheckLayer(layer);
   Get(id).layer = layer;
 }
 
@@ -483,22 +502,20 @@ double World::GetRadius(BodyId id) const { return Get(id).radius; }
 void World::SetRadius(BodyId id, double radius) {
   Body& b = Get(id);
   if (b.shape != ShapeType::Sphere) throw std::logic_error("Physics: SetRadius on a box");
-  if (!(radius > 0.0) || !Finite(radius)) Invalid("sphere radius must be > 0");
+  RequirePositive(radius, "sphere radius");
   b.radius = radius;
   b.DeriveInertia();
-  b.support = -1;
+  Unsupport(id.index);
 }
 
 glm::dvec3 World::GetHalfExtents(BodyId id) const { return Get(id).half; }
 void World::SetHalfExtents(BodyId id, const glm::dvec3& halfExtents) {
   Body& b = Get(id);
   if (b.shape != ShapeType::Box) throw std::logic_error("Physics: SetHalfExtents on a sphere");
-  RequireFinite(halfExtents, "box half extents");
-  if (halfExtents.x < 0.0 || halfExtents.y < 0.0 || halfExtents.z < 0.0)
-    Invalid("box half extents must be >= 0");
+  RequireNonNegative(halfExtents, "box half extents");
   b.half = halfExtents;
   b.DeriveInertia();
-  DropSupportOn(id.index);
+  Unsupport(id.index);
 }
 
 bool World::IsSupported(BodyId id) const { return Get(id).support >= 0; }
@@ -606,11 +623,11 @@ void World::Step(double dt) {
 // static box, not leaving it and arriving slower than the landing speed, loses its normal
 // velocity and is lifted out of the cloth if it sank into it.
 void World::UpdateSupport() {
-  double g = glm::length(def_.gravity);
-  glm::dvec3 up = g > 0.0 ? -def_.gravity / g : glm::dvec3(0.0);
+  glm::dvec3 up = Up(def_.gravity);
+  bool gravity = up != glm::dvec3(0.0);
   for (uint32_t i : spheres_) {
     Body& s = bodies_[i];
-    if (g <= 0.0 || s.kinematic || !s.Collides() || !s.useGravity) {
+    if (!gravity || s.kinematic || !s.Collides() || !s.useGravity) {
       s.support = -1;
       continue;
     }
@@ -654,18 +671,17 @@ void World::UpdateSupport() {
     if (found < 0) continue;
     const Body& box = bodies_[static_cast<uint32_t>(found)];
     s.supportNormal = normalFound;
+    glm::dvec3 surface = SurfacePoint(localFound, box.half, localNormalFound);
     double vn = glm::dot(s.velocity, normalFound);
     if (vn != 0.0) {
       if (vn < -kClosingSpeed && !Touching(i, static_cast<uint32_t>(found))) {
         MarkTouching(i, static_cast<uint32_t>(found));
-        glm::dvec3 surface = SurfacePoint(localFound, box.half, localNormalFound);
         contacts_.push_back(ContactEvent{IdOf(i), IdOf(static_cast<uint32_t>(found)),
                                          box.position + box.basis * surface, normalFound, -vn,
                                          s.userData, box.userData});
       }
       s.velocity -= normalFound * vn;
     }
-    glm::dvec3 surface = SurfacePoint(localFound, box.half, localNormalFound);
     double height = glm::dot(localFound - surface, localNormalFound);
     if (s.radius - height > 1e-12) {
       s.position = box.position + box.basis * (surface + localNormalFound * s.radius);
@@ -744,8 +760,15 @@ void World::FindContacts(bool lastResort) {
   gather(spheres_, sphereCandidates_);
   gather(boxes_, boxCandidates_);
   if (!anyMoving) return;
-  double g = glm::length(def_.gravity);
-  glm::dvec3 up = g > 0.0 ? -def_.gravity / g : glm::dvec3(0.0);
+  glm::dvec3 up = Up(def_.gravity);
+  auto pair = [&](uint32_t a, uint32_t b) {
+    Contact c;
+    c.a = a;
+    c.b = b;
+    c.restitution = CombineValues(def_.bounceCombine, bodies_[a].material.bounciness,
+                                  bodies_[b].material.bounciness);
+    return c;
+  };
 
   auto classify = [&](Contact& c, const glm::dvec3& pathGap) {
     double vn = NormalSpeed(c);
@@ -786,9 +809,7 @@ void World::FindContacts(bool lastResort) {
       double reach = A.radius + B.radius;
       double d2 = glm::dot(delta, delta);
       if (d2 <= (reach + kTouchGap) * (reach + kTouchGap)) {
-        Contact c;
-        c.a = i;
-        c.b = j;
+        Contact c = pair(i, j);
         double dist = std::sqrt(d2);
         if (dist > 0.0)
           c.normal = delta / dist;
@@ -798,8 +819,6 @@ void World::FindContacts(bool lastResort) {
           c.normal = glm::dvec3(1.0, 0.0, 0.0);
         c.point = A.position - c.normal * A.radius;
         c.gap = dist - reach;
-        c.restitution = CombineValues(def_.bounceCombine, A.material.bounciness,
-                                      B.material.bounciness);
         classify(c, path);
       } else {
         impactAt(Detail::FirstEntrySphere(delta, path, glm::dvec3(0.0), reach), i, j);
@@ -818,14 +837,10 @@ void World::FindContacts(bool lastResort) {
       glm::dvec3 path = A.end.displacement - B.end.displacement;
       if (A.support == static_cast<int32_t>(j)) {
         // The felt under a ball, as found when its support was checked for this interval.
-        Contact c;
-        c.a = i;
-        c.b = j;
+        Contact c = pair(i, j);
         c.normal = A.supportNormal;
         c.point = A.supportPoint;
         c.gap = A.supportGap;
-        c.restitution = CombineValues(def_.bounceCombine, A.material.bounciness,
-                                      B.material.bounciness);
         c.felt = true;
         classify(c, path);
         continue;
@@ -834,17 +849,9 @@ void World::FindContacts(bool lastResort) {
       double d2 = Detail::DistanceSquaredToBox(local, B.half);
       double reach = A.radius + kTouchGap;
       if (d2 <= reach * reach) {
-        Contact c;
-        c.a = i;
-        c.b = j;
-        glm::dvec3 localNormal = Detail::BoxNormalAt(local, B.half);
-        glm::dvec3 surface = SurfacePoint(local, B.half, localNormal);
-        c.normal = B.basis * localNormal;
-        c.point = B.position + B.basis * surface;
-        c.gap = glm::dot(local - surface, localNormal) - A.radius;
-        c.restitution = CombineValues(def_.bounceCombine, A.material.bounciness,
-                                      B.material.bounciness);
-        c.felt = g > 0.0 && B.kinematic && glm::dot(c.normal, up) >= kSupportCos;
+        Contact c = pair(i, j);
+        BoxContact(c, local);
+        c.felt = B.kinematic && glm::dot(c.normal, up) >= kSupportCos;
         classify(c, path);
       } else {
         glm::dvec3 localPath = glm::transpose(B.basis) * path;
@@ -870,14 +877,18 @@ void World::RefreshContact(Contact& c) const {
     c.gap = glm::dot(A.position - A.supportPoint, c.normal) - A.radius;
     c.point = A.position - c.normal * (A.radius + c.gap);
   } else {
-    glm::dvec3 local = B.ToLocal(A.position);
-    glm::dvec3 localNormal = Detail::BoxNormalAt(local, B.half);
-    glm::dvec3 surface = SurfacePoint(local, B.half, localNormal);
-    c.normal = B.basis * localNormal;
-    c.point = B.position + B.basis * surface;
-    c.gap = glm::dot(local - surface, localNormal) - A.radius;
+    BoxContact(c, B.ToLocal(A.position));
   }
-  c.restitution = CombineValues(def_.bounceCombine, A.material.bounciness, B.material.bounciness);
+}
+
+void World::BoxContact(Contact& c, const glm::dvec3& local) const {
+  const Body& A = bodies_[c.a];
+  const Body& B = bodies_[c.b];
+  glm::dvec3 localNormal = Detail::BoxNormalAt(local, B.half);
+  glm::dvec3 surface = SurfacePoint(local, B.half, localNormal);
+  c.normal = B.basis * localNormal;
+  c.point = B.position + B.basis * surface;
+  c.gap = glm::dot(local - surface, localNormal) - A.radius;
 }
 
 double World::NormalSpeed(const Contact& c) const {
@@ -910,14 +921,12 @@ void World::ApplyImpact(Contact& c, double restitution) {
   // Friction between two balls at impact (throw), never more than stops their slip.
   if (!boxB && def_.sphereFriction > 0.0) {
     glm::dvec3 rA = c.point - A.position;
-    rB = c.point - B.position;
     glm::dvec3 slip = A.PointVelocity(c.point) - B.PointVelocity(c.point);
     slip -= n * glm::dot(slip, n);
     // On the felt the cloth takes the vertical part (spin about a horizontal axis would
     // otherwise throw the balls into the air or into the cloth).
-    double g = glm::length(def_.gravity);
-    if ((A.support >= 0 || B.support >= 0) && g > 0.0) {
-      glm::dvec3 up = -def_.gravity / g;
+    glm::dvec3 up = Up(def_.gravity);
+    if ((A.support >= 0 || B.support >= 0) && up != glm::dvec3(0.0)) {
       slip -= up * glm::dot(slip, up);
       slip -= n * glm::dot(slip, n);
     }
@@ -1003,15 +1012,7 @@ bool World::KickResting(double h) {
     b.kicked = false;
     b.velocity += def_.gravity * h;
   }
-  for (int pass = 0; pass < kSettlePasses; ++pass) {
-    bool any = false;
-    for (Contact& c : touchingNow_) {
-      if (NormalSpeed(c) >= -kClosingSpeed) continue;
-      ApplyImpact(c, 0.0);
-      any = true;
-    }
-    if (!any) break;
-  }
+  StopClosing(touchingNow_);
   for (uint32_t index : kicked_) {
     Body& b = bodies_[index];
     b.motion = Detail::Motion::Flight(b.velocity, b.angularVelocity, glm::dvec3(0.0));
@@ -1098,16 +1099,20 @@ bool World::Settle() {
   // together by gravity or friction, not impacts: they do not bounce.
   for (Contact& c : settleNow_) RefreshContact(c);
   std::erase_if(settleNow_, [](const Contact& c) { return c.gap > kTouchGap; });
+  StopClosing(settleNow_);
+  return moved;
+}
+
+void World::StopClosing(std::vector<Contact>& contacts) {
   for (int pass = 0; pass < kSettlePasses; ++pass) {
     bool any = false;
-    for (Contact& c : settleNow_) {
+    for (Contact& c : contacts) {
       if (NormalSpeed(c) >= -kClosingSpeed) continue;
       ApplyImpact(c, 0.0);
       any = true;
     }
     if (!any) break;
   }
-  return moved;
 }
 
 // Gauss-Seidel over the pressed pairs until no path closes in (or the passes run out).
@@ -1172,16 +1177,7 @@ void World::FinishStep(double dt) {
     uint32_t other = KeySecond(*it);
     const Body& T = bodies_[trig];
     const Body& A = bodies_[other];
-    bool overlapping;
-    if (T.shape == ShapeType::Sphere) {
-      glm::dvec3 d = A.position - T.position;
-      double reach = A.radius + T.radius;
-      overlapping = glm::dot(d, d) <= reach * reach;
-    } else {
-      overlapping = Detail::DistanceSquaredToBox(T.ToLocal(A.position), T.half) <=
-                    A.radius * A.radius;
-    }
-    if (overlapping) {
+    if (T.Overlaps(A.position, A.radius)) {
       ++it;
       continue;
     }
@@ -1193,14 +1189,6 @@ void World::FinishStep(double dt) {
 // ---------------------------------------------------------------------------------------------
 // Queries
 
-namespace {
-
-bool Sees(const QueryFilter& filter, bool enabled, bool trigger, uint32_t layer) {
-  return enabled && (!trigger || filter.includeTriggers) && ((filter.layerMask >> layer) & 1u);
-}
-
-}  // namespace
-
 std::optional<RayHit> World::RayCast(const glm::dvec3& origin, const glm::dvec3& direction,
                                      double maxDistance, const QueryFilter& filter) const {
   double len = glm::length(direction);
@@ -1210,8 +1198,7 @@ std::optional<RayHit> World::RayCast(const glm::dvec3& origin, const glm::dvec3&
   std::optional<RayHit> best;
   for (uint32_t index = 0; index < bodies_.size(); ++index) {
     const Body& b = bodies_[index];
-    if (!b.alive || !Sees(filter, b.enabled, b.trigger, b.layer) || IdOf(index) == filter.ignore)
-      continue;
+    if (!b.SeenBy(filter, index)) continue;
     RayHit hit;
     if (b.shape == ShapeType::Sphere) {
       glm::dvec3 m = origin - b.position;
@@ -1252,8 +1239,7 @@ std::optional<RayHit> World::SphereCast(const glm::dvec3& origin, double radius,
   std::optional<RayHit> best;
   for (uint32_t index = 0; index < bodies_.size(); ++index) {
     const Body& b = bodies_[index];
-    if (!b.alive || !Sees(filter, b.enabled, b.trigger, b.layer) || IdOf(index) == filter.ignore)
-      continue;
+    if (!b.SeenBy(filter, index)) continue;
     RayHit hit;
     if (b.shape == ShapeType::Sphere) {
       glm::dvec3 m = origin - b.position;
@@ -1306,17 +1292,8 @@ std::vector<BodyId> World::OverlapSphere(const glm::dvec3& centre, double radius
   if (!(radius >= 0.0) || !Finite(centre)) return found;
   for (uint32_t index = 0; index < bodies_.size(); ++index) {
     const Body& b = bodies_[index];
-    if (!b.alive || !Sees(filter, b.enabled, b.trigger, b.layer) || IdOf(index) == filter.ignore)
-      continue;
-    bool overlaps;
-    if (b.shape == ShapeType::Sphere) {
-      glm::dvec3 d = centre - b.position;
-      double reach = radius + b.radius;
-      overlaps = glm::dot(d, d) <= reach * reach;
-    } else {
-      overlaps = Detail::DistanceSquaredToBox(b.ToLocal(centre), b.half) <= radius * radius;
-    }
-    if (overlaps) found.push_back(IdOf(index));
+    if (!b.SeenBy(filter, index)) continue;
+    if (b.Overlaps(centre, radius)) found.push_back(IdOf(index));
   }
   return found;
 }

@@ -168,12 +168,18 @@ class World {
   bool Touching(uint32_t a, uint32_t b) const;
   void MarkTouching(uint32_t a, uint32_t b);
   void ForgetBody(uint32_t index);
-  void DropSupportOn(uint32_t box);
+  /// The body rests on no felt and, if it is a box, carries no sphere: for whenever it moves
+  /// or changes, so that the support is looked for again.
+  void Unsupport(uint32_t index);
   /// Relative velocity of A against B along the contact normal (negative: closing in).
   double NormalSpeed(const Contact& contact) const;
   /// An impulse along the normal (and, between spheres, friction); reports a new contact.
   void ApplyImpact(Contact& contact, double restitution);
   void RefreshContact(Contact& contact) const;
+  /// Normal, point and gap of sphere A against box B, given A's centre in B's frame.
+  void BoxContact(Contact& contact, const glm::dvec3& local) const;
+  /// Inelastic passes until none of the pairs closes in (or the passes run out).
+  void StopClosing(std::vector<Contact>& contacts);
 
   WorldDef def_;
   std::vector<Body> bodies_;

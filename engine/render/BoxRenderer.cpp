@@ -131,8 +131,9 @@ void BoxRenderer::DrawShadow(WorldView& view) {
   const glm::vec2 offset(3.0f, -4.0f);
   const glm::vec4 layer(0.0f, 0.0f, 0.0f, 0.07f);
   const float radius = cornerRadius * view.pixelsPerUnit;
+  const bool rect = AsRect(face, min, max);
   for (float spread : {0.0f, 2.0f, 4.0f, 6.0f}) {
-    if (AsRect(face, min, max)) {
+    if (rect) {
       view.painter.FillRoundedRect(min + offset - spread, max + offset + spread, radius + spread, layer);
     } else {
       std::vector<glm::vec2> grown = Inset(face, -spread);

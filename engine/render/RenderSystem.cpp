@@ -52,17 +52,8 @@ void DrawGroups(const std::vector<Entry>& entries, WorldView& view) {
 /// before it exists (or in a run that never draws) are known once it does.
 class ScreenDrawerList : public System {
  public:
-  static ScreenDrawerList& Get() {
-    Runtime& runtime = Runtime::Current();
-    if (auto* existing = runtime.GetSystem<ScreenDrawerList>()) return *existing;
-    auto list = std::make_shared<ScreenDrawerList>();
-    runtime.AddSystem(list);
-    return *list;
-  }
-  static ScreenDrawerList* Find() {
-    Runtime* runtime = Runtime::CurrentOrNull();
-    return runtime ? runtime->GetSystem<ScreenDrawerList>() : nullptr;
-  }
+  static ScreenDrawerList& Get() { return Runtime::Current().GetOrAddSystem<ScreenDrawerList>(); }
+  static ScreenDrawerList* Find() { return Runtime::FindSystem<ScreenDrawerList>(); }
 
   struct Drawer {
     ScreenDrawer* drawer;
@@ -92,34 +83,12 @@ glm::vec2 WorldView::ToScreen(const glm::vec3& world) const {
   return {p.x, p.y};
 }
 
-RenderSystem& RenderSystem::Get() {
-  Runtime& runtime = Runtime::Current();
-  if (auto* existing = runtime.GetSystem<RenderSystem>()) return *existing;
-  auto system = std::make_shared<RenderSystem>();
-  runtime.AddSystem(system);
-  return *system;
-}
+RenderSystem& RenderSystem::Get() { return Runtime::Current().GetOrAddSystem<RenderSystem>(); }
 
-RenderSystem* RenderSystem::Find() {
-  Runtime* runtime = Runtime::CurrentOrNull();
-  return runtime ? runtime->GetSystem<RenderSystem>() : nullptr;
-}
+RenderSystem* RenderSystem::Find() { return Runtime::FindSystem<RenderSystem>(); }
 
 void RenderSystem::SetTarget(std::shared_ptr<RenderTarget> target) {
   target_ = std::move(target);
-}
-
-void RenderSystem::Register(ScreenDrawer* drawer) {
-  if (drawer) ScreenDrawerList::Get().Add(drawer);
-}
-
-void RenderSystem::Unregister(ScreenDrawer* drawer) {
-  if (auto* list = ScreenDrawerList::Find()) list->Remove(drawer);
-}
-
-size_t RenderSystem::DrawerCount() const {
-  const auto* list = ScreenDrawerList::Find();
-  return list ? list->drawers.size() : 0;
 }
 
 void RenderSystem::Render() {
@@ -155,8 +124,7 @@ void RenderSystem::DrawWorld(const Camera& camera, glm::vec4 background) {
   std::vector<Entry> still;
   std::vector<Entry> moving;
   size_t index = 0;
-  scratch_ = Runtime::Current().FindObjectsOfType<Renderer>();
-  for (Renderer* r : scratch_) {
+  for (Renderer* r : Runtime::Current().FindObjectsOfType<Renderer>()) {
     if (!r->Enabled()) continue;
     Entry e{r, r->sortingOrder, r->GetTransform().Position().y, index++};
     (r->isStatic ? still : moving).push_back(e);

@@ -5,16 +5,12 @@
 
 #include <glm/glm.hpp>
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace Engine {
 
 class Camera;
-class Renderer;
-class ScreenDrawer;
 
 /// Draws the current runtime's frame into a render target: the camera's background, the world's
 /// renderers through the main camera, then every registered screen drawer (the UI) by sorting
@@ -42,11 +38,6 @@ class RenderSystem : public System {
   /// cannot be written.
   bool SaveScreenshot(const std::string& path);
 
-  /// The same as RegisterScreenDrawer / UnregisterScreenDrawer.
-  void Register(ScreenDrawer* drawer);
-  void Unregister(ScreenDrawer* drawer);
-  size_t DrawerCount() const;
-
   struct Stats {
     int renderers = 0;  ///< world renderers drawn
     int drawers = 0;    ///< screen drawers drawn
@@ -62,7 +53,6 @@ class RenderSystem : public System {
   std::shared_ptr<RenderTarget> target_;
   bool drawEveryFrame_ = true;
   Stats stats_;
-  std::vector<Renderer*> scratch_;
 };
 
 }  // namespace Engine

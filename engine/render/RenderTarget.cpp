@@ -128,12 +128,11 @@ Viewport WindowTarget::InputViewport() const {
 }
 
 void WindowTarget::BeginFrame() {
-  RenderTarget::BeginFrame();
-  // The bars around the letter-boxed screen.
+  // The bars around the letter-boxed screen, blanked before the painter clips to the screen.
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  painter_->BeginFrame(painter_->GetViewport());
+  RenderTarget::BeginFrame();
 }
 
 void WindowTarget::EndFrame() {

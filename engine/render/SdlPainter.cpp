@@ -1,7 +1,6 @@
 #include "engine/render/SdlPainter.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Resources.h"
 #include "engine/render/PixelTexture.h"
 
 #include <SDL.h>
@@ -10,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 namespace Engine {
 
@@ -37,6 +35,21 @@ uint32_t WithAlpha(uint32_t argb, float factor) {
 
 SDL_Vertex Vertex(glm::vec2 p, uint32_t argb, glm::vec2 uv = glm::vec2(0.0f)) {
   return SDL_Vertex{{p.x, p.y}, Unpack(argb), {uv.x, uv.y}};
+}
+
+/// Segments of a circle drawn as a polygon: more for larger circles.
+int CircleSegments(float radius) {
+  return std::clamp(static_cast<int>(radius * 0.5f), 48, 256);
+}
+
+std::vector<glm::vec2> CircleOutline(glm::vec2 centre, float radius, int segments) {
+  std::vector<glm::vec2> points;
+  points.reserve(static_cast<size_t>(segments));
+  for (int i = 0; i < segments; ++i) {
+    const float angle = 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(segments);
+    points.push_back(centre + radius * glm::vec2(std::cos(angle), std::sin(angle)));
+  }
+  return points;
 }
 
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
@@ -69,7 +82,6 @@ void SdlPainter::BeginFrame(const Viewport& viewport) {
   clips_.clear();
   opacities_.clear();
   opacity_ = 1.0f;
-  counters_ = {};
   blendState_ = -1;
   ApplyClip();
 }
@@ -167,8 +179,6 @@ void SdlPainter::SubmitTriangles(SDL_Texture* texture) {
     UseBlending(!opaque);
   }
   SDL_RenderGeometry(renderer_, texture, vertices_.data(), count, nullptr, 0);
-  ++counters_.calls;
-  counters_.triangles += count / 3;
   vertices_.clear();
 }
 
@@ -192,13 +202,11 @@ void SdlPainter::Hairline(const std::vector<glm::vec2>& p, uint32_t argb, bool c
   UseBlending(c.a < 255);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderDrawLinesF(renderer_, points.data(), static_cast<int>(points.size()));
-  ++counters_.calls;
 }
 
 void SdlPainter::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& dest) {
   if (clipEmpty_) return;
   SDL_RenderCopy(renderer_, texture, source, &dest);
-  ++counters_.calls;
 }
 
 std::shared_ptr<SdlTexture> SdlPainter::MakeTexture(SDL_Texture* texture, int width, int height) {
@@ -207,14 +215,19 @@ std::shared_ptr<SdlTexture> SdlPainter::MakeTexture(SDL_Texture* texture, int wi
   return std::make_shared<SdlTexture>(texture, width, height, alive_);
 }
 
+SDL_Texture* SdlPainter::UploadPixels(const uint32_t* pixels, int width, int height) {
+  SDL_Texture* handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (handle) SDL_UpdateTexture(handle, nullptr, pixels, width * 4);
+  return handle;
+}
+
 const SdlTexture* SdlPainter::Own(const Texture& texture) {
   if (const auto* own = dynamic_cast<const SdlTexture*>(&texture)) return own->BelongsTo(alive_) ? own : nullptr;
   const auto* picture = dynamic_cast<const PixelTexture*>(&texture);
   if (!picture) return nullptr;
   if (auto copy = picture->CopyFor(alive_)) return static_cast<const SdlTexture*>(copy.get());
   // A picture in memory is copied to this renderer the first time it is drawn here.
-  SDL_Texture* handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                          picture->Width(), picture->Height());
+  SDL_Texture* handle = UploadPixels(picture->Pixels().data(), picture->Width(), picture->Height());
   if (!handle) {
     // Tried again at the next draw (the renderer may have been busy), but said only once.
     if (!reportedCopyFailure_) {
@@ -223,7 +236,6 @@ const SdlTexture* SdlPainter::Own(const Texture& texture) {
     }
     return nullptr;
   }
-  SDL_UpdateTexture(handle, nullptr, picture->Pixels().data(), picture->Width() * 4);
   SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
   auto copy = MakeTexture(handle, picture->Width(), picture->Height());
   picture->KeepCopy(alive_, copy);
@@ -253,6 +265,15 @@ std::shared_ptr<SdlTexture> SdlPainter::ShapeTexture(float radius, float width, 
   return texture;
 }
 
+void SdlPainter::CopyShape(glm::vec2 centre, float radius, float width, uint32_t argb) {
+  int size = 0;
+  auto shape = ShapeTexture(radius, width, argb, &size);
+  if (!shape) return;
+  const SDL_Rect dest{static_cast<int>(std::lround(centre.x)) - size / 2,
+                      static_cast<int>(std::lround(centre.y)) - size / 2, size, size};
+  Copy(shape->Handle(), nullptr, dest);
+}
+
 // ----- Shapes -----
 
 SDL_Rect SdlPainter::PixelRect(glm::vec2 min, glm::vec2 max) const {
@@ -275,7 +296,6 @@ void SdlPainter::FillRect(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
   UseBlending(c.a < 255);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderFillRect(renderer_, &rect);
-  ++counters_.calls;
 }
 
 void SdlPainter::FillRoundedRect(glm::vec2 min, glm::vec2 max, float radius, glm::vec4 color) {
@@ -320,10 +340,7 @@ void SdlPainter::FillRoundedRect(glm::vec2 min, glm::vec2 max, float radius, glm
     rects[count++] = SDL_Rect{x0, y0 + r, r, h - 2 * r};
     rects[count++] = SDL_Rect{x1 - r, y0 + r, r, h - 2 * r};
   }
-  if (count > 0) {
-    SDL_RenderFillRects(renderer_, rects, count);
-    ++counters_.calls;
-  }
+  if (count > 0) SDL_RenderFillRects(renderer_, rects, count);
   int size = 0;
   auto corner = ShapeTexture(static_cast<float>(r), 0.0f, argb, &size);
   if (!corner) return;
@@ -340,22 +357,12 @@ void SdlPainter::FillCircle(glm::vec2 centre, float radius, glm::vec4 color) {
   if ((argb >> 24) == 0 || clipEmpty_ || r <= 0.0f) return;
   const glm::vec2 o = ToOutput(centre);
   if (r > kLargestPictureRadius) {
-    const int segments = std::clamp(static_cast<int>(r * 0.5f), 48, 256);
-    std::vector<glm::vec2> outline;
-    for (int i = 0; i < segments; ++i) {
-      const float angle = 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(segments);
-      outline.push_back(o + r * glm::vec2(std::cos(angle), std::sin(angle)));
-    }
+    const std::vector<glm::vec2> outline = CircleOutline(o, r, CircleSegments(r));
     FanInOutput(outline, argb);
     Hairline(outline, WithAlpha(argb, 0.5f), true);
     return;
   }
-  int size = 0;
-  auto disc = ShapeTexture(r, 0.0f, argb, &size);
-  if (!disc) return;
-  const SDL_Rect dest{static_cast<int>(std::lround(o.x)) - size / 2, static_cast<int>(std::lround(o.y)) - size / 2,
-                      size, size};
-  Copy(disc->Handle(), nullptr, dest);
+  CopyShape(o, r, 0.0f, argb);
 }
 
 void SdlPainter::Ring(glm::vec2 centre, float radius, float width, glm::vec4 color) {
@@ -365,15 +372,9 @@ void SdlPainter::Ring(glm::vec2 centre, float radius, float width, glm::vec4 col
   if ((argb >> 24) == 0 || clipEmpty_ || r <= 0.0f || w <= 0.0f) return;
   const glm::vec2 o = ToOutput(centre);
   if (r + w * 0.5f > kLargestPictureRadius) {
-    const int segments = std::clamp(static_cast<int>(r * 0.5f), 48, 256);
-    std::vector<glm::vec2> outer;
-    std::vector<glm::vec2> inner;
-    for (int i = 0; i < segments; ++i) {
-      const float angle = 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(segments);
-      const glm::vec2 d(std::cos(angle), std::sin(angle));
-      outer.push_back(o + (r + w * 0.5f) * d);
-      inner.push_back(o + std::max(0.0f, r - w * 0.5f) * d);
-    }
+    const int segments = CircleSegments(r);
+    const std::vector<glm::vec2> outer = CircleOutline(o, r + w * 0.5f, segments);
+    const std::vector<glm::vec2> inner = CircleOutline(o, std::max(0.0f, r - w * 0.5f), segments);
     for (int i = 0; i < segments; ++i) {
       const int j = (i + 1) % segments;
       for (const glm::vec2& p : {outer[i], outer[j], inner[j], outer[i], inner[j], inner[i]}) {
@@ -385,12 +386,7 @@ void SdlPainter::Ring(glm::vec2 centre, float radius, float width, glm::vec4 col
     Hairline(inner, WithAlpha(argb, 0.5f), true);
     return;
   }
-  int size = 0;
-  auto ring = ShapeTexture(r, w, argb, &size);
-  if (!ring) return;
-  const SDL_Rect dest{static_cast<int>(std::lround(o.x)) - size / 2, static_cast<int>(std::lround(o.y)) - size / 2,
-                      size, size};
-  Copy(ring->Handle(), nullptr, dest);
+  CopyShape(o, r, w, argb);
 }
 
 void SdlPainter::FillPolygon(const std::vector<glm::vec2>& points, glm::vec4 color) {
@@ -499,7 +495,6 @@ void SdlPainter::Stroke(glm::vec2 a, glm::vec2 b, float w0, float w1, glm::vec4 
       UseBlending(c.a < 255);
       SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
       SDL_RenderFillRects(renderer_, band.full.data(), static_cast<int>(band.full.size()));
-      ++counters_.calls;
     }
     UseBlending(true);
     for (int level = 0; level < kLevels; ++level) {
@@ -507,7 +502,6 @@ void SdlPainter::Stroke(glm::vec2 a, glm::vec2 b, float w0, float w1, glm::vec4 
       const uint32_t faded = WithAlpha(argb, static_cast<float>(level + 1) / kLevels);
       SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, static_cast<Uint8>(faded >> 24));
       SDL_RenderDrawPoints(renderer_, band.partial[level].data(), static_cast<int>(band.partial[level].size()));
-      ++counters_.calls;
     }
   }
 }
@@ -535,7 +529,6 @@ void SdlPainter::Image(const Texture& texture, glm::vec2 min, glm::vec2 max, glm
     // Counter-clockwise on a y-up screen is clockwise-negative for SDL.
     SDL_RenderCopyExF(renderer_, own->Handle(), nullptr, &dest, -static_cast<double>(degrees), nullptr, SDL_FLIP_NONE);
   }
-  ++counters_.calls;
 }
 
 void SdlPainter::TexturedTriangles(const Texture& texture, const std::vector<glm::vec2>& points,
@@ -550,11 +543,16 @@ void SdlPainter::TexturedTriangles(const Texture& texture, const std::vector<glm
   SubmitTriangles(own->Handle());
 }
 
+int SdlPainter::FontPixels(const TextStyle& style) const {
+  return std::max(1, static_cast<int>(std::lround(style.size * viewport_.scale)));
+}
+
+uint32_t SdlPainter::Rgb(glm::vec4 color) {
+  return (static_cast<uint32_t>(Byte(color.x)) << 16) | (static_cast<uint32_t>(Byte(color.y)) << 8) | Byte(color.z);
+}
+
 std::shared_ptr<Texture> SdlPainter::TextTexture(const std::string& utf8, const TextStyle& style) {
-  const int size = std::max(1, static_cast<int>(std::lround(style.size * viewport_.scale)));
-  const uint32_t rgb = (static_cast<uint32_t>(Byte(style.color.x)) << 16) |
-                       (static_cast<uint32_t>(Byte(style.color.y)) << 8) | Byte(style.color.z);
-  return text_->Render(utf8, size, style.bold, rgb);
+  return text_->Render(utf8, FontPixels(style), style.bold, Rgb(style.color));
 }
 
 void SdlPainter::Text(const std::string& utf8, glm::vec2 min, glm::vec2 max, const TextStyle& style) {
@@ -562,14 +560,11 @@ void SdlPainter::Text(const std::string& utf8, glm::vec2 min, glm::vec2 max, con
   const float alpha = Alpha(style.color.w);
   if (alpha <= 0.0f) return;
   const float scale = viewport_.scale;
-  const int size = std::max(1, static_cast<int>(std::lround(style.size * scale)));
-  const uint32_t rgb = (static_cast<uint32_t>(Byte(style.color.x)) << 16) |
-                       (static_cast<uint32_t>(Byte(style.color.y)) << 8) | Byte(style.color.z);
   const int wrap = style.wrap ? std::max(1, static_cast<int>(std::lround((max.x - min.x) * scale))) : 0;
   const auto align = style.align == TextAlign::Center  ? SdlText::Align::Center
                      : style.align == TextAlign::Right ? SdlText::Align::Right
                                                        : SdlText::Align::Left;
-  auto texture = text_->Render(utf8, size, style.bold, rgb, wrap, align);
+  auto texture = text_->Render(utf8, FontPixels(style), style.bold, Rgb(style.color), wrap, align);
   if (!texture) return;
   const float w = static_cast<float>(texture->Width()) / scale;
   const float h = static_cast<float>(texture->Height()) / scale;
@@ -589,8 +584,7 @@ void SdlPainter::Text(const std::string& utf8, glm::vec2 min, glm::vec2 max, con
 }
 
 glm::vec2 SdlPainter::MeasureText(const std::string& utf8, const TextStyle& style) {
-  const int size = std::max(1, static_cast<int>(std::lround(style.size * viewport_.scale)));
-  const glm::ivec2 pixels = text_->Measure(utf8, size, style.bold);
+  const glm::ivec2 pixels = text_->Measure(utf8, FontPixels(style), style.bold);
   return glm::vec2(pixels) / viewport_.scale;
 }
 
@@ -600,12 +594,11 @@ std::shared_ptr<Texture> SdlPainter::ProceduralTexture(const std::string& key, i
   if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || !renderer_) return nullptr;
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
   fill(pixels.data());
-  SDL_Texture* handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+  SDL_Texture* handle = UploadPixels(pixels.data(), width, height);
   if (!handle) {
     Log().warn("painter: cannot make a {}x{} texture: {}", width, height, SDL_GetError());
     return nullptr;
   }
-  SDL_UpdateTexture(handle, nullptr, pixels.data(), width * 4);
   auto texture = MakeTexture(handle, width, height);
   shapes_.Put(key, texture);
   return texture;

@@ -39,7 +39,6 @@ class SdlPainter final : public Painter {
   /// limited to the reference screen's area.
   void BeginFrame(const Viewport& viewport);
   const Viewport& GetViewport() const { return viewport_; }
-  SDL_Renderer* Renderer() const { return renderer_; }
   /// The reference screen's area in output pixels.
   SDL_Rect ScreenRect() const;
 
@@ -85,13 +84,6 @@ class SdlPainter final : public Painter {
   void DrawCachedLayer();
   void ForgetCachedLayer();
 
-  /// What went to SDL since BeginFrame, for benchmarks.
-  struct Counters {
-    int calls = 0;
-    int triangles = 0;
-  };
-  const Counters& FrameCounters() const { return counters_; }
-
  private:
   SDL_Rect PixelRect(glm::vec2 min, glm::vec2 max) const;
   glm::vec2 ToOutput(glm::vec2 p) const {
@@ -102,7 +94,9 @@ class SdlPainter final : public Painter {
   float Alpha(float a) const { return a * opacity_; }
   void UseBlending(bool blend);
   void ApplyClip();
-  bool ClippedAway() const { return clipEmpty_; }
+  /// The font size in output pixels and the colour (0xRRGGBB) of text in `style`.
+  int FontPixels(const TextStyle& style) const;
+  static uint32_t Rgb(glm::vec4 color);
   /// Queues `vertices` (triangles) with blending unless every vertex is opaque.
   void SubmitTriangles(SDL_Texture* texture = nullptr);
   /// An anti-aliased stroke in output pixels, widths from `w0` at `a` to `w1` at `b`.
@@ -112,10 +106,14 @@ class SdlPainter final : public Painter {
   void FanInOutput(const std::vector<glm::vec2>& outputPoints, uint32_t argb);
   /// A cached anti-aliased disc or ring picture, in its colour.
   std::shared_ptr<SdlTexture> ShapeTexture(float radius, float width, uint32_t argb, int* size);
+  /// Copies the disc (width 0) or ring picture centred on `centre` (output pixels).
+  void CopyShape(glm::vec2 centre, float radius, float width, uint32_t argb);
   void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& dest);
   /// The texture of this renderer for `texture` (a picture in memory is copied here first).
   const SdlTexture* Own(const Texture& texture);
   std::shared_ptr<SdlTexture> MakeTexture(SDL_Texture* texture, int width, int height);
+  /// A static texture holding `pixels` (0xAARRGGBB); nullptr when SDL cannot make one.
+  SDL_Texture* UploadPixels(const uint32_t* pixels, int width, int height);
 
   SDL_Renderer* renderer_;
   std::shared_ptr<const void> alive_;  // textures check it before they free themselves
@@ -126,7 +124,6 @@ class SdlPainter final : public Painter {
   std::vector<float> opacities_;
   float opacity_ = 1.0f;
   int blendState_ = -1;
-  Counters counters_;
 
   std::vector<SDL_Vertex> vertices_;
   std::unique_ptr<SdlText> text_;

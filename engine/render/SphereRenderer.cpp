@@ -185,11 +185,16 @@ float SphereRenderer::WorldRadius() const {
   return 0.0f;
 }
 
+float SphereRenderer::OutputRadius(const WorldView& view) const {
+  // Quarter pixels, so the cached pictures are few.
+  return std::round(WorldRadius() * view.pixelsPerUnit * view.painter.PixelScale() * 4.0f) / 4.0f;
+}
+
 void SphereRenderer::DrawShadow(WorldView& view) {
   if (!shadow) return;
   Painter& painter = view.painter;
   const float scale = painter.PixelScale();
-  const float r = std::round(WorldRadius() * view.pixelsPerUnit * scale * 4.0f) / 4.0f;  // output pixels
+  const float r = OutputRadius(view);
   if (r <= 0.5f) return;
   const int size = 2 * static_cast<int>(std::ceil(1.12f * r + 3.0f));
   auto picture = painter.ProceduralTexture(fmt::format("sphere-shadow:{}", r), size, size,
@@ -205,7 +210,7 @@ void SphereRenderer::DrawShadow(WorldView& view) {
 void SphereRenderer::Draw(WorldView& view) {
   Painter& painter = view.painter;
   const float scale = painter.PixelScale();
-  const float r = std::round(WorldRadius() * view.pixelsPerUnit * scale * 4.0f) / 4.0f;  // output pixels
+  const float r = OutputRadius(view);
   if (r <= 0.5f) return;
   const float rp = r / scale;
   // Whole output pixels, so the cached pictures and the projected shapes line up.
@@ -252,9 +257,8 @@ void SphereRenderer::Draw(WorldView& view) {
   for (const Disc& disc : Discs()) {
     const glm::vec3 pole = m * disc.pole;
     if (pole.z < -kDiscSin) continue;  // entirely behind
-    const glm::vec3 pc = pole;
     for (int i = 0; i < kDiscSegments; ++i) {
-      filler.Add({pc, m * disc.rim[i], m * disc.rim[(i + 1) % kDiscSegments]});
+      filler.Add({pole, m * disc.rim[i], m * disc.rim[(i + 1) % kDiscSegments]});
     }
     shown.push_back({&disc, pole});
   }

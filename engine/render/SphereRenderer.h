@@ -35,6 +35,10 @@ class SphereRenderer : public Renderer {
   void DrawShadow(WorldView& view) override;
   void Draw(WorldView& view) override;
   uint64_t VisualHash() const override;
+
+ private:
+  /// The radius in output pixels, as both the shadow and the ball use it.
+  float OutputRadius(const WorldView& view) const;
 };
 
 }  // namespace Engine

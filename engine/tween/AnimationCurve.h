@@ -38,7 +38,6 @@ class AnimationCurve {
 
   const std::vector<Keyframe>& Keys() const { return keys_; }
   int Length() const { return static_cast<int>(keys_.size()); }
-  void AddKey(const Keyframe& key);
   /// Time of the last key (0 without keys).
   float EndTime() const { return keys_.empty() ? 0.0f : keys_.back().time; }
 

@@ -6,13 +6,7 @@ namespace Engine {
 
 TweenSystem& TweenSystem::Get() { return Of(Runtime::Current()); }
 
-TweenSystem& TweenSystem::Of(Runtime& runtime) {
-  if (auto* existing = runtime.GetSystem<TweenSystem>()) return *existing;
-  auto system = std::make_shared<TweenSystem>(runtime);
-  TweenSystem& ref = *system;
-  runtime.AddSystem(std::move(system));
-  return ref;
-}
+TweenSystem& TweenSystem::Of(Runtime& runtime) { return runtime.GetOrAddSystem<TweenSystem>(runtime); }
 
 void TweenSystem::Add(std::shared_ptr<Detail::TweenCore> tween) {
   if (!tween) return;
@@ -33,17 +27,6 @@ int TweenSystem::Kill(const Object* target, bool complete) {
   }
   if (!running_) Prune();
   return count;
-}
-
-void TweenSystem::KillAll(bool complete) {
-  auto all = tweens_;
-  all.insert(all.end(), joining_.begin(), joining_.end());
-  for (auto& t : all) {
-    if (t->nested) continue;
-    if (complete) t->Complete();
-    t->Kill();
-  }
-  if (!running_) Prune();
 }
 
 int TweenSystem::ActiveCount() const {

@@ -23,7 +23,6 @@ class TweenSystem final : public System {
   void Add(std::shared_ptr<Detail::TweenCore> tween);
   /// Kills the tweens bound to `target` (completing them first with `complete`); returns how many.
   int Kill(const Object* target, bool complete = false);
-  void KillAll(bool complete = false);
   /// Running tweens, sequences counting once.
   int ActiveCount() const;
 

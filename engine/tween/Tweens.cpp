@@ -94,6 +94,31 @@ class PathTween final : public PropertyTween<glm::vec3> {
   CatmullRomPath path_;
 };
 
+/// The offset of a punch at linear progress `p`: 0 at both ends.
+glm::vec3 PunchOffset(glm::vec3 punch, float duration, int vibrato, float elasticity, float p) {
+  if (!(p > 0.0f) || p >= 1.0f) return glm::vec3(0.0f);
+  const int swings = std::max(2, static_cast<int>(static_cast<float>(vibrato) * duration));
+  const float elastic = std::clamp(elasticity, 0.0f, 1.0f);
+  // Swing i lasts in proportion to i + 1: a sharp hit, then slower settling swings.
+  const float total = static_cast<float>(swings * (swings + 1)) / 2.0f;
+  auto target = [&](int i) -> glm::vec3 {
+    if (i < 0 || i == swings - 1) return glm::vec3(0.0f);
+    const float size = static_cast<float>(swings - i) / static_cast<float>(swings);
+    return i % 2 == 0 ? punch * size : -punch * (size * elastic);
+  };
+  float begin = 0.0f;
+  for (int i = 0; i < swings; ++i) {
+    const float end = begin + static_cast<float>(i + 1) / total;
+    if (p < end || i == swings - 1) {
+      const float s = std::clamp((p - begin) / (end - begin), 0.0f, 1.0f);
+      const float smooth = 0.5f - 0.5f * std::cos(Math::Pi * s);
+      return Mix(target(i - 1), target(i), smooth);
+    }
+    begin = end;
+  }
+  return glm::vec3(0.0f);
+}
+
 template <class T>
 class PunchTween final : public PropertyTween<T> {
  public:
@@ -258,11 +283,6 @@ Tween Path(Transform& transform, std::vector<glm::vec3> points, float duration) 
                                           std::move(points));
   return Start(std::move(core), duration, &transform.GetGameObject());
 }
-Tween LocalPath(Transform& transform, std::vector<glm::vec3> points, float duration) {
-  auto core = std::make_shared<PathTween>(Getter(transform, ReadLocalPosition),
-                                          Setter(transform, WriteLocalPosition), std::move(points));
-  return Start(std::move(core), duration, &transform.GetGameObject());
-}
 
 Tween PunchPosition(Transform& transform, glm::vec3 punch, float duration, int vibrato, float elasticity) {
   return StartPunch<glm::vec3>(transform, ReadLocalPosition, WriteLocalPosition, punch, duration, vibrato,
@@ -275,30 +295,6 @@ Tween PunchScale(Transform& transform, glm::vec3 punch, float duration, int vibr
 Tween PunchRotation(Transform& transform, glm::vec3 punch, float duration, int vibrato, float elasticity) {
   return StartPunch<glm::quat>(transform, ReadLocalRotation, WriteLocalRotation, punch, duration, vibrato,
                                elasticity, TurnBy);
-}
-
-glm::vec3 PunchOffset(glm::vec3 punch, float duration, int vibrato, float elasticity, float p) {
-  if (!(p > 0.0f) || p >= 1.0f) return glm::vec3(0.0f);
-  const int swings = std::max(2, static_cast<int>(static_cast<float>(vibrato) * duration));
-  const float elastic = std::clamp(elasticity, 0.0f, 1.0f);
-  // Swing i lasts in proportion to i + 1: a sharp hit, then slower settling swings.
-  const float total = static_cast<float>(swings * (swings + 1)) / 2.0f;
-  auto target = [&](int i) -> glm::vec3 {
-    if (i < 0 || i == swings - 1) return glm::vec3(0.0f);
-    const float size = static_cast<float>(swings - i) / static_cast<float>(swings);
-    return i % 2 == 0 ? punch * size : -punch * (size * elastic);
-  };
-  float begin = 0.0f;
-  for (int i = 0; i < swings; ++i) {
-    const float end = begin + static_cast<float>(i + 1) / total;
-    if (p < end || i == swings - 1) {
-      const float s = std::clamp((p - begin) / (end - begin), 0.0f, 1.0f);
-      const float smooth = 0.5f - 0.5f * std::cos(Math::Pi * s);
-      return Mix(target(i - 1), target(i), smooth);
-    }
-    begin = end;
-  }
-  return glm::vec3(0.0f);
 }
 
 // ----- Sequences and bulk control -----

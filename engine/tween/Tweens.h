@@ -52,7 +52,6 @@ Tween LookAt(Transform& transform, glm::vec3 worldPoint, float duration, glm::ve
 /// World position along a Catmull-Rom spline from where the object is through `points`,
 /// at an even speed; it ends exactly on the last point.
 Tween Path(Transform& transform, std::vector<glm::vec3> points, float duration);
-Tween LocalPath(Transform& transform, std::vector<glm::vec3> points, float duration);
 /// Shakes the local position by up to `punch` and back: `vibrato` swings per second (at least
 /// two in all), each swing back reaching `elasticity` (0..1) of the one before it against the
 /// punch, shrinking to nothing; it ends exactly where it started.
@@ -63,9 +62,6 @@ Tween PunchScale(Transform& transform, glm::vec3 punch, float duration, int vibr
 /// As PunchPosition, on the local rotation, with `punch` in Euler degrees about the object's axes.
 Tween PunchRotation(Transform& transform, glm::vec3 punch, float duration, int vibrato = 10,
                     float elasticity = 1.0f);
-
-/// The offset of a punch at linear progress `p`: 0 at both ends.
-glm::vec3 PunchOffset(glm::vec3 punch, float duration, int vibrato, float elasticity, float p);
 
 // ----- Sequences and bulk control -----
 Sequence NewSequence();

@@ -3,7 +3,7 @@
 namespace Engine {
 
 void Button::OnPointerClick(PointerEventData& eventData) {
-  if (eventData.button != 0 || !IsActiveAndEnabled() || !IsInteractable()) return;
+  if (!AcceptsPointer(eventData)) return;
   eventData.Use();
   onClick.InvokeAs(Name(), "onClick");
 }

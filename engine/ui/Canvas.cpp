@@ -5,11 +5,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace Engine {
 
@@ -84,11 +82,6 @@ void RaycastNode(const GameObject& object, const UiNode& node, glm::vec2 point, 
   }
 }
 
-UiNode CanvasNode(const Canvas& canvas) {
-  const auto* rt = canvas.GetComponent<RectTransform>();
-  return UiLayout::ScreenNode(rt ? rt->Pivot() : glm::vec2(0.5f));
-}
-
 }  // namespace
 
 bool Canvas::IsRootCanvas() const {
@@ -100,7 +93,7 @@ void Canvas::DrawScreen(Painter& painter) {
   GameObject* owner = GetGameObject();
   if (!owner || !IsActiveAndEnabled() || !IsRootCanvas()) return;
   UiLayout::RebuildTree(*owner);
-  DrawNode(painter, *owner, CanvasNode(*this));
+  DrawNode(painter, *owner, UiLayout::CanvasNode(*owner));
 }
 
 void Canvas::Raycast(glm::vec2 screenPoint, std::vector<RaycastResult>& hits) {
@@ -108,7 +101,7 @@ void Canvas::Raycast(glm::vec2 screenPoint, std::vector<RaycastResult>& hits) {
   if (!owner || !IsActiveAndEnabled()) return;
   UiLayout::RebuildTree(*owner);
   std::vector<RaycastResult> found;
-  RaycastNode(*owner, CanvasNode(*this), screenPoint, true, sortingOrder, found);
+  RaycastNode(*owner, UiLayout::CanvasNode(*owner), screenPoint, true, sortingOrder, found);
   hits.insert(hits.end(), found.rbegin(), found.rend());
 }
 

@@ -10,14 +10,13 @@ namespace Engine {
 
 namespace {
 
-glm::vec2 SizeIn(const GameObject& object, glm::vec2 parentSize) {
-  const auto* rt = object.GetComponent<RectTransform>();
-  if (!rt) return parentSize;
-  return (rt->AnchorMax() - rt->AnchorMin()) * parentSize + rt->SizeDelta();
-}
-
 glm::vec2 SizeOf(const RectTransform& rt, glm::vec2 parentSize) {
   return (rt.AnchorMax() - rt.AnchorMin()) * parentSize + rt.SizeDelta();
+}
+
+glm::vec2 SizeIn(const GameObject& object, glm::vec2 parentSize) {
+  const auto* rt = object.GetComponent<RectTransform>();
+  return rt ? SizeOf(*rt, parentSize) : parentSize;
 }
 
 /// Puts `rt` with its upper-left corner at `topLeft` (x right, y down from the parent's upper
@@ -33,6 +32,8 @@ float Left(const glm::vec4& p) { return p.x; }
 float Right(const glm::vec4& p) { return p.y; }
 float Top(const glm::vec4& p) { return p.z; }
 float Bottom(const glm::vec4& p) { return p.w; }
+/// The room the padding takes across and down.
+glm::vec2 PaddingSize(const glm::vec4& p) { return {Left(p) + Right(p), Top(p) + Bottom(p)}; }
 
 void Rebuild(GameObject& object, glm::vec2 size) {
   for (const auto& child : object.Children()) {
@@ -87,7 +88,7 @@ void LayoutGroup::ArrangeLine(glm::vec2 size, int axis, bool controlCross) {
   const int cross = 1 - axis;
   const auto children = LayoutChildren();
   const glm::vec2 start{Left(padding), Top(padding)};
-  const glm::vec2 avail{size.x - Left(padding) - Right(padding), size.y - Top(padding) - Bottom(padding)};
+  const glm::vec2 avail = size - PaddingSize(padding);
   std::vector<glm::vec2> sizes;
   float total = 0.0f;
   for (auto* rt : children) {
@@ -118,7 +119,7 @@ glm::vec2 LayoutGroup::PreferredLine(glm::vec2 size, int axis) const {
     extent[cross] = std::max(extent[cross], s[cross]);
   }
   if (!children.empty()) extent[axis] += spacing * static_cast<float>(children.size() - 1);
-  return {extent.x + Left(padding) + Right(padding), extent.y + Top(padding) + Bottom(padding)};
+  return extent + PaddingSize(padding);
 }
 
 void VerticalLayoutGroup::Arrange(glm::vec2 size) { ArrangeLine(size, 1, childControlWidth); }
@@ -135,19 +136,22 @@ glm::ivec2 GridLayoutGroup::Cells(glm::vec2 size, int count) const {
   } else if (constraint == Constraint::FixedRowCount) {
     columns = (n + fixed - 1) / fixed;
   } else {
-    const float avail = size.x - Left(padding) - Right(padding);
+    const float avail = size.x - PaddingSize(padding).x;
     columns = std::max(1, static_cast<int>(std::floor((avail + cellSpacing.x) / (cellSize.x + cellSpacing.x))));
   }
   columns = std::min(columns, n);
   return {columns, (n + columns - 1) / columns};
 }
 
+glm::vec2 GridLayoutGroup::Block(glm::ivec2 cells) const {
+  return {cells.x * cellSize.x + (cells.x - 1) * cellSpacing.x, cells.y * cellSize.y + (cells.y - 1) * cellSpacing.y};
+}
+
 void GridLayoutGroup::Arrange(glm::vec2 size) {
   const auto children = LayoutChildren();
   const glm::ivec2 cells = Cells(size, static_cast<int>(children.size()));
-  const glm::vec2 block{cells.x * cellSize.x + (cells.x - 1) * cellSpacing.x,
-                        cells.y * cellSize.y + (cells.y - 1) * cellSpacing.y};
-  const glm::vec2 avail{size.x - Left(padding) - Right(padding), size.y - Top(padding) - Bottom(padding)};
+  const glm::vec2 block = Block(cells);
+  const glm::vec2 avail = size - PaddingSize(padding);
   const glm::vec2 align = Alignment();
   const glm::vec2 start{Left(padding) + (avail.x - block.x) * align.x, Top(padding) + (avail.y - block.y) * align.y};
   for (size_t i = 0; i < children.size(); ++i) {
@@ -158,10 +162,8 @@ void GridLayoutGroup::Arrange(glm::vec2 size) {
 
 glm::vec2 GridLayoutGroup::PreferredSize(glm::vec2 size) const {
   const int count = static_cast<int>(LayoutChildren().size());
-  if (count == 0) return {Left(padding) + Right(padding), Top(padding) + Bottom(padding)};
-  const glm::ivec2 cells = Cells(size, count);
-  return {cells.x * cellSize.x + (cells.x - 1) * cellSpacing.x + Left(padding) + Right(padding),
-          cells.y * cellSize.y + (cells.y - 1) * cellSpacing.y + Top(padding) + Bottom(padding)};
+  if (count == 0) return PaddingSize(padding);
+  return Block(Cells(size, count)) + PaddingSize(padding);
 }
 
 namespace UiLayout {

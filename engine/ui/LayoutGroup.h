@@ -67,6 +67,8 @@ class GridLayoutGroup : public LayoutGroup {
 
  private:
   glm::ivec2 Cells(glm::vec2 size, int count) const;
+  /// The size of `cells` columns and rows with the spacing between them.
+  glm::vec2 Block(glm::ivec2 cells) const;
 };
 
 /// Resizes its object to the preferred size of the layout group on it (a scroll view's content

@@ -115,12 +115,16 @@ void ScrollRect::UpdateScrollbars(glm::vec2 offset) {
     const float contentSize = contentBounds_.Size()[axis];
     bar->SetSize(contentSize > 0.0f ? std::clamp((viewBounds_.Size()[axis] - std::abs(offset[axis])) / contentSize, 0.0f, 1.0f)
                                     : 1.0f);
-    bar->SetValueWithoutNotify(Normalized(axis));
+    bar->SetValueWithoutNotify(NormalizedInBounds(axis));
   }
 }
 
 float ScrollRect::Normalized(int axis) {
   UpdateBounds();
+  return NormalizedInBounds(axis);
+}
+
+float ScrollRect::NormalizedInBounds(int axis) const {
   const float hidden = contentBounds_.Size()[axis] - viewBounds_.Size()[axis];
   if (hidden <= 0.001f) return viewBounds_.min[axis] > contentBounds_.min[axis] + 0.001f ? 1.0f : 0.0f;
   return (viewBounds_.min[axis] - contentBounds_.min[axis]) / hidden;
@@ -242,7 +246,7 @@ void ScrollRect::LateUpdate() {
                      c->AnchoredPosition() != prevPosition_;
   if (!hasPrev_ || moved) {
     UpdateScrollbars(offset);
-    if (hasPrev_) onValueChanged.InvokeAs(Name(), "onValueChanged", NormalizedPosition());
+    if (hasPrev_) onValueChanged.InvokeAs(Name(), "onValueChanged", glm::vec2(NormalizedInBounds(0), NormalizedInBounds(1)));
     prevViewBounds_ = viewBounds_;
     prevContentBounds_ = contentBounds_;
     prevPosition_ = c->AnchoredPosition();

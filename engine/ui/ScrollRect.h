@@ -68,10 +68,13 @@ class ScrollRect : public Component,
   void UpdateBounds();
   glm::vec2 CalculateOffset(glm::vec2 delta) const;
   void SetContentAnchoredPosition(glm::vec2 position);
+  /// Bars follow the bounds just measured (measuring rebuilds the content's layout).
   void UpdateScrollbars(glm::vec2 offset);
   void HookScrollbars();
   void UnhookScrollbars();
   float Normalized(int axis);
+  /// The normalized position from the bounds as last measured.
+  float NormalizedInBounds(int axis) const;
   void SetNormalized(float value, int axis);
 
   UiRect viewBounds_;

@@ -59,7 +59,7 @@ void Scrollbar::UpdateDrag(glm::vec2 screenPoint) {
 }
 
 void Scrollbar::OnPointerDown(PointerEventData& eventData) {
-  if (eventData.button != 0 || !IsActiveAndEnabled() || !IsInteractable()) return;
+  if (!AcceptsPointer(eventData)) return;
   Selectable::OnPointerDown(eventData);
   offset_ = glm::vec2(0.0f);
   RectTransform* handle = handleRect.Get();
@@ -70,7 +70,7 @@ void Scrollbar::OnPointerDown(PointerEventData& eventData) {
 }
 
 void Scrollbar::OnBeginDrag(PointerEventData& eventData) {
-  if (eventData.button != 0 || !IsActiveAndEnabled() || !IsInteractable()) return;
+  if (!AcceptsPointer(eventData)) return;
   offset_ = glm::vec2(0.0f);
   if (RectTransform* handle = handleRect.Get(); handle && handle->ContainsScreenPoint(eventData.pressPosition)) {
     const UiNode area = AreaNode();
@@ -80,7 +80,7 @@ void Scrollbar::OnBeginDrag(PointerEventData& eventData) {
 }
 
 void Scrollbar::OnDrag(PointerEventData& eventData) {
-  if (eventData.button != 0 || !IsActiveAndEnabled() || !IsInteractable()) return;
+  if (!AcceptsPointer(eventData)) return;
   UpdateDrag(eventData.position);
 }
 

@@ -52,6 +52,11 @@ class Selectable : public Component,
 
  protected:
   void UpdateTint(bool instant);
+  /// True for the primary button on an active, enabled control that is interactable: the
+  /// presses, clicks and drags a control answers.
+  bool AcceptsPointer(const PointerEventData& eventData) const {
+    return eventData.button == 0 && IsActiveAndEnabled() && IsInteractable();
+  }
 
   bool pointerDown_ = false;
 

@@ -70,7 +70,7 @@ void Slider::UpdateDrag(const PointerEventData& eventData) {
 }
 
 void Slider::OnPointerDown(PointerEventData& eventData) {
-  if (eventData.button != 0 || !IsActiveAndEnabled() || !IsInteractable()) return;
+  if (!AcceptsPointer(eventData)) return;
   Selectable::OnPointerDown(eventData);
   offset_ = glm::vec2(0.0f);
   if (RectTransform* handle = handleRect.Get(); handle && handle->GetGameObject()->ActiveInHierarchy()) {
@@ -86,7 +86,7 @@ void Slider::OnPointerDown(PointerEventData& eventData) {
 }
 
 void Slider::OnDrag(PointerEventData& eventData) {
-  if (eventData.button != 0 || !IsActiveAndEnabled() || !IsInteractable()) return;
+  if (!AcceptsPointer(eventData)) return;
   UpdateDrag(eventData);
 }
 

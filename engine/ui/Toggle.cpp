@@ -38,7 +38,7 @@ void Toggle::LateUpdate() {
 }
 
 void Toggle::OnPointerClick(PointerEventData& eventData) {
-  if (eventData.button != 0 || !IsActiveAndEnabled() || !IsInteractable()) return;
+  if (!AcceptsPointer(eventData)) return;
   eventData.Use();
   SetIsOn(!isOn_);
 }

@@ -73,6 +73,11 @@ UiNode ScreenNode(glm::vec2 pivot) {
   return node;
 }
 
+UiNode CanvasNode(const GameObject& canvas) {
+  const auto* rt = canvas.GetComponent<RectTransform>();
+  return ScreenNode(rt ? rt->Pivot() : glm::vec2(0.5f));
+}
+
 UiNode ChildNode(const UiNode& parent, const GameObject& child) {
   glm::vec2 anchorMin{0.0f}, anchorMax{1.0f}, pivot{0.5f}, anchored{0.0f}, sizeDelta{0.0f};
   if (const auto* rt = child.GetComponent<RectTransform>()) {
@@ -123,8 +128,7 @@ UiNode NodeOf(const GameObject& object) {
   UiNode node;
   size_t start;
   if (canvasIndex != std::string::npos) {
-    const auto* rt = chain[canvasIndex]->GetComponent<RectTransform>();
-    node = ScreenNode(rt ? rt->Pivot() : glm::vec2(0.5f));
+    node = CanvasNode(*chain[canvasIndex]);
     start = canvasIndex;
   } else {
     node = ScreenNode({0.0f, 0.0f});

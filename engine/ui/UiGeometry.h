@@ -62,6 +62,8 @@ namespace UiLayout {
 
 /// The node covering the whole reference screen (1280 x 720) with its origin at `pivot`.
 UiNode ScreenNode(glm::vec2 pivot = {0.5f, 0.5f});
+/// The node of a canvas that draws itself: the whole screen, its origin at the canvas's pivot.
+UiNode CanvasNode(const GameObject& canvas);
 /// The node of `child` given its parent's node: anchors, pivot, anchored position and size delta
 /// of its RectTransform (an object without one stretches over its parent), then the object's
 /// local position (an offset), rotation about z and scale, both about the pivot.

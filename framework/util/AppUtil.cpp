@@ -6,6 +6,7 @@
 #include "engine/render/PixelTexture.h"
 #include "engine/ui/Image.h"
 
+#include <fmt/format.h>
 #include <openssl/evp.h>
 
 #include <cctype>
@@ -92,7 +93,7 @@ std::shared_ptr<Engine::Texture> AppUtil::LoadSpriteByRes(const std::string& pat
     Engine::Log().warn("{}", why);
     return nullptr;
   }
-  loaded[file->string()] = picture;
+  if (file) loaded[file->string()] = picture;
   return picture;
 }
 
@@ -122,12 +123,5 @@ std::string AppUtil::Md5Sum(const std::string& strToEncrypt) {
   if (EVP_Digest(strToEncrypt.data(), strToEncrypt.size(), digest, &length, EVP_md5(), nullptr) != 1) {
     throw std::runtime_error("MD5 digest failed");
   }
-  static const char* const hex = "0123456789abcdef";
-  std::string out;
-  out.reserve(length * 2);
-  for (unsigned int i = 0; i < length; ++i) {
-    out.push_back(hex[digest[i] >> 4]);
-    out.push_back(hex[digest[i] & 0x0f]);
-  }
-  return out;
+  return fmt::format("{:02x}", fmt::join(digest, digest + length, ""));
 }

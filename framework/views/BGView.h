@@ -10,4 +10,5 @@ class BGContent : public AbsContent {};
 class BGView : public UIView {
  public:
   UIViewLayerModel Layer() const override { return UIViewLayerModel::BgUI; }
+  uint32_t FrameHooks() const override { return 0; }
 };

@@ -13,6 +13,7 @@
 class PopUpsView : public FadeInOutUIView {
  public:
   UIViewLayerModel Layer() const override { return UIViewLayerModel::PoPUpsOk; }
+  uint32_t FrameHooks() const override { return 0; }
 
   /// The title; setting it also writes the title's text control.
   const std::string& Pop_Ups_Prompt_Text() const { return pop_Ups_Prompt_Text_; }

@@ -25,6 +25,7 @@ class WaitingBlockView : public UIView {
   static constexpr double MIN_VISIBLE_SECONDS = 0.1;
 
   UIViewLayerModel Layer() const override { return UIViewLayerModel::WaitingToLoad; }
+  uint32_t FrameHooks() const override { return 0; }
 
   /// Shows the blocker with the panel of the content's mode (a WaitingContent; anything else is
   /// refused with an std::invalid_argument). A hide still pending from before is dropped.

@@ -11,8 +11,6 @@ namespace {
 
 using namespace PhysicsTest;
 
-constexpr double kStep = 0.02;
-
 // A felt far larger than any distance rolled here, no cushions.
 struct OpenFelt {
   explicit OpenFelt(const FeltDef& felt = {}) {

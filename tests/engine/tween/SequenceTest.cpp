@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
+#include "engine/tween/TweenFixture.h"
 #include "engine/tween/Tweens.h"
 #include "support/TestSupport.h"
 
@@ -14,27 +15,17 @@
 namespace {
 
 using Engine::Ease;
-using Engine::Runtime;
 using Engine::Sequence;
 using Engine::Tween;
 namespace Tweens = Engine::Tweens;
 
-constexpr double kFrame = 1.0 / 60;
-
-class SequenceTest : public ::testing::Test {
+class SequenceTest : public TweenTesting::TweenFixture {
  protected:
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) runtime.Frame(kFrame);
-  }
-  Tween ToValue(float& value, float end, float duration) {
-    return Tweens::To([&value] { return value; }, [&value](float v) { value = v; }, end, duration);
-  }
   /// Records "name@frame" when called.
   std::function<void()> Mark(const std::string& name) {
     return [this, name] { events.push_back(name + "@" + std::to_string(runtime.FrameCount())); };
   }
 
-  Runtime runtime;
   std::vector<std::string> events;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
+#include "engine/tween/TweenFixture.h"
 #include "engine/tween/Tweens.h"
 #include "engine/tween/TweenSystem.h"
 #include "support/TestSupport.h"
@@ -15,12 +16,11 @@ namespace {
 
 using Engine::Ease;
 using Engine::GameObject;
-using Engine::Runtime;
 using Engine::Tween;
 namespace Tweens = Engine::Tweens;
 namespace M = Engine::Math;
 
-constexpr double kFrame = 1.0 / 60;
+using TweenTesting::kFrame;
 
 /// Angle in degrees between two rotations.
 float AngleBetween(const glm::quat& a, const glm::quat& b) {
@@ -28,18 +28,7 @@ float AngleBetween(const glm::quat& a, const glm::quat& b) {
   return 2.0f * std::acos(d) * M::Rad2Deg;
 }
 
-class TweenTest : public ::testing::Test {
- protected:
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) runtime.Frame(kFrame);
-  }
-  /// A float tween on `value` from its current value to `end`.
-  Tween ToValue(float& value, float end, float duration) {
-    return Tweens::To([&value] { return value; }, [&value](float v) { value = v; }, end, duration);
-  }
-
-  Runtime runtime;
-};
+using TweenTest = TweenTesting::TweenFixture;
 
 TEST_F(TweenTest, ReachesItsEndExactlyAndCompletesOnceInTheFrameItsTimeIsUp) {
   // 0.7 + (0.1 - 0.7) × 1 is not 0.1 in floats: the end must be set, not computed.

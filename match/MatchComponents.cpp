@@ -1,14 +1,20 @@
 #include "match/MatchComponents.h"
 
 #include "engine/core/Template.h"
+#include "framework/bind/Reflection.h"
 #include "match/BallView.h"
 #include "match/ClampScrollView.h"
 #include "match/CuePowerCallBack.h"
+#include "match/FoulContentView.h"
+#include "match/GameMainUIView.h"
+#include "match/GameMainUIViewNew.h"
 #include "match/SliderChangeValue.h"
 #include "match/SpinPanelSwitch.h"
+#include "match/SuspendUI.h"
 #include "match/SetSelfInfoContent.h"
 #include "match/TopBallItemView.h"
 #include "match/TopPelletManagement.h"
+#include "match/TurnBanner.h"
 #include "match/WhiteHitPointUIHandleMono.h"
 
 void RegisterMatchComponents() {
@@ -42,4 +48,33 @@ void RegisterMatchComponents() {
       .Field("imgBalls", &BallView::imgBalls)
       .Field("bg", &BallView::bg)
       .Field("turnMark", &BallView::turnMark);
+
+  // The in-game views.
+  registry.Register<GameMainUIViewNew>("GameMainUIViewNew");
+  registry.Register<GameMainUIView>("GameMainUIView").Field("pauseButton", &GameMainUIView::pauseButton);
+  auto suspend = registry.Register<SuspendUI>("SuspendUI");
+  suspend.Field("panelBody", &SuspendUI::panelBody)
+      .Field("ExitBtn", &SuspendUI::ExitBtn)
+      .Field("closeBtn", &SuspendUI::closeBtn)
+      .Field("continueBtn", &SuspendUI::continueBtn)
+      .Field("settingBtn", &SuspendUI::settingBtn)
+      .Field("InTime", &FadeInOutUIView::InTime)
+      .Field("OutTime", &FadeInOutUIView::OutTime);
+  registry.Register<FoulContentView>("FoulContentView")
+      .Field("content", &FoulContentView::content)
+      .Field("DisplayAni", &FoulContentView::DisplayAni)
+      .Field("DisableAni", &FoulContentView::DisableAni)
+      .Field("HitErrorContent", &FoulContentView::HitErrorContent)
+      .Field("WhiteEnterContent", &FoulContentView::WhiteEnterContent)
+      .Field("HitBoardContent", &FoulContentView::HitBoardContent);
+  registry.Register<TurnBanner>("TurnBanner")
+      .Field("banner", &TurnBanner::banner)
+      .Field("bannerText", &TurnBanner::bannerText)
+      .Field("showClip", &TurnBanner::showClip)
+      .Field("ballInHandHint", &TurnBanner::ballInHandHint)
+      .Field("yourTurnText", &TurnBanner::yourTurnText)
+      .Field("otherTurnText", &TurnBanner::otherTurnText);
+  Vorel::Bind::Reflection::Register<GameMainUIViewNew>();
+  Vorel::Bind::Reflection::Register<GameMainUIView>();
+  Vorel::Bind::Reflection::Register<SuspendUI>();
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Animation.h"
+#include "engine/ui/Text.h"
+#include "framework/events/AppEvent.h"
+#include "pool/CoreBallPoolManager.h"
+
+#include <map>
+#include <string>
+
+/// The foul tip of the in-game view: when a shot is judged a foul it slides in with the foul's
+/// text, gives a shake and goes again. A new foul while the tip shows restarts its timing.
+class FoulContentView : public Engine::Component {
+ public:
+  using FoulType = BallPoolCore::CoreBallPoolManager::FoulType;
+
+  Engine::Ref<Engine::Text> content;
+  std::string DisplayAni = "Display";
+  std::string DisableAni = "Disable";
+  std::string HitErrorContent = "Hit error ball";
+  std::string WhiteEnterContent = "White ball enter";
+  std::string HitBoardContent = "Trigger Board not Enough";
+
+  /// Foul bit -> text, in the order the tip lists them.
+  std::map<FoulType, std::string>& foulContentDic() { return foulContentDic_; }
+
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  uint32_t FrameHooks() const override { return 0; }
+
+  void SetShowTips(const Reg::AppEvent& evt);
+  void Show();
+  /// The tip's text for a judged shot: the texts of its foul bits, one line each; empty when
+  /// the shot carries none of the listed fouls.
+  std::string TextFor(FoulType foul) const;
+
+ private:
+  std::map<FoulType, std::string> foulContentDic_;
+  Engine::Ref<Engine::Animation> FoulAni;
+  Engine::Tween pendingHide_;
+};

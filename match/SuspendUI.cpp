@@ -1,0 +1,69 @@
+#include "match/SuspendUI.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/tween/Tweens.h"
+#include "framework/scenes/SceneController.h"
+#include "framework/views/UIManager.h"
+#include "match/MatchManager.h"
+#include "pool/BasePlayer.h"
+
+#include <glm/glm.hpp>
+
+using BallPoolCore::Pool::BasePlayer;
+
+void SuspendUI::StartUp() {
+  FadeInOutUIView::StartUp();
+  Engine::Ref<SuspendUI> self(this);
+  const auto wire = [self](Engine::Button* button, void (SuspendUI::*handler)()) {
+    if (!button) return;
+    button->onClick.AddListener([self, handler] {
+      if (SuspendUI* menu = self.Get()) (menu->*handler)();
+    });
+  };
+  wire(closeBtn.Get(), &SuspendUI::AddCloseBtn);
+  wire(continueBtn.Get(), &SuspendUI::AddContinueListener);
+  wire(settingBtn.Get(), &SuspendUI::AddSettingListener);
+  wire(ExitBtn.Get(), &SuspendUI::AddExitGameListener);
+}
+
+void SuspendUI::OnEnable() {
+  if (Engine::GameObject* body = panelBody.Get()) body->GetTransform().SetLocalScale(glm::vec3(0.0f));
+  if (Engine::Button* exit = ExitBtn.Get()) exit->interactable = true;
+}
+
+void SuspendUI::ScalePanel(float to) {
+  Engine::GameObject* body = panelBody.Get();
+  if (!body) return;
+  panelScale_.Kill();
+  panelScale_ = Engine::Tweens::Scale(body->GetTransform(), glm::vec3(to), 0.3f);
+}
+
+void SuspendUI::Display(ContentPtr content) {
+  FadeInOutUIView::Display(std::move(content));
+  ScalePanel(1.0f);
+}
+
+void SuspendUI::Disable(ContentPtr content) {
+  FadeInOutUIView::Disable(std::move(content));
+  ScalePanel(0.0f);
+}
+
+void SuspendUI::AddCloseBtn() {
+  UIManager::GetInstance()->Disable<SuspendUI>();
+  BasePlayer::EnableInput = true;
+}
+
+void SuspendUI::AddContinueListener() { AddCloseBtn(); }
+
+void SuspendUI::AddSettingListener() {
+  // The settings screen is not part of the game yet.
+  Engine::Log().info("SuspendUI: the settings screen is not available yet");
+}
+
+void SuspendUI::AddExitGameListener() {
+  if (Engine::Button* exit = ExitBtn.Get()) exit->interactable = false;
+  // The room goes up first; the hall comes once the upload is answered.
+  MatchManager::GetInstance()->ExitGame(
+      [] { SceneController::LoadTo(SceneController::Scene_Hall, SceneController::SwitchType::None, {}); });
+}

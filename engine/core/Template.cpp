@@ -4,6 +4,8 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 
+#include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace nlohmann {
@@ -77,10 +79,63 @@ bool ComponentRegistry::Set(const std::string& typeName, Component& component, c
 
 namespace {
 
-/// The parsed template; a file that is not JSON is a TemplateError naming it.
-const json& ReadTemplate(const std::string& path) {
+/// A style value by name: a text "$name" (a letter, then letters, digits, '_' or '.') anywhere
+/// in a template stands for the entry "name" of the resource "Theme", so every screen takes its
+/// colours, radii and type sizes from one place. Any other text, "$" or "$5 off" say, stays as is.
+bool IsThemeReference(const json& j) {
+  if (!j.is_string()) return false;
+  const std::string& s = j.get_ref<const std::string&>();
+  if (s.size() < 2 || s[0] != '$' || !std::isalpha(static_cast<unsigned char>(s[1]))) return false;
+  return std::all_of(s.begin() + 1, s.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+  });
+}
+
+bool UsesTheme(const json& j) {
+  if (IsThemeReference(j)) return true;
+  if (j.is_structured()) {
+    for (const auto& item : j) {
+      if (UsesTheme(item)) return true;
+    }
+  }
+  return false;
+}
+
+void ApplyTheme(json& j, const json& theme, const std::string& file) {
+  if (IsThemeReference(j)) {
+    const std::string name = j.get<std::string>().substr(1);
+    if (!theme.is_object() || !theme.contains(name)) {
+      throw TemplateError(file + ": no theme value '" + name + "' (resource Theme)");
+    }
+    j = theme.at(name);
+    return;
+  }
+  if (j.is_structured()) {
+    for (auto& item : j) ApplyTheme(item, theme, file);
+  }
+}
+
+/// A parsed template: the cached resource itself, or a copy with its theme values filled in.
+class TemplateJson {
+ public:
+  explicit TemplateJson(const json& cached) : cached_(&cached) {}
+  explicit TemplateJson(json themed) : cached_(nullptr), themed_(std::move(themed)) {}
+  const json& Get() const { return cached_ ? *cached_ : themed_; }
+
+ private:
+  const json* cached_;
+  json themed_;
+};
+
+/// The parsed template; a file that is not JSON, or names a theme value that does not exist, is a
+/// TemplateError naming it.
+TemplateJson ReadTemplate(const std::string& path) {
   try {
-    return Resources::LoadJson(path);
+    const json& cached = Resources::LoadJson(path);
+    if (!UsesTheme(cached)) return TemplateJson(cached);
+    json themed = cached;
+    ApplyTheme(themed, Resources::LoadJson("Theme"), Resources::Resolve(path)->string());
+    return TemplateJson(std::move(themed));
   } catch (const ResourceError& e) {
     throw TemplateError(e.what());
   }
@@ -106,9 +161,9 @@ class Builder {
     std::shared_ptr<GameObject> object;
     if (node.contains("template")) {
       const std::string inner = Get<std::string>(node, "template", where);
-      const json& innerJson = LoadTemplateJson(inner, where);
+      const TemplateJson innerJson = LoadTemplateJson(inner, where);
       Builder nested(Resources::Resolve(inner)->string());
-      object = nested.BuildNode(innerJson, "", depth + 1);
+      object = nested.BuildNode(innerJson.Get(), "", depth + 1);
       nested.context_.Resolve(nested.file_);
     } else {
       object = GameObject::Create("GameObject");
@@ -180,7 +235,7 @@ class Builder {
     }
   }
 
-  const json& LoadTemplateJson(const std::string& path, const std::string& where) const {
+  TemplateJson LoadTemplateJson(const std::string& path, const std::string& where) const {
     if (!Resources::Exists(path)) Fail(where, "unknown template '" + path + "'");
     return ReadTemplate(path);
   }
@@ -193,7 +248,7 @@ class Builder {
   TemplateContext context_;
 };
 
-const json& LoadRoot(const std::string& path) {
+TemplateJson LoadRoot(const std::string& path) {
   if (!Resources::Exists(path)) {
     throw TemplateError("unknown template '" + path + "' (no file under " + Resources::Root().string() + ")");
   }
@@ -203,7 +258,8 @@ const json& LoadRoot(const std::string& path) {
 }  // namespace
 
 std::shared_ptr<GameObject> BuildTemplate(const std::string& path) {
-  const json& root = LoadRoot(path);
+  const TemplateJson loaded = LoadRoot(path);
+  const json& root = loaded.Get();
   Builder builder(Resources::Resolve(path)->string());
   auto object = builder.BuildNode(root, "", 0);
   builder.Context().Resolve(builder.File());
@@ -211,7 +267,8 @@ std::shared_ptr<GameObject> BuildTemplate(const std::string& path) {
 }
 
 std::vector<std::shared_ptr<GameObject>> BuildSceneTemplate(const std::string& path) {
-  const json& root = LoadRoot(path);
+  const TemplateJson loaded = LoadRoot(path);
+  const json& root = loaded.Get();
   const std::string file = Resources::Resolve(path)->string();
   if (!root.is_object() || !root.contains("objects") || !root.at("objects").is_array()) {
     throw TemplateError(file + ": a scene needs an \"objects\" array");

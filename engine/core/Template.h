@@ -157,7 +157,9 @@ class ComponentRegistry {
 /// any scene. A template is one object, or for scenes {"objects": [...]}:
 ///   {"name", "tag", "layer", "active", "position", "rotation" (Euler degrees), "scale",
 ///    "components": [{"type": "Name", value...}], "children": [...], "template": "Other/Path"}
-/// Throws TemplateError naming the file for an unknown template, component type or value.
+/// A text "$name" anywhere stands for the value "name" of the resource "Theme" (the shared colours,
+/// radii and type sizes of the screens).
+/// Throws TemplateError naming the file for an unknown template, component type, value or theme name.
 std::shared_ptr<GameObject> BuildTemplate(const std::string& path);
 /// The root objects of a scene template.
 std::vector<std::shared_ptr<GameObject>> BuildSceneTemplate(const std::string& path);

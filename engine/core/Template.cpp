@@ -118,12 +118,20 @@ void ApplyTheme(json& j, const json& theme, const std::string& file) {
 /// A parsed template: the cached resource itself, or a copy with its theme values filled in.
 class TemplateJson {
  public:
-  explicit TemplateJson(const json& cached) : cached_(&cached) {}
-  explicit TemplateJson(json themed) : cached_(nullptr), themed_(std::move(themed)) {}
+  static TemplateJson Cached(const json& cached) {
+    TemplateJson t;
+    t.cached_ = &cached;
+    return t;
+  }
+  static TemplateJson Themed(json themed) {
+    TemplateJson t;
+    t.themed_ = std::move(themed);
+    return t;
+  }
   const json& Get() const { return cached_ ? *cached_ : themed_; }
 
  private:
-  const json* cached_;
+  const json* cached_ = nullptr;
   json themed_;
 };
 
@@ -132,10 +140,10 @@ class TemplateJson {
 TemplateJson ReadTemplate(const std::string& path) {
   try {
     const json& cached = Resources::LoadJson(path);
-    if (!UsesTheme(cached)) return TemplateJson(cached);
+    if (!UsesTheme(cached)) return TemplateJson::Cached(cached);
     json themed = cached;
     ApplyTheme(themed, Resources::LoadJson("Theme"), Resources::Resolve(path)->string());
-    return TemplateJson(std::move(themed));
+    return TemplateJson::Themed(std::move(themed));
   } catch (const ResourceError& e) {
     throw TemplateError(e.what());
   }

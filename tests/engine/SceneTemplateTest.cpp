@@ -184,4 +184,28 @@ TEST_F(SceneTemplateTest, BadTemplatesFailWithAnErrorNamingTheFile) {
   EXPECT_TRUE(runtime.ActiveScene().Roots().empty()) << "a failed build leaves nothing behind";
 }
 
+TEST_F(SceneTemplateTest, ThemeNamesStandForTheSharedValuesAndOtherDollarTextsStay) {
+  Write("Theme.json", R"({"wide": 7.5, "size": {"x": 1, "y": 2, "z": 3}, "tray.label": "8-ft"})");
+  Write("Parts/Styled.json", R"({"name": "Styled", "components": [{"type": "Pocket", "radius": "$wide"},
+      {"type": "Table", "label": "$tray.label", "size": "$size"}],
+      "children": [{"name": "Price", "components": [{"type": "Table", "label": "$5 off"}]},
+                   {"name": "Sign", "components": [{"type": "Table", "label": "$"}]}]})");
+  Runtime runtime;
+  GameObject* styled = Engine::Instantiate("Parts/Styled");
+  EXPECT_FLOAT_EQ(styled->GetComponent<Pocket>()->radius, 7.5f);
+  EXPECT_EQ(styled->GetComponent<Table>()->label, "8-ft");
+  EXPECT_EQ(styled->GetComponent<Table>()->size, glm::vec3(1, 2, 3));
+  EXPECT_EQ(styled->GetTransform().Find("Price")->GetGameObject().GetComponent<Table>()->label, "$5 off");
+  EXPECT_EQ(styled->GetTransform().Find("Sign")->GetGameObject().GetComponent<Table>()->label, "$");
+
+  Write("Parts/Unstyled.json", R"({"name": "Bad", "components": [{"type": "Pocket", "radius": "$missing"}]})");
+  try {
+    Engine::Instantiate("Parts/Unstyled");
+    FAIL() << "an unknown theme name must not build";
+  } catch (const Engine::TemplateError& e) {
+    EXPECT_NE(std::string(e.what()).find(FileOf("Parts/Unstyled.json")), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("missing"), std::string::npos) << e.what();
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "match/MatchComponents.h"
 
 #include "engine/core/Template.h"
+#include "engine/ui/UiComponents.h"
 #include "framework/bind/Reflection.h"
 #include "match/BallView.h"
 #include "match/ClampScrollView.h"
@@ -8,6 +9,7 @@
 #include "match/FoulContentView.h"
 #include "match/GameMainUIView.h"
 #include "match/GameMainUIViewNew.h"
+#include "match/MainUIBottomMono.h"
 #include "match/SliderChangeValue.h"
 #include "match/SpinPanelSwitch.h"
 #include "match/SuspendUI.h"
@@ -67,6 +69,11 @@ void RegisterMatchComponents() {
       .Field("HitErrorContent", &FoulContentView::HitErrorContent)
       .Field("WhiteEnterContent", &FoulContentView::WhiteEnterContent)
       .Field("HitBoardContent", &FoulContentView::HitBoardContent);
+  registry.Register<MainUIBottomMono>("MainUIBottomMono")
+      .Field("hasProp", &MainUIBottomMono::hasProp)
+      .Field("notProp", &MainUIBottomMono::notProp)
+      .Value("hasPropColor", [](MainUIBottomMono& m, const nlohmann::json& v) { m.hasPropColor = UiJson::ParseColor(v); })
+      .Value("notPropColor", [](MainUIBottomMono& m, const nlohmann::json& v) { m.notPropColor = UiJson::ParseColor(v); });
   registry.Register<TurnBanner>("TurnBanner")
       .Field("banner", &TurnBanner::banner)
       .Field("bannerText", &TurnBanner::bannerText)

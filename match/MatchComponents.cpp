@@ -72,8 +72,8 @@ void RegisterMatchComponents() {
   registry.Register<MainUIBottomMono>("MainUIBottomMono")
       .Field("hasProp", &MainUIBottomMono::hasProp)
       .Field("notProp", &MainUIBottomMono::notProp)
-      .Value("hasPropColor", [](MainUIBottomMono& m, const nlohmann::json& v) { m.hasPropColor = UiJson::ParseColor(v); })
-      .Value("notPropColor", [](MainUIBottomMono& m, const nlohmann::json& v) { m.notPropColor = UiJson::ParseColor(v); });
+      .Value("hasPropColor", [](MainUIBottomMono& m, const nlohmann::json& v) { m.hasPropColor = Engine::UiJson::ParseColor(v); })
+      .Value("notPropColor", [](MainUIBottomMono& m, const nlohmann::json& v) { m.notPropColor = Engine::UiJson::ParseColor(v); });
   registry.Register<TurnBanner>("TurnBanner")
       .Field("banner", &TurnBanner::banner)
       .Field("bannerText", &TurnBanner::bannerText)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "server/RoomModel.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+/// Entering a room the way the hall does: the server is asked for the room with the lock flag;
+/// a room that may be played goes to `enter`, every other answer is told to the player (and a
+/// room this request took is handed back where the rules say so). The waiting overlay covers
+/// the exchange.
+namespace RoomEntry {
+
+/// What the answer to an entry request means for the local player.
+enum class Outcome {
+  Enter,          ///< free, and last played by someone else or by nobody
+  OwnLastVisit,   ///< he made the last visit: handed back, "等待其他玩家挑战"
+  Over,           ///< the rack was won: handed back, "此房间已结束"
+  Occupied,       ///< someone else is in it: nothing handed back, "房间有人进入，请稍等"
+  Unknown,        ///< no such room: "房间不存在"
+};
+
+/// The outcome for room copy `room` (as the lock request returned it, null when none) and the
+/// local player `localId`.
+Outcome Judge(const std::shared_ptr<RoomModel>& room, int32_t localId);
+
+/// Sends the entry request for `roomId` through the bound server operation; `enter` runs with
+/// the room when it may be played. `done`, when given, runs once the request is settled with
+/// its outcome (after any hand-back has been answered).
+void IntoRoom(int32_t roomId, std::function<void(std::shared_ptr<RoomModel>)> enter,
+              std::function<void(Outcome)> done = {});
+
+}  // namespace RoomEntry

@@ -117,7 +117,12 @@ void MatchManager::TryToStart() {
 }
 
 void MatchManager::OnGameOver(const Reg::AppEvent& evt) {
-  const auto sheet = evt.GetValue<std::shared_ptr<SingleGameDataModel>>();
+  const auto* held = std::any_cast<std::shared_ptr<SingleGameDataModel>>(&evt.value);
+  if (!held) {
+    Engine::Log().warn("GAME_OVER without a score sheet ({}): ignored", evt.value.type().name());
+    return;
+  }
+  const std::shared_ptr<SingleGameDataModel> sheet = *held;
   _SingleGameData = sheet;
   if (!room || dispose) return;  // a game without a room keeps only its score sheet
   const PZLBallPoolManager* controller = PZLBallPoolManager::GetInstance();

@@ -33,8 +33,9 @@ MatchManager::MatchManager() {
       .Inject("ServerOperation", &MatchManager::ServerOperation)
       .Inject("BallController", &MatchManager::BallController);
   Binder::InjectObj(this);
-  EventDistribute::AddLintener(AppEventType::GAME_OVER,
-                               Reg::Callback(this, "MatchManager", [this](const Reg::AppEvent& evt) { OnGameOver(evt); }));
+  EventDistribute::AddLintener(
+      AppEventType::GAME_OVER,
+      Reg::Callback(this, "MatchManager", [this](const Reg::AppEvent& evt) { OnGameOver(evt); }));
 }
 
 void MatchManager::Init(std::shared_ptr<RoomModel> newRoom) {
@@ -52,6 +53,14 @@ void MatchManager::Init(std::shared_ptr<RoomModel> newRoom) {
     Engine::Log().error("room {}: no server operation is bound, the visit cannot start", newRoom->id);
     return;
   }
+  const auto localMessage = GameDataManager::GetPlayerMessage();
+  if (localMessage->id != localID) {
+    // The record's message is made once; made before the login it still says -1, and the
+    // table could not find the local player among the participants.
+    Engine::Log().error("room {}: the local player's message carries id {}, not the logged-in id {}", newRoom->id,
+                        localMessage->id, localID);
+    return;
+  }
   _playerMessages.clear();
   dispose = false;
   room = std::move(newRoom);
@@ -59,7 +68,7 @@ void MatchManager::Init(std::shared_ptr<RoomModel> newRoom) {
   roomBallInit = false;  // the start waits for this room's own rack
   const uint64_t visit = ++visit_;
 
-  _playerMessages.push_back(GameDataManager::GetPlayerMessage());
+  _playerMessages.push_back(localMessage);
   if (!room->allPlayer) room->allPlayer.emplace();
   AddOnce(*room->allPlayer, localID);
   AddOnce(GameDataManager::GetPlayerData()->rooms, room->id);
@@ -69,38 +78,37 @@ void MatchManager::Init(std::shared_ptr<RoomModel> newRoom) {
     _playerMessages.push_back(CreateAiPlayerMessage());
   } else {
     const int32_t lastPlayerID = room->lastPlayerID;
-    ServerOperation->Send(
-        EProtocol::GetPlayer,
-        [this, visit, lastPlayerID](EProtocol, std::any result) {
-          if (!IsCurrentVisit(visit)) return;
-          const auto* players = std::any_cast<std::vector<std::shared_ptr<PlayerDataModel>>>(&result);
-          if (!players || players->empty() || !players->front()) {
-            Engine::Log().warn("room {}: no record of its last visitor {}, the visit does not start", room->id,
-                               lastPlayerID);
-            return;
-          }
-          _playerMessages.push_back(players->front()->ToPlayerMessage());
-          if (_playerMessages.size() >= 2) TryToStart();
-        },
-        {lastPlayerID});
+    ServerOperation->Send(EProtocol::GetPlayer,
+                          [this, visit, lastPlayerID](EProtocol, std::any result) {
+                            if (!IsCurrentVisit(visit)) return;
+                            const auto* players = std::any_cast<std::vector<std::shared_ptr<PlayerDataModel>>>(&result);
+                            if (!players || players->empty() || !players->front()) {
+                              Engine::Log().warn("room {}: no record of its last visitor {}, the visit does not start",
+                                                 room->id, lastPlayerID);
+                              return;
+                            }
+                            _playerMessages.push_back(players->front()->ToPlayerMessage());
+                            if (_playerMessages.size() >= 2) TryToStart();
+                          },
+                          {lastPlayerID});
   }
 
-  ServerOperation->Send(
-      EProtocol::GetRoomBall,
-      [this, visit](EProtocol, std::any result) {
-        if (!IsCurrentVisit(visit)) return;
-        const auto* racks = std::any_cast<std::vector<std::shared_ptr<RoomBallModels>>>(&result);
-        if (racks && !racks->empty() && racks->front()) {
-          roomBallModels = racks->front();
-          if (auto* table = TableManager::FindLive()) table->SetBalls(*roomBallModels);
-        } else if (!racks && result.has_value()) {
-          Engine::Log().warn("room {}: the stored rack is not a list of racks; the table keeps its own layout",
-                             room->id);
-        }
-        roomBallInit = true;
-        TryToStart();
-      },
-      {room->id});
+  ServerOperation->Send(EProtocol::GetRoomBall,
+                        [this, visit](EProtocol, std::any result) {
+                          if (!IsCurrentVisit(visit)) return;
+                          const auto* racks = std::any_cast<std::vector<std::shared_ptr<RoomBallModels>>>(&result);
+                          if (racks && !racks->empty() && racks->front()) {
+                            roomBallModels = racks->front();
+                            if (auto* table = TableManager::FindLive()) table->SetBalls(*roomBallModels);
+                          } else if (!racks && result.has_value()) {
+                            Engine::Log().warn(
+                                "room {}: the stored rack is not a list of racks; the table keeps its own layout",
+                                room->id);
+                          }
+                          roomBallInit = true;
+                          TryToStart();
+                        },
+                        {room->id});
 }
 
 void MatchManager::TryToStart() {
@@ -136,10 +144,12 @@ void MatchManager::OnGameOver(const Reg::AppEvent& evt) {
   room->foul = static_cast<int32_t>(controller->Last_Foul_Type);
   room->state = RoomModel::State::Unlock;
   const std::vector<int32_t> ids = PlayerIDs();
-  if (BallController && ids.size() >= 2) room->nowColor = static_cast<int32_t>(BallController->GetHitBallTypeByPlayerIndex(ids[1]));
-  room->remindBall = static_cast<int32_t>(std::count_if(roomBallModels->begin(), roomBallModels->end(), [](const auto& ball) {
-    return ball && !ball->pocketed && ball->index != -1;
-  }));
+  if (BallController && ids.size() >= 2)
+    room->nowColor = static_cast<int32_t>(BallController->GetHitBallTypeByPlayerIndex(ids[1]));
+  room->remindBall =
+      static_cast<int32_t>(std::count_if(roomBallModels->begin(), roomBallModels->end(), [](const auto& ball) {
+        return ball && !ball->pocketed && ball->index != -1;
+      }));
 
   const int32_t localID = GameDataManager::GetPlayerID();
   int32_t goalBallCount = 0;
@@ -178,13 +188,12 @@ void MatchManager::ExitGame(std::function<void()> callBack) {
     return;
   }
   const uint64_t visit = visit_;
-  ServerOperation->Send(
-      EProtocol::UpRoom,
-      [this, visit, callBack = std::move(callBack)](EProtocol, std::any) {
-        if (visit == visit_) Dispos();
-        if (callBack) callBack();
-      },
-      {room});
+  ServerOperation->Send(EProtocol::UpRoom,
+                        [this, visit, callBack = std::move(callBack)](EProtocol, std::any) {
+                          if (visit == visit_) Dispos();
+                          if (callBack) callBack();
+                        },
+                        {room});
 }
 
 void MatchManager::Dispos() {

@@ -90,7 +90,9 @@ void CoreBallPoolManager::Awake() {
   GetGameObject()->SetActive(false);
 }
 
-void CoreBallPoolManager::OnEnable() { GameOverCommand::AddToConsole(); }
+void CoreBallPoolManager::OnEnable() {
+  GameOverCommand::AddToConsole();
+}
 
 void CoreBallPoolManager::Start() {
   lastPocketedBalls.clear();

@@ -43,7 +43,9 @@ int32_t Spend(const GamePropModel& prop, Checks checks) {
 }
 
 /// The current player's cue; the on-turn checks have passed, so there is a controller.
-BasePoolCue* CurrentCue() { return CoreBallPoolManager::FindLive()->NowPlayerCue(); }
+BasePoolCue* CurrentCue() {
+  return CoreBallPoolManager::FindLive()->NowPlayerCue();
+}
 
 }  // namespace
 
@@ -88,7 +90,9 @@ int32_t AuxiliaryAimingProp::Use(const std::vector<std::any>& /*os*/) {
   return result;
 }
 
-int32_t KeepPlayingProp::Use(const std::vector<std::any>& /*os*/) { return Spend(*this, Checks::InGame); }
+int32_t KeepPlayingProp::Use(const std::vector<std::any>& /*os*/) {
+  return Spend(*this, Checks::InGame);
+}
 
 int32_t ExpCardProp::Use(const std::vector<std::any>& /*os*/) {
   const int32_t result = Spend(*this, Checks::Held);

@@ -14,12 +14,18 @@ class Props : public TableFixture {
   /// Uses prop `id` as the kind the game uses it as.
   static int32_t Use(int32_t id) {
     switch (id) {
-      case 1: return UseProp<AuxiliaryLineLengtheningProp>(1);
-      case 2: return UseProp<AutoForceProp>(2);
-      case 3: return UseProp<AuxiliaryAimingProp>(3);
-      case 4: return UseProp<KeepPlayingProp>(4);
-      case 5: return UseProp<ExpCardProp>(5);
-      case 6: return UseProp<FreeBallProp>(6);
+      case 1:
+        return UseProp<AuxiliaryLineLengtheningProp>(1);
+      case 2:
+        return UseProp<AutoForceProp>(2);
+      case 3:
+        return UseProp<AuxiliaryAimingProp>(3);
+      case 4:
+        return UseProp<KeepPlayingProp>(4);
+      case 5:
+        return UseProp<ExpCardProp>(5);
+      case 6:
+        return UseProp<FreeBallProp>(6);
     }
     return 99;
   }
@@ -69,7 +75,8 @@ TEST_F(Props, TheLongerGuideScalesByTheTablesScaleOrThreeTimes) {
     std::map<std::string, nlohmann::json> args;
     float scale;
   };
-  for (const Case& c : {Case{row->args, 3.0f}, Case{{}, 3.0f}, Case{{{"Scale", "x"}}, 3.0f}, Case{{{"Scale", 50}}, 5.0f}}) {
+  for (const Case& c :
+       {Case{row->args, 3.0f}, Case{{}, 3.0f}, Case{{{"Scale", "x"}}, 3.0f}, Case{{{"Scale", 50}}, 5.0f}}) {
     GetCue()._checkLineLengthScale = 1.0f;
     Count(1) = 1;
     GamePropModel changed = *row;

@@ -82,9 +82,12 @@ TEST_P(StartOrder, TheGameStartsWhenTheLastOfTheAnswersArrives) {
 INSTANTIATE_TEST_SUITE_P(Visit, StartOrder, ::testing::Values(Order::NewRoom, Order::RackFirst, Order::PlayerFirst),
                          [](const auto& info) {
                            switch (info.param) {
-                             case Order::NewRoom: return "NewRoom";
-                             case Order::RackFirst: return "RackFirst";
-                             case Order::PlayerFirst: return "PlayerFirst";
+                             case Order::NewRoom:
+                               return "NewRoom";
+                             case Order::RackFirst:
+                               return "RackFirst";
+                             case Order::PlayerFirst:
+                               return "PlayerFirst";
                            }
                            return "";
                          });
@@ -117,8 +120,15 @@ TEST_F(Visit, NoVisitBeforeTheLoginAndNoRoomWorkForAGameWithoutARoom) {
   EXPECT_EQ(room->allPlayer, std::vector<int32_t>{kLastVisitor}) << "the room is untouched";
   EXPECT_TRUE(GameDataManager::GetPlayerData()->rooms.empty());
 
-  // A game without a room (self-play, the shot simulator) only keeps its score sheet.
+  // Logged in, but the player's message was made before the login and still says -1.
   GameDataManager::GetPlayerData()->id = kLocal;
+  GameDataManager::GetPlayerMessage()->id = -1;
+  Match().Init(room);
+  EXPECT_TRUE(Server().sent.empty());
+  EXPECT_EQ(room->allPlayer, std::vector<int32_t>{kLastVisitor});
+  GameDataManager::GetPlayerMessage()->id = kLocal;
+
+  // A game without a room (self-play, the shot simulator) only keeps its score sheet.
   Match().SetPlayersVersusComputer();
   auto sheet = std::make_shared<SingleGameDataModel>();
   Reg::EventDistribute::DisposeEvent(Reg::AppEventType::GAME_OVER, sheet);
@@ -130,7 +140,7 @@ struct OverCase {
   const char* name;
   int32_t goalBallCount;  ///< the local player's, this visit
   int32_t winID;
-  int32_t mvpBallCount;   ///< expected; the room's was 3, by the last visitor
+  int32_t mvpBallCount;  ///< expected; the room's was 3, by the last visitor
   int32_t mvpPlayerID;
   RoomModel::State state;
 };
@@ -166,15 +176,16 @@ TEST_P(GameOverBookkeeping, TheRoomTakesTheRackAndTheScore) {
   EXPECT_EQ(Server().Count(EProtocol::UpRoom), 0u) << "the room goes up when the visit is left";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Visit, GameOverBookkeeping,
-    ::testing::Values(
-        OverCase{"ATieKeepsTheEarlierMvp", 3, -1, 3, VisitFixture::kLastVisitor, RoomModel::State::Unlock},
-        OverCase{"OneMoreMakesTheLocalPlayerMvp", 4, -1, 4, VisitFixture::kLocal, RoomModel::State::Unlock},
-        OverCase{"AWinnerFinishesTheRoom", 0, VisitFixture::kLastVisitor, 3, VisitFixture::kLastVisitor,
-                 RoomModel::State::Over},
-        OverCase{"TheLocalWinnerToo", 5, VisitFixture::kLocal, 5, VisitFixture::kLocal, RoomModel::State::Over}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Visit, GameOverBookkeeping,
+                         ::testing::Values(OverCase{"ATieKeepsTheEarlierMvp", 3, -1, 3, VisitFixture::kLastVisitor,
+                                                    RoomModel::State::Unlock},
+                                           OverCase{"OneMoreMakesTheLocalPlayerMvp", 4, -1, 4, VisitFixture::kLocal,
+                                                    RoomModel::State::Unlock},
+                                           OverCase{"AWinnerFinishesTheRoom", 0, VisitFixture::kLastVisitor, 3,
+                                                    VisitFixture::kLastVisitor, RoomModel::State::Over},
+                                           OverCase{"TheLocalWinnerToo", 5, VisitFixture::kLocal, 5,
+                                                    VisitFixture::kLocal, RoomModel::State::Over}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Visit, AGameEndingWhileTheBallsRollChangesNothing) {
   auto room = VisitedRoom(3);

@@ -103,11 +103,10 @@ TEST_P(BlackDown, GivesTheGameToTheShooterOnlyWhenTheBlackWasHis) {
   EXPECT_EQ(ShownPopUp(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Puzzle, BlackDown,
-                         ::testing::Values(BlackCase{"EarlyWithTheOwnGroupUp", BallSchedule::GoalBall, false,
-                                                     VisitFixture::kLastVisitor},
-                                           BlackCase{"OnTheBlack", BallSchedule::BlackBallEnter, true,
-                                                     VisitFixture::kLocal}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Puzzle, BlackDown,
+    ::testing::Values(BlackCase{"EarlyWithTheOwnGroupUp", BallSchedule::GoalBall, false, VisitFixture::kLastVisitor},
+                      BlackCase{"OnTheBlack", BallSchedule::BlackBallEnter, true, VisitFixture::kLocal}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -77,7 +77,8 @@ glm::vec3 WhiteBall::NearestFreeSpotAlongTable(const glm::vec3& spot) const {
     }
   }
   glm::vec2 range(-std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
-  if (const Constraint* constraint = _constraint.Get(); constraint && constraint->constraintZ) range = constraint->zAxis;
+  const Constraint* constraint = _constraint.Get();
+  if (constraint && constraint->constraintZ) range = constraint->zAxis;
   auto free = [&](float z) {
     if (z < range.x || z > range.y) return false;
     return std::none_of(blocked.begin(), blocked.end(), [z](glm::vec2 b) { return z > b.x && z < b.y; });

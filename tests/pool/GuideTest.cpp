@@ -81,7 +81,8 @@ TEST_F(Guide, PointToLineDistance) {
     const float a = Engine::Math::Deg2Rad * static_cast<float>(k);
     const glm::vec3 start(0.3f, kRadius, 4.1f);
     const glm::vec3 direction(std::sin(a), 0.0f, std::cos(a));
-    const float d = Cue::DisPoint2Line(start + direction * (1.0f + 0.037f * static_cast<float>(k)), start, start + direction);
+    const glm::vec3 point = start + direction * (1.0f + 0.037f * static_cast<float>(k));
+    const float d = Cue::DisPoint2Line(point, start, start + direction);
     EXPECT_LT(d, 1e-3f) << k << " degrees";  // NaN fails this too
   }
 }

@@ -14,9 +14,14 @@
 #include "framework/views/PopUpsOKNO.h"
 #include "framework/views/UIManager.h"
 #include "framework/views/ViewComponents.h"
+#include "match/BallsManager.h"
 #include "match/MatchComponents.h"
+#include "match/MatchManager.h"
+#include "match/TopPelletManagement.h"
 #include "platform/AppManager.h"
 #include "platform/PlatformComponents.h"
+#include "pool/BasePlayer.h"
+#include "pool/CoreBallPoolManager.h"
 #include "pool/PoolComponents.h"
 #include "screens/ScreenComponents.h"
 #include "screens/login/LoginViewUI.h"
@@ -64,11 +69,12 @@ class Bootstrap : public ::testing::Test {
   void Seconds(double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) Engine::Host().Frame(1.0 / 60.0);
   }
-  void PressBack() {
+  void PressBack() { Press(Engine::Key::Escape); }
+  void Press(Engine::Key key) {
     for (auto kind : {Engine::InputEvent::Kind::KeyDown, Engine::InputEvent::Kind::KeyUp}) {
       Engine::InputEvent e;
       e.kind = kind;
-      e.key = Engine::Key::Escape;
+      e.key = key;
       Engine::InputSystem::Get().Queue(e);
       Engine::Host().Frame(1.0 / 60.0);
     }
@@ -150,6 +156,23 @@ TEST_F(Bootstrap, BackOnceAsksBeforeQuittingBackAgainHidesTheQuestion) {
   question->Active_OK();
   EXPECT_TRUE(AppManager::QuitRequested());
   AppManager::ClearQuitRequest();
+}
+
+TEST_F(Bootstrap, TheEKeyDuringAGameGoesBackToTheHallWithoutAMessage) {
+  Start(7);
+  BallPoolCore::Pool::BasePlayer::EnableInput = true;
+  BallsManager::instance()->Clear();
+  MatchManager::GetInstance()->SetPlayersVersusComputer();
+  TopPelletManagement::SetBallSchedule(BallSchedule::OpenBall);
+  SceneController::LoadTo(SceneController::Scene_Game, SceneController::SwitchType::None, RoomModel::CreateOriginalModel(0));
+  Seconds(0.1);
+  BallPoolCore::CoreBallPoolManager::GetInstance()->GetGameObject()->SetActive(true);
+  Seconds(0.1);
+  ASSERT_TRUE(SceneController::IsScene("Game"));
+  Press(Engine::Key::E);
+  Seconds(0.1);
+  EXPECT_TRUE(SceneController::IsScene("Hall"));
+  EXPECT_FALSE(SceneController::Message.has_value()) << "the room is not handed to the hall";
 }
 
 TEST_F(Bootstrap, TheEndUploadsThePlayerRecordOnlyWhenThePlayerHasAnId) {

@@ -1,5 +1,7 @@
 #include "framework/scenes/LoggerExtension.h"
 
+#include <algorithm>
+
 namespace {
 const char* LengthName(bool shortTime) { return shortTime ? "LENGTH_SHORT" : "LENGTH_LONG"; }
 }  // namespace
@@ -22,5 +24,8 @@ void LoggerExtension::AndroidToast::ShowOne(spdlog::logger& log) {
   if (datas.empty()) return;
   auto [message, length] = std::move(datas.front());
   datas.pop_front();
-  log.info("toast ({}): {}", length, message);
+  // At the lowest level the logger lets through (info at the least), so that a notice shown
+  // regardless of the level is written too.
+  const auto level = std::clamp(log.level(), spdlog::level::info, spdlog::level::critical);
+  log.log(level, "toast ({}): {}", length, message);
 }

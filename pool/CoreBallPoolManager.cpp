@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "framework/bind/Binder.h"
 #include "framework/events/EventDistribute.h"
+#include "framework/scenes/SceneController.h"
 #include "match/BallsManager.h"
 #include "match/IBallController.h"
 #include "match/MatchManager.h"
@@ -176,7 +177,7 @@ void CoreBallPoolManager::HandleTurn() {
 }
 
 void CoreBallPoolManager::Update() {
-  if (Engine::Input::GetKeyDown(Engine::Key::E)) Engine::Host().LoadScene("Hall");
+  if (Engine::Input::GetKeyDown(Engine::Key::E)) SceneController::LoadTo(SceneController::Scene_Hall);
   switch (_state) {
     case State::GAME_OVER:
       if (BasePoolCue* cue = NowPlayerCue()) cue->DisableCue();

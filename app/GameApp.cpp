@@ -13,9 +13,13 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/ui/UiComponents.h"
+#include "framework/scenes/SceneComponents.h"
 #include "framework/views/ViewComponents.h"
 #include "match/MatchComponents.h"
+#include "platform/AppManager.h"
+#include "platform/PlatformComponents.h"
 #include "pool/PoolComponents.h"
+#include "screens/ScreenComponents.h"
 
 #include <SDL.h>
 
@@ -102,6 +106,9 @@ void RegisterComponents() {
   BallPoolCore::Pool::RegisterPoolComponents();
   RegisterMatchComponents();
   RegisterViewComponents();
+  RegisterSceneComponents();
+  RegisterPlatformComponents();
+  RegisterScreenComponents();
 }
 
 
@@ -140,8 +147,8 @@ int RunGame(const AppOptions& options) {
   runtime.Prefs();
   std::optional<ScriptDriver> script;
   if (!options.script.empty()) script.emplace(ScriptDriver::FromFile(options.script));
-  // Until the start-up and the hall exist, a run that starts on the table plays against the
-  // computer, with the shot controls over the table.
+  // A run that starts on the table plays stand-alone games against the computer, with the
+  // shot controls over the table; any other first scene (by default the bootstrap's) is loaded.
   std::optional<TableGameSession> session;
   if (options.firstScene == "Game") {
     session.emplace(runtime);
@@ -160,7 +167,9 @@ int RunGame(const AppOptions& options) {
     Engine::RenderSystem::Get().SetDrawEveryFrame(false);  // drawn only when a picture is taken
     Engine::RenderSystem::Get().SetTarget(std::make_shared<Engine::OffscreenTarget>());
   }
+  AppManager::ClearQuitRequest();
   const BeforeFrame beforeFrame = [&] {
+    if (AppManager::QuitRequested()) return false;
     if (session) session->BetweenFrames();
     return !script || script->Step(runtime);
   };

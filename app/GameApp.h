@@ -14,8 +14,9 @@ struct AppOptions {
   bool headless = false;
   int64_t frames = 0;        ///< 0: until the window closes
   std::string dataDir;       ///< empty: the user's XDG data directory
-  /// Until the start-up and the hall exist, a plain start goes straight to a game on the table.
-  std::string firstScene = "Game";
+  /// "Start" runs the bootstrap into the hall; "Game" plays stand-alone games on the table
+  /// against the computer.
+  std::string firstScene = "Start";
   std::string script;        ///< automation script (JSON lines); empty: none
 };
 

@@ -32,6 +32,7 @@ float ClampScrollView::Value() const {
 void ClampScrollView::SetValue(float value) {
   Engine::ScrollRect* area = selfScrollRect.Get();
   if (Engine::Scrollbar* bar = area ? area->verticalScrollbar.Get() : nullptr) bar->SetValue(value);
+  if (Engine::Image* bg = _colorBg.Get()) bg->fillAmount = value;
 }
 
 void ClampScrollView::OnPointerDown(Engine::PointerEventData& eventData) {
@@ -40,8 +41,15 @@ void ClampScrollView::OnPointerDown(Engine::PointerEventData& eventData) {
   EventDistribute::DisposeEvent(AppEventType::CUE_MOUSE_DOWN);
 }
 
+void ClampScrollView::OnPointerUp(Engine::PointerEventData& eventData) {
+  // Without a drag no end of drag follows: the press still has to give the table back.
+  if (!eventData.dragging && curStatus == ScrollStatus::UnClamp) {
+    EventDistribute::DisposeEvent(AppEventType::CUE_MOUSE_UP, 0.0f);
+  }
+}
+
 void ClampScrollView::OnDrag(Engine::PointerEventData&) {
-  const float value = std::clamp(Value(), 0.001f, 0.999f);
+  const float value = std::clamp(Value(), kMinValue, kMaxValue);
   SetValue(value);
   if (Engine::Image* bg = _colorBg.Get()) {
     bg->color = glm::vec4(_color.x, _color.y * (1.0f - value), _color.z * (1.0f - value), _color.w);
@@ -51,7 +59,11 @@ void ClampScrollView::OnDrag(Engine::PointerEventData&) {
 
 void ClampScrollView::OnEndDrag(Engine::PointerEventData& eventData) {
   if (curStatus == ScrollStatus::UnClamp) {
-    EventDistribute::DisposeEvent(AppEventType::CUE_MOUSE_UP, mouseY - eventData.position.y);
+    // Slid back to the rest position the slider pulls nothing, however far below the press the
+    // pointer is (the drag only moves the bar once past the drag threshold).
+    // (The bar reads its value back from the content's position: allow for rounding.)
+    const bool atRest = Value() <= kMinValue + 1e-4f;
+    EventDistribute::DisposeEvent(AppEventType::CUE_MOUSE_UP, atRest ? 0.0f : mouseY - eventData.position.y);
   }
   // Back to rest; only the scrollbar moves, no pull events are raised on the way.
   Engine::Ref<ClampScrollView> self(this);

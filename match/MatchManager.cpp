@@ -2,17 +2,204 @@
 
 #include "data/GameDataManager.h"
 #include "data/GameModelManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "framework/bind/Binder.h"
+#include "framework/events/EventDistribute.h"
+#include "pool/PZLBallPoolManager.h"
+#include "pool/TableManager.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
+using BallPoolCore::PZLBallPoolManager;
+using BallPoolCore::Pool::TableManager;
+using Reg::AppEventType;
+using Reg::EventDistribute;
 using Vorel::Bind::Binder;
 using Vorel::Bind::Reflection;
 
+namespace {
+
+void AddOnce(std::vector<int32_t>& ids, int32_t id) {
+  if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+}
+
+}  // namespace
+
 MatchManager::MatchManager() {
-  Reflection::Register<MatchManager>().Inject("BallController", &MatchManager::BallController);
+  Reflection::Register<MatchManager>()
+      .Inject("ServerOperation", &MatchManager::ServerOperation)
+      .Inject("BallController", &MatchManager::BallController);
   Binder::InjectObj(this);
+  EventDistribute::AddLintener(
+      AppEventType::GAME_OVER,
+      Reg::Callback(this, "MatchManager", [this](const Reg::AppEvent& evt) { OnGameOver(evt); }));
+}
+
+void MatchManager::Init(std::shared_ptr<RoomModel> newRoom) {
+  if (!newRoom) {
+    Engine::Log().error("a room visit needs a room");
+    return;
+  }
+  const int32_t localID = GameDataManager::GetPlayerID();
+  if (localID == -1) {
+    // -1 is also "nobody won" and "nobody played": the login comes first.
+    Engine::Log().error("room {}: no visit before the login (the local player's id is -1)", newRoom->id);
+    return;
+  }
+  if (!ServerOperation) {
+    Engine::Log().error("room {}: no server operation is bound, the visit cannot start", newRoom->id);
+    return;
+  }
+  const auto localMessage = GameDataManager::GetPlayerMessage();
+  if (localMessage->id != localID) {
+    // The record's message is made once; made before the login it still says -1, and the
+    // table could not find the local player among the participants.
+    Engine::Log().error("room {}: the local player's message carries id {}, not the logged-in id {}", newRoom->id,
+                        localMessage->id, localID);
+    return;
+  }
+  _playerMessages.clear();
+  dispose = false;
+  room = std::move(newRoom);
+  roomBallModels.reset();
+  roomBallInit = false;  // the start waits for this room's own rack
+  const uint64_t visit = ++visit_;
+
+  _playerMessages.push_back(localMessage);
+  if (!room->allPlayer) room->allPlayer.emplace();
+  AddOnce(*room->allPlayer, localID);
+  AddOnce(GameDataManager::GetPlayerData()->rooms, room->id);
+  GameDataManager::SavePlayerData();
+
+  if (room->lastPlayerID == -1) {
+    _playerMessages.push_back(CreateAiPlayerMessage());
+  } else {
+    const int32_t lastPlayerID = room->lastPlayerID;
+    ServerOperation->Send(EProtocol::GetPlayer,
+                          [this, visit, lastPlayerID](EProtocol, std::any result) {
+                            if (!IsCurrentVisit(visit)) return;
+                            const auto* players = std::any_cast<std::vector<std::shared_ptr<PlayerDataModel>>>(&result);
+                            if (!players || players->empty() || !players->front()) {
+                              Engine::Log().warn("room {}: no record of its last visitor {}, the visit does not start",
+                                                 room->id, lastPlayerID);
+                              return;
+                            }
+                            _playerMessages.push_back(players->front()->ToPlayerMessage());
+                            if (_playerMessages.size() >= 2) TryToStart();
+                          },
+                          {lastPlayerID});
+  }
+
+  ServerOperation->Send(EProtocol::GetRoomBall,
+                        [this, visit](EProtocol, std::any result) {
+                          if (!IsCurrentVisit(visit)) return;
+                          const auto* racks = std::any_cast<std::vector<std::shared_ptr<RoomBallModels>>>(&result);
+                          if (racks && !racks->empty() && racks->front()) {
+                            roomBallModels = racks->front();
+                            if (auto* table = TableManager::FindLive()) table->SetBalls(*roomBallModels);
+                          } else if (!racks && result.has_value()) {
+                            Engine::Log().warn(
+                                "room {}: the stored rack is not a list of racks; the table keeps its own layout",
+                                room->id);
+                          }
+                          roomBallInit = true;
+                          TryToStart();
+                        },
+                        {room->id});
+}
+
+void MatchManager::TryToStart() {
+  if (_playerMessages.size() < 2 || !roomBallInit) return;
+  auto players = std::make_shared<std::vector<std::shared_ptr<PlayerMessage>>>(_playerMessages);
+  EventDistribute::DisposeEvent(AppEventType::MATCH_PLAYERS_TO_UI_MSA, players, roomBallModels, room);
+  PZLBallPoolManager* controller = PZLBallPoolManager::GetInstance();
+  if (!controller) {
+    Engine::Log().error("room {}: the scene has no room-visit controller (PZLBallPoolManager)", room->id);
+    return;
+  }
+  controller->GetGameObject()->SetActive(true);
+  controller->StartGame(room);
+}
+
+void MatchManager::OnGameOver(const Reg::AppEvent& evt) {
+  const auto* held = std::any_cast<std::shared_ptr<SingleGameDataModel>>(&evt.value);
+  if (!held) {
+    Engine::Log().warn("GAME_OVER without a score sheet ({}): ignored", evt.value.type().name());
+    return;
+  }
+  const std::shared_ptr<SingleGameDataModel> sheet = *held;
+  _SingleGameData = sheet;
+  if (!room || dispose) return;  // a game without a room keeps only its score sheet
+  const PZLBallPoolManager* controller = PZLBallPoolManager::GetInstance();
+  if (!controller) return;
+  if (controller->GameState() == PZLBallPoolManager::State::ROLLING) return;
+
+  if (!roomBallModels || roomBallModels->size() != 16) roomBallModels = std::make_shared<RoomBallModels>(RackRecords());
+  if (const auto* table = TableManager::FindLive()) table->ResetRoomBallModels(*roomBallModels);
+  if (ServerOperation) ServerOperation->Send(EProtocol::SaveRoomBall, nullptr, {room->id, *roomBallModels});
+
+  room->foul = static_cast<int32_t>(controller->Last_Foul_Type);
+  room->state = RoomModel::State::Unlock;
+  const std::vector<int32_t> ids = PlayerIDs();
+  if (BallController && ids.size() >= 2)
+    room->nowColor = static_cast<int32_t>(BallController->GetHitBallTypeByPlayerIndex(ids[1]));
+  room->remindBall =
+      static_cast<int32_t>(std::count_if(roomBallModels->begin(), roomBallModels->end(), [](const auto& ball) {
+        return ball && !ball->pocketed && ball->index != -1;
+      }));
+
+  const int32_t localID = GameDataManager::GetPlayerID();
+  int32_t goalBallCount = 0;
+  if (sheet) {
+    if (const auto it = sheet->PlayerDatas.find(localID); it != sheet->PlayerDatas.end()) {
+      goalBallCount = it->second.GoalBallCount;
+    }
+  }
+  ShowVisitResult(goalBallCount, room->mvpBallCount);
+
+  if (controller->GameState() != PZLBallPoolManager::State::GAME_OVER) return;
+  if (!room->allPlayer) room->allPlayer.emplace();
+  AddOnce(*room->allPlayer, localID);
+  room->lastPlayerID = localID;
+  // A tie keeps the earlier MVP.
+  if (room->mvpBallCount < goalBallCount) {
+    room->mvpBallCount = goalBallCount;
+    room->mvpPlayerID = localID;
+  }
+  if (sheet && sheet->WinID != -1) room->state = RoomModel::State::Over;
+}
+
+void MatchManager::ShowVisitResult(int32_t localGoalBallCount, int32_t mvpBallCountBefore) {
+  // The in-game view (GameMainUIViewNew) closes and the puzzle result view (PZLSettlementUIView)
+  // opens here, with the two participants and these two counts.
+  Engine::Log().info("room {} visit over: {} pocketed {}, the room's best before was {} (result view not built yet)",
+                     room->id, GameDataManager::GetName(), localGoalBallCount, mvpBallCountBefore);
+}
+
+void MatchManager::ExitGame(std::function<void()> callBack) {
+  if (dispose) return;
+  if (!room || !ServerOperation) {
+    // Nothing to upload (a game without a room): leave at once.
+    Dispos();
+    if (callBack) callBack();
+    return;
+  }
+  const uint64_t visit = visit_;
+  ServerOperation->Send(EProtocol::UpRoom,
+                        [this, visit, callBack = std::move(callBack)](EProtocol, std::any) {
+                          if (visit == visit_) Dispos();
+                          if (callBack) callBack();
+                        },
+                        {room});
+}
+
+void MatchManager::Dispos() {
+  _playerMessages.clear();
+  room.reset();
+  dispose = true;
 }
 
 std::vector<int32_t> MatchManager::PlayerIDs() const {
@@ -62,6 +249,11 @@ void MatchManager::SetPlayers(std::shared_ptr<PlayerMessage> local, std::shared_
     throw std::invalid_argument("MatchManager::SetPlayers: both participants have id " + std::to_string(localID));
   }
   _playerMessages = {std::move(local), std::move(other)};
+  // No room in this game: answers still due for an earlier visit must not reach it.
+  room.reset();
+  roomBallModels.reset();
+  roomBallInit = false;
+  ++visit_;
 }
 
 std::shared_ptr<PlayerMessage> MatchManager::CreateAiPlayerMessage() {

@@ -1,26 +1,70 @@
 #pragma once
 
+#include "data/EightBallCardModel.h"
 #include "framework/singleton/ClassSingleton.h"
 #include "match/IBallController.h"
 #include "match/PlayerMessage.h"
+#include "match/SingleGameDataModel.h"
+#include "server/IServerOperation.h"
+#include "server/RoomBallModel.h"
+#include "server/RoomModel.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
+
+namespace Reg {
+class AppEvent;
+}
 
 /// Runs a game from outside the table: who the two participants are and, in a room visit, the
 /// room and its rack. One instance for the run; each new game overwrites the participants.
 ///
-/// Room visits fill the participants from the room record. A game without a room (the shot
-/// simulator, self-play, tests) sets them directly with SetPlayersVersusComputer or SetPlayers
-/// before the game controller starts.
+/// A room visit: Init(room) builds the participants from the room record, fetches the stored
+/// rack and starts the room-visit controller once both are in; at game over the rack and the
+/// score go back into the room and the rack is stored; ExitGame uploads the room.
+///
+/// A game without a room (the shot simulator, self-play, tests) sets the participants directly
+/// with SetPlayersVersusComputer or SetPlayers before the game controller starts; its game over
+/// only keeps the score sheet.
 class MatchManager : public ClassSingleton<MatchManager> {
  public:
-  /// Fills the injected services from the service binder.
+  /// Fills the injected services from the service binder and listens to GAME_OVER for the run.
   MatchManager();
 
+  /// The server (injected).
+  std::shared_ptr<IServerOperation> ServerOperation;
   /// The ball rules (injected).
   std::shared_ptr<BallPoolCore::Pool::IBallController> BallController;
+
+  /// True once the visit has been left (Dispos); makes ExitGame do nothing. Init clears it.
+  bool dispose = false;
+  /// The entry card chosen for the next game (set by the card list, read by the entry and
+  /// result views).
+  std::shared_ptr<EightBallCardModel> _EightBallCardModel;
+  /// The score sheet of the last finished game.
+  std::shared_ptr<SingleGameDataModel> _SingleGameData;
+  /// The room of the current visit; null outside a visit.
+  std::shared_ptr<RoomModel> room;
+  /// The rack of this room as fetched (null when it had none), rewritten at game over.
+  std::shared_ptr<RoomBallModels> roomBallModels;
+  /// True once this room's rack has been fetched.
+  bool roomBallInit = false;
+
+  /// Starts a visit of `room`: the local player against the room's last visitor (or the
+  /// computer in a room nobody has played). The game starts when the last visitor's record and
+  /// the rack have both arrived. Refused with a log line, changing nothing, while the local
+  /// player has not logged in (id -1) or without a room.
+  void Init(std::shared_ptr<RoomModel> room);
+  /// Leaves the visit: uploads the room, then Dispos and `callBack` (may be empty) once the
+  /// server has stored it. Does nothing after Dispos.
+  void ExitGame(std::function<void()> callBack = {});
+  /// Forgets the participants and the room; ExitGame does nothing from now on.
+  void Dispos();
+  /// The GAME_OVER handler: keeps the score sheet and, in a visit, writes the rack and the
+  /// score back into the room record and stores the rack.
+  void OnGameOver(const Reg::AppEvent& evt);
 
   /// The local player's id first, then the ids of the other participants in list order,
   /// skipping any that carry the local id; one entry per participant, places left over 0.
@@ -37,6 +81,7 @@ class MatchManager : public ClassSingleton<MatchManager> {
   const std::vector<std::shared_ptr<PlayerMessage>>& PlayerMessages() const { return _playerMessages; }
 
   /// A game without a room: the local player (his record's message) against the computer.
+  /// Ends any visit that was not left.
   void SetPlayersVersusComputer();
   /// A game without a room between two given participants. `local` must carry the local
   /// player's id (GameDataManager::GetPlayerID()) and the ids must differ; throws
@@ -47,5 +92,14 @@ class MatchManager : public ClassSingleton<MatchManager> {
   static std::shared_ptr<PlayerMessage> CreateAiPlayerMessage();
 
  private:
+  void TryToStart();
+  /// The result view at game over: the two participants, the local player's pocketed balls and
+  /// the room's best count before this game.
+  void ShowVisitResult(int32_t localGoalBallCount, int32_t mvpBallCountBefore);
+  /// Whether `visit` (a value of visit_ taken when a request was sent) is still the current
+  /// visit: an answer for an earlier visit must not start or change this one.
+  bool IsCurrentVisit(uint64_t visit) const { return visit == visit_ && room; }
+
   std::vector<std::shared_ptr<PlayerMessage>> _playerMessages;
+  uint64_t visit_ = 0;
 };

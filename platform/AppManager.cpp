@@ -2,6 +2,9 @@
 
 #include "data/GameDataManager.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "framework/views/PopUpsOKNO.h"
+#include "framework/views/UIManager.h"
 #include "platform/DesktopAPI.h"
 #include "platform/Platform.h"
 
@@ -17,6 +20,22 @@ std::string AppManager::GetJavaClassName(const std::string& className) {
   return std::string(PackageName) + "." + className;
 }
 
+void AppManager::Quit() { quitRequested_ = true; }
+
+void AppManager::ExitApp() {
+  UIManager::GetInstance()->Display<PopUpsOKNO>(std::make_shared<PopUpsOKNOContent>(
+      "Message", "Whether to quit the game", [] { Quit(); },
+      [] {
+        if (AppManager* app = FindLive()) app->CancelExitApp();
+      }));
+  _exitDialogDisplaying = true;
+}
+
+void AppManager::CancelExitApp() {
+  UIManager::GetInstance()->Disable<PopUpsOKNO>();
+  _exitDialogDisplaying = false;
+}
+
 void AppManager::Awake() {
   if (IsAwake()) return;
   SceneSingleton::Awake();
@@ -24,4 +43,13 @@ void AppManager::Awake() {
   api->Initialize();
   Platform::SetAPI(api);
   Engine::DontDestroyOnLoad(GetGameObject());
+}
+
+void AppManager::Update() {
+  if (!Engine::Input::GetKeyUp(Engine::Key::Escape)) return;
+  if (_exitDialogDisplaying) {
+    CancelExitApp();
+  } else {
+    ExitApp();
+  }
 }

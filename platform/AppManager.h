@@ -6,7 +6,8 @@
 #include <string>
 
 /// The application object of the first scene, kept across scene changes: it creates the
-/// native bridge and offers the application services.
+/// native bridge, offers the application services, and asks before the back key (Escape)
+/// quits the game.
 class AppManager : public SceneSingleton<AppManager> {
  public:
   /// The application id; native class names are formed from it.
@@ -19,6 +20,26 @@ class AppManager : public SceneSingleton<AppManager> {
   /// "<PackageName>.<className>".
   static std::string GetJavaClassName(const std::string& className);
 
+  /// Asks the frame loop to end the application after this frame.
+  static void Quit();
+  /// Whether Quit was asked for in this run of the frame loop (the loop clears it when it starts).
+  static bool QuitRequested() { return quitRequested_; }
+  static void ClearQuitRequest() { quitRequested_ = false; }
+
+  /// Shows the exit confirmation: "Message" / "Whether to quit the game"; OK quits, the other
+  /// button hides it again.
+  void ExitApp();
+  /// Hides the exit confirmation.
+  void CancelExitApp();
+  bool ExitDialogDisplaying() const { return _exitDialogDisplaying; }
+
   /// Creates and initialises the native bridge, then keeps this object across scene changes.
   void Awake() override;
+  /// The back key, on release: shows the exit confirmation, or hides it when it is showing.
+  void Update() override;
+  uint32_t FrameHooks() const override { return kUpdate; }
+
+ private:
+  bool _exitDialogDisplaying = false;
+  static inline bool quitRequested_ = false;
 };

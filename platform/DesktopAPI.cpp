@@ -1,112 +1,140 @@
 #include "platform/DesktopAPI.h"
 
 #include "engine/core/Log.h"
-#include "framework/util/AppUtil.h"
 #include "platform/AppManager.h"
+#include "platform/BodyEncoding.h"
+#include "platform/DesktopNativeLayer.h"
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 
-#include <chrono>
-#include <stdexcept>
-#include <vector>
+#include <charconv>
+#include <utility>
 
 namespace {
 
-std::string Base64Encode(const std::string& text) {
-  std::vector<unsigned char> out(4 * ((text.size() + 2) / 3) + 1);
-  const int length =
-      EVP_EncodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-  return std::string(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(length));
+/// The number a native method answered, or `fallback` when it answered no number.
+template <class N>
+N NumberOr(const std::string& text, N fallback) {
+  N value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() ? value : fallback;
 }
 
 }  // namespace
 
+DesktopAPI::DesktopAPI(std::shared_ptr<NativeLayer> layer)
+    : layer_(layer ? std::move(layer) : MakeDesktopNativeLayer()) {}
+
 void DesktopAPI::Initialize() {
-  Engine::Log().debug("desktop native layer: services are built in");
-}
-
-std::string DesktopAPI::GetHttpHeader() {
-  nlohmann::ordered_json info;
-  info["appId"] = AppManager::PackageName;
-  info["platform"] = "desktop";
-  info["version"] = VERSION_NAME;
-  return info.dump();
-}
-
-std::string DesktopAPI::eud(const std::string& str) {
-  std::string text;
-  try {
-    text = AppUtil::Base64Decode(str);
-  } catch (const std::invalid_argument&) {
-    return {};
+  // The desktop frame loop sets its own pace (the display's in a window, a fixed 1/60 s
+  // headless), so there is no frame rate to set here.
+  const std::pair<const char*, const NativeClass**> order[] = {
+      {ACTIVITY_CLASS, &activityClass_},
+      {"util.Utility", &utilityClass_},
+      {"analytics.AnalyticsHelper", &analyticsClass_},
+      {"analytics.FirebaseAnalyticsHelper", &firebaseAnalyticsClass_},
+      {"notification.UserNotificationManager", &userNotificationClass_},
+      {"config.RemoteConfigHelper", &remoteConfigClass_},
+      {AD_BRIDGE_CLASS, &adBridgeClass_},
+      {"notification.NotificationUtil", &notificationUtilClass_},
+  };
+  for (const auto& [shortName, slot] : order) *slot = nullptr;
+  for (const auto& [shortName, slot] : order) {
+    try {
+      *slot = &layer_->FindClass(AppManager::GetJavaClassName(shortName));
+    } catch (const NativeLookupError& e) {
+      Engine::Log().error("API initialize failed! {}", e.what());
+      return;
+    }
   }
-  return nlohmann::json::accept(text) ? text : std::string();
 }
+
+std::string DesktopAPI::Call(const NativeClass* cls, const char* method, const NativeArgs& args,
+                             std::string fallback) {
+  if (!cls) return fallback;
+  try {
+    return cls->CallStatic(method, args);
+  } catch (const std::exception& e) {
+    Engine::Log().error("native call {} failed: {}", method, e.what());
+    return fallback;
+  }
+}
+
+std::string DesktopAPI::GetHttpHeader() { return Call(utilityClass_, "getHttpHeader", {}); }
+
+std::string DesktopAPI::eud(const std::string& str) { return Call(activityClass_, "EUD", {str}); }
 
 std::string DesktopAPI::eudd(const std::string& str) {
-  return Base64Encode(str);
+  if (!activityClass_) {
+    Engine::Log().error("activityClass is Null");
+    return {};
+  }
+  const std::string encoded = Call(activityClass_, "EUDD", {str});
+  auto body = BodyEncoding::Base64Decode(encoded);
+  if (!body) {
+    Engine::Log().error("EUDD answered text that is not Base64");
+    return {};
+  }
+  return *body;
 }
 
-void DesktopAPI::PrintLog(const std::string& msg) {
-  Engine::Log().debug("native log: {}", msg);
+void DesktopAPI::PrintLog(const std::string& msg) { Call(adBridgeClass_, "logMsg", {msg}); }
+
+void DesktopAPI::ReportRealTimeEvent(const std::string& category, const std::string& action,
+                                     const std::string& label) {
+  Call(analyticsClass_, "sendRealTimeEvents", {category, action, label});
 }
 
-void DesktopAPI::ReportRealTimeEvent(const std::string& category, const std::string& action, const std::string& label) {
-  Engine::Log().debug("analytics (not sent on desktop): {} / {} / {}", category, action, label);
-}
+void DesktopAPI::Vibrate() { Call(utilityClass_, "vibrate", {}); }
 
-void DesktopAPI::Vibrate() {
-  Engine::Log().debug("vibrate");
-}
+void DesktopAPI::HideSplash() { Call(activityClass_, "hideSplash", {}); }
 
-void DesktopAPI::HideSplash() {}
-
-std::string DesktopAPI::GetVersionName() {
-  return VERSION_NAME;
-}
+std::string DesktopAPI::GetVersionName() { return Call(utilityClass_, "getVersionName", {}); }
 
 void DesktopAPI::ShowToast(const std::string& msg, bool shortTime) {
-  Engine::Log().debug("toast ({}): {}", shortTime ? "LENGTH_SHORT" : "LENGTH_LONG", msg);
+  Call(utilityClass_, "showToast", {msg, shortTime ? "LENGTH_SHORT" : "LENGTH_LONG"});
 }
 
-void DesktopAPI::HapticFeedback(int32_t kind) {
-  Engine::Log().debug("haptic feedback {}", kind);
-}
-
-void DesktopAPI::Share(const std::string& text) {
-  Engine::Log().debug("share (not on desktop): {}", text);
-}
-void DesktopAPI::Feedback() {}
-void DesktopAPI::Rate() {}
-void DesktopAPI::ShowFAQ() {}
-void DesktopAPI::OpenMarketPage() {}
+void DesktopAPI::HapticFeedback(int32_t kind) { Call(utilityClass_, "hapticFeedback", {std::to_string(kind)}); }
+void DesktopAPI::Share(const std::string& text) { Call(utilityClass_, "share", {text}); }
+void DesktopAPI::Feedback() { Call(utilityClass_, "feedback", {}); }
+void DesktopAPI::Rate() { Call(utilityClass_, "rate", {}); }
+void DesktopAPI::ShowFAQ() { Call(utilityClass_, "showFAQ", {}); }
+void DesktopAPI::OpenMarketPage() { Call(utilityClass_, "openMarketPage", {}); }
 
 void DesktopAPI::LogEvent(const std::string& name, const std::map<std::string, std::string>& parameters) {
-  Engine::Log().debug("analytics event (not sent on desktop): {} with {} values", name, parameters.size());
+  Call(firebaseAnalyticsClass_, "logEvent", {name, nlohmann::json(parameters).dump()});
 }
 
-std::string DesktopAPI::GetRemoteConfigString(const std::string&, const std::string& fallback) {
+// Remote configuration answers the empty text for a key it does not hold.
+std::string DesktopAPI::GetRemoteConfigString(const std::string& key, const std::string& fallback) {
+  std::string value = Call(remoteConfigClass_, "getString", {key});
+  return value.empty() ? fallback : value;
+}
+
+int64_t DesktopAPI::GetRemoteConfigLong(const std::string& key, int64_t fallback) {
+  return NumberOr(Call(remoteConfigClass_, "getLong", {key}), fallback);
+}
+
+bool DesktopAPI::GetRemoteConfigBool(const std::string& key, bool fallback) {
+  const std::string value = Call(remoteConfigClass_, "getBoolean", {key});
+  if (value == "true") return true;
+  if (value == "false") return false;
   return fallback;
 }
-int64_t DesktopAPI::GetRemoteConfigLong(const std::string&, int64_t fallback) {
-  return fallback;
-}
-bool DesktopAPI::GetRemoteConfigBool(const std::string&, bool fallback) {
-  return fallback;
-}
 
-void DesktopAPI::ScheduleNotification(int32_t id, const std::string& title, const std::string&, int64_t delaySeconds) {
-  Engine::Log().debug("notification {} \"{}\" in {} s (not on desktop)", id, title, delaySeconds);
+void DesktopAPI::ScheduleNotification(int32_t id, const std::string& title, const std::string& text,
+                                      int64_t delaySeconds) {
+  Call(userNotificationClass_, "scheduleNotification",
+       {std::to_string(id), title, text, std::to_string(delaySeconds)});
 }
 
-void DesktopAPI::CancelNotification(int32_t) {}
-
-int64_t DesktopAPI::GetSyncedTime() {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return std::chrono::duration_cast<std::chrono::seconds>(now).count();
+void DesktopAPI::CancelNotification(int32_t id) {
+  Call(notificationUtilClass_, "cancelNotification", {std::to_string(id)});
 }
 
-int32_t DesktopAPI::GetTestGroup(const std::string&) {
-  return 0;
+int64_t DesktopAPI::GetSyncedTime() { return NumberOr<int64_t>(Call(utilityClass_, "getSyncedTime", {}), 0); }
+
+int32_t DesktopAPI::GetTestGroup(const std::string& test) {
+  return NumberOr<int32_t>(Call(remoteConfigClass_, "getTestGroup", {test}), 0);
 }

@@ -1,20 +1,40 @@
 #pragma once
 
 #include "platform/IPlatformAPI.h"
+#include "platform/NativeLayer.h"
 
-/// The native layer of the desktop build. The desktop has no native services: device services
-/// are log lines at debug level, analytics are dropped (with a debug line), remote
-/// configuration answers the fallbacks.
+#include <memory>
+
+/// The bridge to the native layer: every operation forwards to one static method of one native
+/// class, reached by its full name (AppManager::GetJavaClassName of the short name). A class
+/// that could not be resolved at Initialize answers with the operation's fixed default.
 ///
-/// Bodies travel as plain JSON: eudd gives Base64 of the body's UTF-8 bytes (so the decoded
-/// body is the JSON itself) and eud takes Base64 of an answer's bytes back to its text, empty
-/// when that is not Base64 or not JSON.
+/// | operations                                              | class (short name)                    |
+/// |---------------------------------------------------------|---------------------------------------|
+/// | eud "EUD", eudd "EUDD", HideSplash "hideSplash"         | the activity, MainActivity            |
+/// | GetHttpHeader "getHttpHeader", Vibrate "vibrate",       | util.Utility                          |
+/// |   GetVersionName, ShowToast, HapticFeedback, Share,     |                                       |
+/// |   Feedback, Rate, ShowFAQ, OpenMarketPage, GetSyncedTime|                                       |
+/// | ReportRealTimeEvent "sendRealTimeEvents"                | analytics.AnalyticsHelper             |
+/// | LogEvent "logEvent"                                     | analytics.FirebaseAnalyticsHelper     |
+/// | ScheduleNotification "scheduleNotification"             | notification.UserNotificationManager  |
+/// | GetRemoteConfig* "getString"/"getLong"/"getBoolean",    | config.RemoteConfigHelper             |
+/// |   GetTestGroup "getTestGroup"                           |                                       |
+/// | PrintLog "logMsg"                                       | the ad bridge, ads.AdBridge           |
+/// | CancelNotification "cancelNotification"                 | notification.NotificationUtil         |
 class DesktopAPI : public IPlatformAPI {
  public:
-  /// Kept in step with the project version.
-  static constexpr const char* VERSION_NAME = "0.1";
+  static constexpr const char* ACTIVITY_CLASS = "MainActivity";
+  static constexpr const char* AD_BRIDGE_CLASS = "ads.AdBridge";
 
+  /// A bridge to `layer`; by default the desktop's own native layer (DesktopNativeLayer.h).
+  explicit DesktopAPI(std::shared_ptr<NativeLayer> layer = nullptr);
+
+  /// Resolves the classes in the fixed order; the first that is missing and every later one
+  /// stay unresolved, and "API initialize failed!" is logged with the reason. Running it again
+  /// resolves afresh.
   void Initialize() override;
+
   std::string GetHttpHeader() override;
   std::string eud(const std::string& str) override;
   std::string eudd(const std::string& str) override;
@@ -40,4 +60,19 @@ class DesktopAPI : public IPlatformAPI {
   void CancelNotification(int32_t id) override;
   int64_t GetSyncedTime() override;
   int32_t GetTestGroup(const std::string& test) override;
+
+ private:
+  /// Runs `method` of `cls` with `args`; `fallback` when the class is unresolved or the call
+  /// fails (the failure is logged, the game goes on).
+  std::string Call(const NativeClass* cls, const char* method, const NativeArgs& args, std::string fallback = {});
+
+  std::shared_ptr<NativeLayer> layer_;
+  const NativeClass* activityClass_ = nullptr;
+  const NativeClass* utilityClass_ = nullptr;
+  const NativeClass* analyticsClass_ = nullptr;
+  const NativeClass* firebaseAnalyticsClass_ = nullptr;
+  const NativeClass* userNotificationClass_ = nullptr;
+  const NativeClass* remoteConfigClass_ = nullptr;
+  const NativeClass* adBridgeClass_ = nullptr;
+  const NativeClass* notificationUtilClass_ = nullptr;
 };

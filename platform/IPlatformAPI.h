@@ -20,7 +20,8 @@ class IPlatformAPI {
   /// Decodes an API answer given as Base64 of its raw bytes into its JSON text; empty when it
   /// cannot be decoded.
   virtual std::string eud(const std::string& str) = 0;
-  /// Encodes a request body (JSON text); returns Base64 whose decoded text is the body to send.
+  /// Encodes a request body (JSON text) into the body to send; empty when it cannot. (The native
+  /// layer answers Base64 of the encoded body; the bridge decodes it.)
   virtual std::string eudd(const std::string& str) = 0;
   /// Hands a log line to the native log.
   virtual void PrintLog(const std::string& msg) = 0;

@@ -90,7 +90,14 @@ bool BasePoolCue::StickActive() const {
   return stick && stick->ActiveInHierarchy() && stick->GetScene();
 }
 
-void BasePoolCue::ChangeTorque(const Reg::AppEvent& evt) { _torque = evt.GetValue<glm::vec2>(); }
+void BasePoolCue::ChangeTorque(const Reg::AppEvent& evt) {
+  // The spin panel is the local human's: both players' cues hear it, but only the cue of the
+  // human whose turn it is takes it (never the computer's, whose turn it may be).
+  auto* controller = CoreBallPoolManager::GetInstance();
+  const BasePlayer* player = controller ? controller->NowPlayer() : nullptr;
+  if (!player || player->Cue.Get() != this || player->Player_Type() != BasePlayer::PlayerType::Human) return;
+  _torque = evt.GetValue<glm::vec2>();
+}
 
 void BasePoolCue::CuePullStart(const Reg::AppEvent&) {
   if (!StickActive()) return;
@@ -107,6 +114,7 @@ void BasePoolCue::CuePull(const Reg::AppEvent& evt) {
 void BasePoolCue::CuePullEnd(const Reg::AppEvent& evt) {
   if (evt.GetValue<float>() <= 0.0f) {
     BasePlayer::EnableInput = true;
+    pullCue = false;
     return;
   }
   const float released = _powerScalar;
@@ -167,7 +175,9 @@ float BasePoolCue::DisPoint2Line(const glm::vec3& point, const glm::vec3& linePo
   const glm::vec3 direction = linePoint2 - linePoint1;
   const float lengthSq = glm::dot(direction, direction);
   const glm::vec3 projection = lengthSq > 0.0f ? direction * (glm::dot(v, direction) / lengthSq) : glm::vec3(0.0f);
-  return std::sqrt(glm::dot(v, v) - glm::dot(projection, projection));
+  // The length of the part of v off the line: the same as sqrt(|v|^2 - |p|^2), but a point on
+  // the line gives 0 rather than the root of a rounding error just below 0 (NaN).
+  return glm::length(v - projection);
 }
 
 std::optional<Engine::RaycastHit> BasePoolCue::Ray3(const Engine::SphereCollider& start, const glm::vec3& forward,

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "framework/bind/Binder.h"
 #include "framework/events/EventDistribute.h"
+#include "framework/scenes/SceneController.h"
 #include "match/BallsManager.h"
 #include "match/IBallController.h"
 #include "match/MatchManager.h"
@@ -90,7 +91,9 @@ void CoreBallPoolManager::Awake() {
   GetGameObject()->SetActive(false);
 }
 
-void CoreBallPoolManager::OnEnable() { GameOverCommand::AddToConsole(); }
+void CoreBallPoolManager::OnEnable() {
+  GameOverCommand::AddToConsole();
+}
 
 void CoreBallPoolManager::Start() {
   lastPocketedBalls.clear();
@@ -106,9 +109,16 @@ void CoreBallPoolManager::StartGame() {
   Last_Foul_Type = FoulType::WallNotEnough;
   BasePlayer::EnableInput = true;
 
-  auto* match = MatchManager::GetInstance();
-  const std::vector<int> ids = match->PlayerIDs();
+  const std::vector<int> ids = MatchManager::GetInstance()->PlayerIDs();
   _singleGameDataModel->PlayerDatas.clear();
+  CreatePlayers(ids);
+  if (!_players.empty() && _players[0]) NowPlayerID = _players[0]->PlayerID;
+  HandleTurn();
+  ListenToWhiteBallFire();
+}
+
+void CoreBallPoolManager::CreatePlayers(const std::vector<int>& ids) {
+  auto* match = MatchManager::GetInstance();
   // A restarted game must not leave the previous players turning cues.
   for (auto& player : _players) {
     if (!player) continue;
@@ -141,8 +151,9 @@ void CoreBallPoolManager::StartGame() {
     player->Init();
     _singleGameDataModel->PlayerDatas[id] = SingleGameDataModel::PlayerData{};
   }
-  if (!_players.empty() && _players[0]) NowPlayerID = _players[0]->PlayerID;
-  HandleTurn();
+}
+
+void CoreBallPoolManager::ListenToWhiteBallFire() {
   if (auto* table = TableManager::GetInstance()) {
     if (WhiteBall* white = table->WhiteBall()) {
       fireConnection_ = white->OnFireWhiteBallEvent.Connect([this] { OnFireWhiteBall(); });
@@ -166,7 +177,7 @@ void CoreBallPoolManager::HandleTurn() {
 }
 
 void CoreBallPoolManager::Update() {
-  if (Engine::Input::GetKeyDown(Engine::Key::E)) Engine::Host().LoadScene("Hall");
+  if (Engine::Input::GetKeyDown(Engine::Key::E)) SceneController::LoadTo(SceneController::Scene_Hall);
   switch (_state) {
     case State::GAME_OVER:
       if (BasePoolCue* cue = NowPlayerCue()) cue->DisableCue();
@@ -262,14 +273,20 @@ CoreBallPoolManager::FoulType CoreBallPoolManager::HandleFouls() {
   return result;
 }
 
-void CoreBallPoolManager::OnBallStopping() {
-  const bool blackIn = std::any_of(lastPocketedBalls.begin(), lastPocketedBalls.end(), [](const Engine::Ref<Ball>& b) {
-    return b && b->Ball_Type() == BallType::BlackBall;
-  });
-  if (!blackIn) return;
+bool CoreBallPoolManager::BlackBallPocketed() const {
+  return std::any_of(lastPocketedBalls.begin(), lastPocketedBalls.end(),
+                     [](const Engine::Ref<Ball>& b) { return b && b->Ball_Type() == BallType::BlackBall; });
+}
+
+bool CoreBallPoolManager::ShooterMayPotBlack() const {
   auto controller = BallController();
   const BallType mask = controller ? controller->GetHitBallTypeByPlayerIndex(NowPlayerID) : BallType::None;
-  if (MaskContains(mask, BallType::BlackBall)) {
+  return MaskContains(mask, BallType::BlackBall);
+}
+
+void CoreBallPoolManager::OnBallStopping() {
+  if (!BlackBallPocketed()) return;
+  if (ShooterMayPotBlack()) {
     GameOver(NowPlayerID);
   } else {
     GameOver(OtherPlayerID(NowPlayerID));

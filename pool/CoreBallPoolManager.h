@@ -70,6 +70,15 @@ class CoreBallPoolManager : public SceneSingleton<CoreBallPoolManager> {
 
  protected:
   void CheckDoneRolling();
+  /// Makes one player per id, in order, with the cue of his participant's message and an empty
+  /// score-sheet entry; the players of an earlier game go.
+  void CreatePlayers(const std::vector<int>& ids);
+  /// Lets the cue ball's fire notice start the shot (ROLLING).
+  void ListenToWhiteBallFire();
+  /// Whether the black ball went down on the shot being evaluated.
+  bool BlackBallPocketed() const;
+  /// Whether the shooter's allowed mask holds the black, read now.
+  bool ShooterMayPotBlack() const;
   /// The id of the player in `_players` who is not `id` (the first such), or -1.
   int OtherPlayerID(int id) const;
 

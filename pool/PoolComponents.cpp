@@ -8,6 +8,7 @@
 #include "pool/BasePoolCue.h"
 #include "pool/Constraint.h"
 #include "pool/CoreBallPoolManager.h"
+#include "pool/PZLBallPoolManager.h"
 #include "pool/PlayingSurface.h"
 #include "pool/PocketTrigger.h"
 #include "pool/TableManager.h"
@@ -75,6 +76,7 @@ void RegisterPoolComponents() {
       .Field("zRange", &PlayingSurface::zRange)
       .Field("height", &PlayingSurface::height);
   registry.Register<CoreBallPoolManager>("CoreBallPoolManager");
+  registry.Register<PZLBallPoolManager>("PZLBallPoolManager");
   registry.Register<AudioController>("AudioController");
   registry.Register<BasePoolCue>("BasePoolCue")
       .Value("CheckLayerMask", [](BasePoolCue& c, const nlohmann::json& v) { c.CheckLayerMask = ReadLayerMask(v); })

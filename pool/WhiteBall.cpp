@@ -8,13 +8,19 @@
 #include "engine/physics/Colliders.h"
 #include "engine/physics/PhysicsQueries.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/EventSystem.h"
 #include "pool/AudioController.h"
 #include "pool/BasePlayer.h"
 #include "pool/BasePoolCue.h"
 #include "pool/Constraint.h"
 #include "pool/CoreBallPoolManager.h"
+#include "pool/TableManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
 
 namespace BallPoolCore::Pool {
 
@@ -50,8 +56,41 @@ void WhiteBall::Idle() {
     rb->ResetInertiaTensor();
     rb->SetKinematic(true);
   }
-  if (Pocketed) GetTransform().SetPosition(initPos);
+  // A scratched ball goes back to its spot, or beside the ball that lies there.
+  if (Pocketed) GetTransform().SetPosition(NearestFreeSpotAlongTable(initPos));
   Pocketed = false;
+}
+
+glm::vec3 WhiteBall::NearestFreeSpotAlongTable(const glm::vec3& spot) const {
+  constexpr float kClearance = 1e-4f;
+  // The stretches of the line through `spot` where this ball would overlap another.
+  std::vector<glm::vec2> blocked;
+  if (auto* table = TableManager::GetInstance()) {
+    for (const auto& ball : table->Balls()) {
+      if (!ball || ball.Get() == this || ball->Pocketed) continue;
+      const glm::vec3 p = ball->GetTransform().Position();
+      const float reach = ScaledRadius() + ball->ScaledRadius();
+      const float dx = p.x - spot.x;
+      if (std::abs(dx) >= reach) continue;
+      const float half = std::sqrt(reach * reach - dx * dx) + kClearance;
+      blocked.emplace_back(p.z - half, p.z + half);
+    }
+  }
+  glm::vec2 range(-std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+  const Constraint* constraint = _constraint.Get();
+  if (constraint && constraint->constraintZ) range = constraint->zAxis;
+  auto free = [&](float z) {
+    if (z < range.x || z > range.y) return false;
+    return std::none_of(blocked.begin(), blocked.end(), [z](glm::vec2 b) { return z > b.x && z < b.y; });
+  };
+  // The nearest free spot is the spot itself or the end of a blocked stretch.
+  std::vector<float> candidates{spot.z};
+  for (const glm::vec2 b : blocked) candidates.insert(candidates.end(), {b.x, b.y});
+  std::optional<float> best;
+  for (const float z : candidates) {
+    if (free(z) && (!best || std::abs(z - spot.z) < std::abs(*best - spot.z))) best = z;
+  }
+  return glm::vec3(spot.x, spot.y, best.value_or(spot.z));
 }
 
 void WhiteBall::FireThis(const glm::vec3& vec, const glm::vec2& torque) {
@@ -72,6 +111,7 @@ void WhiteBall::FireThis(const glm::vec3& vec, const glm::vec2& torque) {
   if (rb) rb->SetKinematic(false);
   slowTimeTemp = 0.0f;
   if (rb) rb->AddForce(vec, Engine::ForceMode::Impulse);
+  firedSpeed_ = rb ? glm::length(rb->Velocity()) : 0.0f;
   if (auto* collider = _sphereCollider.Get()) {
     if (!collider->Material()) collider->SetMaterial(Engine::PhysicMaterial{});
     // A ball without spin slides without friction; a spinning ball grips the cloth.
@@ -86,6 +126,7 @@ void WhiteBall::FireThis(const glm::vec3& vec, const glm::vec2& torque) {
 
 void WhiteBall::Update() {
   Ball::Update();
+  firedSpeed_ = 0.0f;  // lastVelocity holds a sample now
   auto* controller = CoreBallPoolManager::GetInstance();
   if (!controller) return;
   if (Engine::GameObject* marker = hand.Get()) {
@@ -96,7 +137,11 @@ void WhiteBall::Update() {
   BasePlayer* player = controller->NowPlayer();
   if (!player || player->Player_Type() != BasePlayer::PlayerType::Human) return;
 
-  if (Engine::Input::GetMouseButtonDown(0) && !_mouseDown) {
+  // A press on a control (the power slider, the spin panel) is the control's, however near the
+  // ball it lands.
+  const Engine::EventSystem* events = Engine::EventSystem::Current();
+  const bool pointerOnUi = events && (events->IsPointerCapturedByUi() || events->IsPointerOverGameObject());
+  if (Engine::Input::GetMouseButtonDown(0) && !_mouseDown && !pointerOnUi) {
     if (Engine::Camera* camera = Engine::Camera::Main()) {
       const glm::vec3 screen = camera->WorldToScreenPoint(GetTransform().Position());
       if (glm::distance(glm::vec2(screen), Engine::Input::MousePosition()) < 100.0f) MouseDown();
@@ -127,7 +172,9 @@ void WhiteBall::MouseDrag() {
   const glm::vec2 pointer = Engine::Input::MousePosition();
   const glm::vec3 p = camera->ScreenToWorldPoint(glm::vec3(pointer, screenPoint.z)) + offset;
   Engine::Transform& t = GetTransform();
-  const glm::vec3 q(p.x, t.Position().y, p.z);
+  glm::vec3 q(p.x, t.Position().y, p.z);
+  // Test the spot the ball will really take: the placement area clamps it at the end of the frame.
+  if (const Constraint* constraint = _constraint.Get()) q = constraint->Clamp(q);
   const float radius = ScaledRadius();
   if (Engine::Physics::CheckSphere(q, radius, ballLayerMask)) return;  // refused: stay on the last legal spot
   t.SetPosition(q);
@@ -183,7 +230,12 @@ void WhiteBall::OnCollisionEnter(const Engine::Collision& collision) {
     }
     auto* rb = _rigidbody.Get();
     float v = glm::length(lastVelocity);
-    if (lastVelocity == glm::vec3(0.0f) && rb) v = glm::length(rb->Velocity());
+    // Met within the first step after the strike, before any frame sampled the velocity: the
+    // speed after this contact would leave the target nearly dead, so take the fired speed.
+    if (lastVelocity == glm::vec3(0.0f)) {
+      v = firedSpeed_;
+      if (v == 0.0f && rb) v = glm::length(rb->Velocity());
+    }
     float a = std::abs(Engine::Math::Angle(cue->GetTransform().Forward(), cue->TargetVec()));
     if (a > 90.0f) a = 180.0f - a;
     Engine::Log().debug("angle - {}", a);

@@ -46,8 +46,14 @@ class WhiteBall : public Ball {
   Engine::GameObject* Hand() const { return hand.Get(); }
 
  private:
+  /// The spot nearest to `spot` along the table's long axis (z) where the ball touches no
+  /// other ball, within the placement area's z range; `spot` itself when it is free.
+  glm::vec3 NearestFreeSpotAlongTable(const glm::vec3& spot) const;
+
   Engine::Ref<Constraint> _constraint;
   Engine::Ref<Engine::GameObject> hand;
+  /// The speed the ball was fired with, until a frame samples `lastVelocity` (then 0).
+  float firedSpeed_ = 0.0f;
 };
 
 }  // namespace BallPoolCore::Pool

@@ -1,5 +1,11 @@
+#include "data/PrefsWrapper.h"
+#include "engine/EngineComponents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Template.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/EventSystem.h"
@@ -7,13 +13,22 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
+#include "engine/ui/UiComponents.h"
 #include "framework/events/EventDistribute.h"
+#include "match/BallsManager.h"
 #include "match/ClampScrollView.h"
 #include "match/CuePowerCallBack.h"
+#include "match/MatchComponents.h"
+#include "match/MatchManager.h"
 #include "match/WhiteHitPointUIHandleMono.h"
+#include "pool/PoolComponents.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -164,6 +179,111 @@ TEST_F(ShotControls, TheSpinMarkerStaysInsideTheBallAndCommitsWhenThePanelCloses
   raw->SetActive(false);
   ASSERT_EQ(committed.values.size(), 2u);
   EXPECT_EQ(std::any_cast<glm::vec2>(committed.values[1]), glm::vec2(0.0f));
+}
+
+/// The power slider of the in-game HUD, from its template, driven by pointer input through the
+/// event dispatcher as a finger would drive it.
+class HudPowerSlider : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::RegisterEngineComponents();
+    Engine::RegisterUiComponents();
+    BallPoolCore::Pool::RegisterPoolComponents();
+    RegisterMatchComponents();
+    PrefsWrapper::BindService();
+    BallsManager::BindService();
+    MatchManager::GetInstance()->SetPlayersVersusComputer();
+    runtime_.NewGameObject("EventSystem")->AddComponent<Engine::EventSystem>();
+    Engine::GameObject* hud = Engine::Instantiate("View/GameHUD");
+    ASSERT_NE(hud, nullptr);
+    Engine::Transform* slider = hud->GetTransform().Find("PowerSlider");
+    ASSERT_NE(slider, nullptr);
+    slider_ = slider->GetGameObject().GetComponent<ClampScrollView>();
+    ASSERT_NE(slider_, nullptr);
+    EventDistribute::DisposeEvent(AppEventType::CUE_ENTER);  // a human's turn: the slider comes in
+    Frames(30);
+    press_ = slider_->GetComponent<Engine::RectTransform>()->ScreenRect().Center() + glm::vec2(0.0f, 150.0f);
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) runtime_.Frame(1.0 / 60.0);
+  }
+  void Pointer(Engine::InputEvent::Kind kind, glm::vec2 at) {
+    Engine::InputEvent event;
+    event.kind = kind;
+    event.position = at;
+    Engine::Input::State().Queue(event);
+    Frames(1);
+  }
+  /// Presses the slider, moves the pointer down by each distance in turn, and lets go.
+  void Pull(const std::vector<float>& downs) {
+    Pointer(Engine::InputEvent::Kind::PointerDown, press_);
+    glm::vec2 at = press_;
+    for (float down : downs) {
+      at = press_ - glm::vec2(0.0f, down);
+      Pointer(Engine::InputEvent::Kind::PointerMove, at);
+    }
+    Pointer(Engine::InputEvent::Kind::PointerUp, at);
+  }
+  Engine::Image& Fill() {
+    return *slider_->GetTransform().Find("bg/colorBg")->GetGameObject().GetComponent<Engine::Image>();
+  }
+
+  TestSupport::TempDir dir_;
+  Engine::Runtime runtime_{Engine::RuntimeOptions{dir_.Path()}};
+  ClampScrollView* slider_ = nullptr;
+  glm::vec2 press_{0.0f};
+};
+
+TEST_F(HudPowerSlider, APressThatEndsWithoutAPullGivesTheTableBackAndFiresNothing) {
+  struct Case {
+    const char* name;
+    std::vector<float> downs;
+  };
+  const Case cases[] = {
+      {"a tap", {}},
+      {"a twitch under the drag threshold", {4.0f}},
+      {"pulled down, then slid back to the top", {12.0f, 160.0f, 60.0f, 12.0f}},
+      {"slid back above the top", {12.0f, 160.0f, -30.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder down(AppEventType::CUE_MOUSE_DOWN);
+    Recorder up(AppEventType::CUE_MOUSE_UP);
+    Pull(c.downs);
+    ASSERT_EQ(down.values.size(), 1u);
+    ASSERT_EQ(up.values.size(), 1u) << "every press ends with a release";
+    EXPECT_LE(std::any_cast<float>(up.values[0]), 0.0f) << "a pull of nothing: the cue cancels";
+    Frames(40);  // the slider is back at rest
+  }
+}
+
+TEST_F(HudPowerSlider, ThePullFillsTheBarAndTheReleaseCarriesHowFarItWent) {
+  Recorder stay(AppEventType::CUE_MOUSE_STAY);
+  Recorder up(AppEventType::CUE_MOUSE_UP);
+  EXPECT_EQ(Fill().fillAmount, 0.0f) << "at rest the bar shows no power";
+  Pointer(Engine::InputEvent::Kind::PointerDown, press_);
+  Pointer(Engine::InputEvent::Kind::PointerMove, press_ - glm::vec2(0.0f, 20.0f));
+  Pointer(Engine::InputEvent::Kind::PointerMove, press_ - glm::vec2(0.0f, 150.0f));
+  ASSERT_FALSE(stay.values.empty());
+  const float value = std::any_cast<float>(stay.values.back());
+  EXPECT_GT(value, 0.2f);
+  EXPECT_FLOAT_EQ(Fill().fillAmount, value) << "the bar is filled as far as it is pulled";
+
+  // For a person to look at: the HUD offscreen, mid-pull (into $CUEHALL_SHOT_DIR when set).
+  auto& renderer = Engine::RenderSystem::Get();
+  renderer.SetTarget(std::make_shared<Engine::OffscreenTarget>(1280, 720));
+  renderer.SetDrawEveryFrame(false);
+  const char* shots = std::getenv("CUEHALL_SHOT_DIR");
+  const std::filesystem::path folder = shots && *shots ? std::filesystem::path(shots) : dir_.Path();
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(renderer.SaveScreenshot((folder / "power_pulled.png").string()));
+
+  Pointer(Engine::InputEvent::Kind::PointerUp, press_ - glm::vec2(0.0f, 150.0f));
+  ASSERT_EQ(up.values.size(), 1u);
+  EXPECT_FLOAT_EQ(std::any_cast<float>(up.values[0]), 150.0f);
+  Frames(40);
+  EXPECT_EQ(Fill().fillAmount, 0.0f) << "the bar empties as the slider springs back";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 
+#include <cmath>
+
 namespace {
 
 class Guide : public TableFixture {};
@@ -74,6 +76,32 @@ TEST_F(Guide, AimingAtACushionDrawsOnlyTheInLineToIt) {
 TEST_F(Guide, PointToLineDistance) {
   EXPECT_FLOAT_EQ(Cue::DisPoint2Line({0, 0, 3}, {0, 0, 0}, {1, 0, 0}), 3.0f);
   EXPECT_FLOAT_EQ(Cue::DisPoint2Line({5, 0, 0}, {0, 0, 0}, {1, 0, 0}), 0.0f);
+  // A point on a diagonal line: rounding may leave |v|^2 a hair below |p|^2; that is still 0.
+  for (int k = 1; k <= 360; ++k) {
+    const float a = Engine::Math::Deg2Rad * static_cast<float>(k);
+    const glm::vec3 start(0.3f, kRadius, 4.1f);
+    const glm::vec3 direction(std::sin(a), 0.0f, std::cos(a));
+    const glm::vec3 point = start + direction * (1.0f + 0.037f * static_cast<float>(k));
+    const float d = Cue::DisPoint2Line(point, start, start + direction);
+    EXPECT_LT(d, 1e-3f) << k << " degrees";  // NaN fails this too
+  }
+}
+
+TEST_F(Guide, DeadCentreAimsFromEveryDirectionPutTheGhostTwoRadiiShort) {
+  // Every human turn starts aimed at a ball's centre: the ghost must sit on the line of centres,
+  // two radii before the target, whichever way the line runs across the table.
+  Layout({{2, {0.0f, 0.0f}}}, {0.0f, 4.0f});
+  StartLaterShot(BallSchedule::SelectBallType);
+  const glm::vec3 target = GetBall(2)->GetTransform().Position();
+  for (int k = 0; k < 72; ++k) {
+    const float a = Engine::Math::Deg2Rad * (5.0f * static_cast<float>(k) + 2.5f);
+    const float distance = 1.5f + 0.25f * static_cast<float>(k % 9);
+    GetWhite().GetTransform().SetPosition(target + glm::vec3(std::sin(a), 0.0f, std::cos(a)) * distance);
+    Frames(1);
+    Aim({target.x, target.z});
+    ASSERT_EQ(GetCue().TargetBall.Get(), GetBall(2)) << k;
+    EXPECT_NEAR(glm::distance(GetCue().TargetHitPos(), target), 2 * kRadius, 1e-3f) << "aim " << k;
+  }
 }
 
 TEST_F(Guide, TheHumansBreakStartsPointedAtTheOneBall) {

@@ -31,6 +31,7 @@ TEST_F(ShotControl, AReleaseWithNoPullOnlyGivesInputBack) {
   EventDistribute::DisposeEvent(AppEventType::CUE_MOUSE_UP, 0.0f);
   Frames(20);
   EXPECT_TRUE(BasePlayer::EnableInput);
+  EXPECT_FALSE(GetCue().pullCue) << "the pull is over";
   EXPECT_EQ(GetController().GameState(), Controller::State::IDLE);
 }
 
@@ -67,6 +68,24 @@ TEST_F(ShotControl, SpinFromTheHitPointIsScaledByPower) {
   const glm::vec3 spin = GetWhite()._torque;
   const glm::vec3 across = GetCue().GetTransform().Right();
   EXPECT_NEAR(glm::dot(spin, across), -5.0f, 1e-3f) << "hit point -1 x torque force 10 x power 0.5";
+}
+
+TEST_F(ShotControl, SpinFromTheHudGoesOnlyToTheCueOfTheHumanWhoseTurnItIs) {
+  Cue& human = GetCue();
+  const int computerId = MatchManager::GetInstance()->PlayerIDs().at(1);
+  Cue& computer = *GetController().PlayerByID(computerId)->Cue;
+  // The computer aims: its cue is showing and listening, but the spin panel is the human's.
+  GetController().NowPlayerID = computerId;
+  GetController().HandleTurn();
+  EventDistribute::DisposeEvent(AppEventType::CHANGE_WHITE_HIT_POINT, glm::vec2(0.6f, 0.6f));
+  EXPECT_EQ(computer._torque, glm::vec2(0.0f));
+  EXPECT_EQ(human._torque, glm::vec2(0.0f));
+
+  GetController().NowPlayerID = LocalId();
+  GetController().HandleTurn();
+  EventDistribute::DisposeEvent(AppEventType::CHANGE_WHITE_HIT_POINT, glm::vec2(-0.5f, 0.2f));
+  EXPECT_EQ(human._torque, glm::vec2(-0.5f, 0.2f));
+  EXPECT_EQ(computer._torque, glm::vec2(0.0f));
 }
 
 }  // namespace

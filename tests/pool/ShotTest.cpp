@@ -92,6 +92,42 @@ TEST_F(Shot, AScratchIsAFoulAndTheCueBallComesBackForTheNextPlayer) {
   EXPECT_FALSE(GetWhite().Pocketed);
 }
 
+TEST_F(Shot, AfterAScratchACueBallOnTheStartSpotIsPutOnTheNearestFreeSpotAlongTheTable) {
+  // Ball 6 lies 0.32 from the start spot (0, 5.6), a little off the long axis through it.
+  Layout({{5, {-3.0f, -6.0f}}, {6, {0.1f, 5.9f}}}, {3.0f, 8.6f});
+  StartLaterShot(BallSchedule::SelectBallType);
+  GetWhite().initPos = glm::vec3(0.0f, kRadius, 5.6f);  // the scene's spot, not the laid-out one
+  Aim(CornerTarget());
+  Shoot(0.4f);
+  ASSERT_EQ(LastFoul(), Foul::None | Foul::WhiteBallInPocket);
+  const glm::vec3 six = GetBall(6)->GetTransform().Position();
+  const glm::vec3 white = GetWhite().GetTransform().Position();
+  EXPECT_GE(glm::distance(white, six), 2 * kRadius - 1e-4f) << "not inside ball 6";
+  EXPECT_FLOAT_EQ(white.x, GetWhite().initPos.x) << "moved along the long axis only";
+  // Touching ball 6 on the near side: 0.25 from the spot, where the far side would be 0.85.
+  EXPECT_NEAR(white.z, six.z - std::sqrt(4 * kRadius * kRadius - (six.x - white.x) * (six.x - white.x)), 2e-3f);
+}
+
+TEST_F(Shot, AShotFromCloseRangeGivesTheTargetTheCueBallsSpeed) {
+  // The cue ball meets the ball within the first physics step after the strike, before any
+  // frame has sampled its velocity. Each start phase puts that step in a different place in
+  // the frame.
+  for (int phase = 0; phase < 6; ++phase) {
+    SCOPED_TRACE(phase);
+    TearDown();
+    SetUp();
+    Layout({{2, {0.0f, 0.0f}}}, {0.0f, 2 * kRadius + 0.01f});
+    StartLaterShot(BallSchedule::SelectBallType);
+    Frames(phase);
+    Aim({0.0f, 0.0f});
+    GetCue().FireWhiteBall(0.5f);
+    const float fired = glm::length(GetWhite().GetRigidbody()->Velocity());
+    ASSERT_GT(fired, 1.0f);
+    Frames(3);
+    EXPECT_GT(glm::length(GetBall(2)->GetRigidbody()->Velocity()), 0.8f * fired);
+  }
+}
+
 TEST_F(Shot, FoulsAreClassifiedAsTheRulesSay) {
   struct Case {
     const char* name;

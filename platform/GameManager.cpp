@@ -1,0 +1,103 @@
+#include "platform/GameManager.h"
+
+#include "data/GameDataManager.h"
+#include "data/PrefsWrapper.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "framework/bind/Binder.h"
+#include "framework/scenes/SceneController.h"
+#include "framework/views/BGView.h"
+#include "framework/views/PopUpsOK.h"
+#include "framework/views/UIManager.h"
+#include "match/BallsManager.h"
+#include "match/SingleGameDataModel.h"
+#include "platform/ServerOperationChoice.h"
+#include "screens/login/LoginViewUI.h"
+#include "server/IServerOperation.h"
+#include "server/RoomModel.h"
+
+using Vorel::Bind::Binder;
+
+namespace {
+
+/// Views of later changes: until they exist the reaction says, once per scene load, what it
+/// would open.
+void NotBuiltYet(const char* view) { Engine::Log().info("{} is not part of this build yet: not shown", view); }
+
+}  // namespace
+
+void GameManager::Awake() {
+  if (IsAwake()) return;
+  SceneSingleton::Awake();
+  Engine::DontDestroyOnLoad(GetGameObject());
+  sceneLoaded_ = SceneController::OnSceneLoaded([this](Engine::Scene& scene) { OnSceneLoaded(scene); });
+
+  BallsManager::BindService();
+  PrefsWrapper::BindService();
+  Binder::Bind<IServerOperation>().To(ChooseServerOperation());
+
+  // The task system's start-up goes here when it exists: hand it the task table
+  // (GameModelManager) and the player's task store (GameDataManager), run its Init, register
+  // the six trigger handlers (Online 1, PocketNum 2, GameNum 4, ContinuousPocket 8, UseProp 16,
+  // Mvp 32), then report the Online trigger.
+  Engine::Log().debug("task system not part of this build yet: no tasks, no Online trigger");
+
+  SceneController::LoadTo(SceneController::Scene_Hall);
+}
+
+void GameManager::OnDestroy() {
+  if (GameDataManager::GetPlayerID() == -1) return;
+  auto server = Binder::GetInstance<IServerOperation>();
+  if (!server) {
+    Engine::Log().warn("player record not uploaded at exit: no server operation");
+    return;
+  }
+  server->Send(EProtocol::SavePlayer, nullptr, {GameDataManager::GetPlayerData()});
+}
+
+void GameManager::OnSceneLoaded(Engine::Scene& scene) {
+  const std::string& name = scene.Name();
+  if (name == SceneController::Scene_Hall) {
+    OnHallLoaded();
+  } else if (name == SceneController::Scene_Game) {
+    OnGameLoaded();
+  } else if (name == SceneController::Scene_Settlement) {
+    OnSettlementLoaded();
+  }
+}
+
+void GameManager::OnHallLoaded() {
+  UIManager& ui = *UIManager::GetInstance();
+  ui.DisableAll();
+  ui.Display<BGView>(std::make_shared<BGContent>());
+  const bool* playAgain = std::any_cast<bool>(&SceneController::Message);
+  if (playAgain && *playAgain) {
+    NotBuiltYet("LoadingMatchView");
+    return;
+  }
+  NotBuiltYet("HallUIView");
+  if (GameDataManager::GetPlayerID() == -1) ui.Display<LoginViewUI>(std::make_shared<LoginContent>());
+}
+
+void GameManager::OnGameLoaded() {
+  UIManager& ui = *UIManager::GetInstance();
+  ui.DisableAll();
+  if (const auto* room = std::any_cast<std::shared_ptr<RoomModel>>(&SceneController::Message); room && *room) {
+    // The match manager starts the visit here (MatchManager::Init(room)) once it has one.
+    Engine::Log().info("room {} entered; the match manager does not start visits in this build yet", (*room)->id);
+  } else {
+    ui.Display<PopUpsOK>(std::make_shared<PopUpsOKContent>());
+  }
+  NotBuiltYet("GameMainUIViewNew");
+}
+
+void GameManager::OnSettlementLoaded() {
+  UIManager& ui = *UIManager::GetInstance();
+  ui.DisableAll();
+  ui.Display<BGView>(std::make_shared<BGContent>());
+  if (const auto* result = std::any_cast<std::shared_ptr<SingleGameDataModel>>(&SceneController::Message);
+      result && *result) {
+    NotBuiltYet("SettlementView");
+  }
+}

@@ -1,0 +1,115 @@
+#include "pool/PZLBallPoolManager.h"
+
+#include "data/GameDataManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "framework/views/PopUpsOKNO.h"
+#include "framework/views/UIManager.h"
+#include "match/MatchManager.h"
+#include "match/props/GameProps.h"
+#include "pool/BasePlayer.h"
+
+namespace BallPoolCore {
+
+using Pool::BasePlayer;
+
+namespace {
+constexpr int32_t kContinueTicket = 4;
+}  // namespace
+
+PZLBallPoolManager* PZLBallPoolManager::GetInstance() {
+  if (PZLBallPoolManager* live = instance_.Get()) return live;
+  // The controller hides its object on creation, so the search includes hidden objects.
+  PZLBallPoolManager* found = Engine::Runtime::Current().FindObjectOfType<PZLBallPoolManager>(true);
+  instance_ = found;
+  return found;
+}
+
+void PZLBallPoolManager::Awake() {
+  instance_ = this;
+  CoreBallPoolManager::Awake();
+}
+
+void PZLBallPoolManager::StartGame() {
+  _needStart = false;
+  if (_room) StartGame(_room);
+}
+
+void PZLBallPoolManager::StartGame(std::shared_ptr<RoomModel> room) {
+  _room = std::move(room);
+  if (_needStart) return;
+  StartVisit();
+}
+
+void PZLBallPoolManager::StartVisit() {
+  if (!_room) return;
+  // The local id -1 is also "nobody won": a visit by a player who has not logged in would
+  // write him into the room as that.
+  if (GameDataManager::GetPlayerID() == -1) {
+    Engine::Log().error("room {}: no visit before the login (the local player's id is -1)", _room->id);
+    return;
+  }
+  // A room that was never played starts with the break; a visited one goes on from its rack.
+  _firstFire = _room->foul == 0;
+  // No ball in hand at the start of a visit, whatever the last visitor's last shot was.
+  Last_Foul_Type = FoulType::None;
+  BasePlayer::EnableInput = true;
+
+  auto* match = MatchManager::GetInstance();
+  const std::vector<int> ids = match->PlayerIDs();
+  _singleGameDataModel->PlayerDatas.clear();
+  NowPlayerID = -1;
+  CreatePlayers(ids);
+  for (const int id : ids) {
+    const auto message = match->GetPlayerMessageByID(id);
+    if (message && message->playerType == PlayerType::Ai) NowPlayerID = id;  // the computer breaks
+  }
+  if (NowPlayerID == -1 && !_players.empty() && _players[0]) NowPlayerID = _players[0]->PlayerID;
+  HandleTurn();
+  ListenToWhiteBallFire();
+}
+
+void PZLBallPoolManager::ChangePlayer() {
+  const BasePlayer* player = NowPlayer();
+  if (player && player->Player_Type() == PlayerType::Ai) {
+    CoreBallPoolManager::ChangePlayer();
+    return;
+  }
+  // The turn stays with the local player; the table waits for his answer.
+  BasePlayer::EnableInput = false;
+  if (_state == State::GAME_OVER) return;
+  if (!GameDataManager::PlayerDataContainsProp(kContinueTicket)) {
+    GameOver(-1);
+    return;
+  }
+  OfferContinueTicket();
+}
+
+void PZLBallPoolManager::OfferContinueTicket() {
+  Engine::Ref<PZLBallPoolManager> self(this);
+  auto yes = [self] {
+    UIManager::GetInstance()->Disable<PopUpsOKNO>();
+    if (!self || self->GameState() == State::GAME_OVER) return;
+    if (UseProp<KeepPlayingProp>(kContinueTicket) != PropResult::Used) {
+      // Held when offered; a ticket that cannot be spent now ends the visit as a refusal would.
+      Engine::Log().warn("the continue ticket could not be spent: the visit ends");
+      self->GameOver(-1);
+      return;
+    }
+    BasePlayer::EnableInput = true;
+  };
+  auto no = [self] {
+    UIManager::GetInstance()->Disable<PopUpsOKNO>();
+    if (self) self->GameOver(-1);
+  };
+  UIManager::GetInstance()->Display<PopUpsOKNO>(
+      std::make_shared<PopUpsOKNOContent>("道具提醒", "是否使用续玩券", std::move(yes), std::move(no)));
+}
+
+void PZLBallPoolManager::OnBallStopping() {
+  if (!BlackBallPocketed()) return;
+  GameOver(ShooterMayPotBlack() ? NowPlayerID : MatchManager::GetInstance()->NextPlayer(NowPlayerID));
+}
+
+}  // namespace BallPoolCore

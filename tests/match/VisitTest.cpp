@@ -1,0 +1,225 @@
+#include "pool/VisitFixture.h"
+
+#include "framework/events/EventDistribute.h"
+
+#include <algorithm>
+
+namespace {
+
+class Visit : public VisitFixture {
+ protected:
+  void SetUp() override {
+    VisitFixture::SetUp();
+    Reg::EventDistribute::AddLintener(Reg::AppEventType::MATCH_PLAYERS_TO_UI_MSA,
+                                      Reg::Callback(this, "test", [this](const Reg::AppEvent& evt) {
+                                        const auto triple = evt.GetValue<std::shared_ptr<Reg::MultValue>>();
+                                        shownPlayers.push_back(triple->GetIndexValue<Players>(0));
+                                        shownRooms.push_back(triple->GetIndexValue<std::shared_ptr<RoomModel>>(2));
+                                      }));
+  }
+  void TearDown() override {
+    Reg::EventDistribute::RemoveLister(Reg::AppEventType::MATCH_PLAYERS_TO_UI_MSA, Reg::Callback(this, "test", {}));
+    VisitFixture::TearDown();
+  }
+
+  using Players = std::shared_ptr<std::vector<std::shared_ptr<PlayerMessage>>>;
+  bool Started() { return GetPuzzle().GetGameObject()->ActiveSelf() && !shownPlayers.empty(); }
+
+  std::vector<Players> shownPlayers;
+  std::vector<std::shared_ptr<RoomModel>> shownRooms;
+};
+
+enum class Order { NewRoom, RackFirst, PlayerFirst };
+
+class StartOrder : public Visit, public ::testing::WithParamInterface<Order> {};
+
+TEST_P(StartOrder, TheGameStartsWhenTheLastOfTheAnswersArrives) {
+  const Order order = GetParam();
+  auto room = order == Order::NewRoom ? RoomModel::CreateOriginalModel(3) : VisitedRoom(3);
+  Match().Init(room);
+  EXPECT_EQ(std::any_cast<int32_t>(Server().LastArgs(EProtocol::GetRoomBall).at(0)), 3);
+  EXPECT_EQ(Server().Count(EProtocol::GetPlayer), order == Order::NewRoom ? 0u : 1u);
+  EXPECT_EQ(room->allPlayer->back(), kLocal);
+  EXPECT_EQ(GameDataManager::GetPlayerData()->rooms, std::vector<int32_t>{3});
+
+  switch (order) {
+    case Order::NewRoom:
+      break;
+    case Order::RackFirst:
+      AnswerRack(nullptr);
+      EXPECT_FALSE(Started()) << "the last visitor is still due";
+      AnswerLastVisitor();
+      break;
+    case Order::PlayerFirst:
+      EXPECT_EQ(std::any_cast<int32_t>(Server().LastArgs(EProtocol::GetPlayer).at(0)), kLastVisitor);
+      AnswerLastVisitor();
+      EXPECT_FALSE(Started()) << "the rack is still due";
+      AnswerRack(nullptr);
+      break;
+  }
+  if (order == Order::NewRoom) {
+    EXPECT_FALSE(Started());
+    AnswerRack(nullptr);
+  }
+  ASSERT_TRUE(Started());
+  ASSERT_EQ(shownPlayers.size(), 1u);
+  EXPECT_EQ(shownRooms[0], room);
+  const auto& players = *shownPlayers[0];
+  ASSERT_EQ(players.size(), 2u);
+  EXPECT_EQ(players[0], GameDataManager::GetPlayerMessage());
+  if (order == Order::NewRoom) {
+    EXPECT_EQ(players[1]->name, "aiPlayer");
+    EXPECT_EQ(players[1]->playerType, PlayerType::Ai);
+  } else {
+    EXPECT_EQ(players[1]->id, kLastVisitor);
+    EXPECT_EQ(players[1]->name, "Mira");
+    EXPECT_EQ(players[1]->level, 4);
+  }
+  Frames(1);
+  EXPECT_NE(GetController().PlayerByID(players[1]->id), nullptr) << "the controller made the players";
+}
+
+INSTANTIATE_TEST_SUITE_P(Visit, StartOrder, ::testing::Values(Order::NewRoom, Order::RackFirst, Order::PlayerFirst),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Order::NewRoom:
+                               return "NewRoom";
+                             case Order::RackFirst:
+                               return "RackFirst";
+                             case Order::PlayerFirst:
+                               return "PlayerFirst";
+                           }
+                           return "";
+                         });
+
+TEST_F(Visit, ASecondVisitDoesNotStartBeforeItsOwnRack) {
+  Match().Init(RoomModel::CreateOriginalModel(3));
+  auto second = VisitedRoom(4);
+  Match().Init(second);
+  AnswerRack(StoredRack({{5, {1.0f, -2.0f}}}, {0.0f, 6.0f}));  // the first room's, late
+  AnswerLastVisitor();
+  EXPECT_FALSE(Started()) << "the first room's rack does not count for the second";
+  EXPECT_NE(GetBall(9), nullptr) << "nor is it laid out";
+
+  AnswerRack(nullptr);
+  ASSERT_TRUE(Started());
+  EXPECT_EQ(shownRooms.back(), second);
+
+  // A third visit after a finished start waits again for its own rack.
+  Match().Init(VisitedRoom(5));
+  AnswerLastVisitor();
+  EXPECT_EQ(shownPlayers.size(), 1u);
+  EXPECT_FALSE(Match().roomBallInit);
+}
+
+TEST_F(Visit, NoVisitBeforeTheLoginAndNoRoomWorkForAGameWithoutARoom) {
+  GameDataManager::GetPlayerData()->id = -1;
+  auto room = VisitedRoom(3);
+  Match().Init(room);
+  EXPECT_TRUE(Server().sent.empty());
+  EXPECT_EQ(room->allPlayer, std::vector<int32_t>{kLastVisitor}) << "the room is untouched";
+  EXPECT_TRUE(GameDataManager::GetPlayerData()->rooms.empty());
+
+  // Logged in, but the player's message was made before the login and still says -1.
+  GameDataManager::GetPlayerData()->id = kLocal;
+  GameDataManager::GetPlayerMessage()->id = -1;
+  Match().Init(room);
+  EXPECT_TRUE(Server().sent.empty());
+  EXPECT_EQ(room->allPlayer, std::vector<int32_t>{kLastVisitor});
+  GameDataManager::GetPlayerMessage()->id = kLocal;
+
+  // A game without a room (self-play, the shot simulator) only keeps its score sheet.
+  Match().SetPlayersVersusComputer();
+  auto sheet = std::make_shared<SingleGameDataModel>();
+  Reg::EventDistribute::DisposeEvent(Reg::AppEventType::GAME_OVER, sheet);
+  EXPECT_EQ(Match()._SingleGameData, sheet);
+  EXPECT_TRUE(Server().sent.empty());
+}
+
+struct OverCase {
+  const char* name;
+  int32_t goalBallCount;  ///< the local player's, this visit
+  int32_t winID;
+  int32_t mvpBallCount;  ///< expected; the room's was 3, by the last visitor
+  int32_t mvpPlayerID;
+  RoomModel::State state;
+};
+
+class GameOverBookkeeping : public Visit, public ::testing::WithParamInterface<OverCase> {};
+
+TEST_P(GameOverBookkeeping, TheRoomTakesTheRackAndTheScore) {
+  const OverCase& c = GetParam();
+  auto room = VisitedRoom(3);
+  EnterVisitedRoom(room, StoredRack({{1, {1.0f, -2.0f}}, {2, {-1.0f, -3.0f}}, {9, {2.0f, 4.0f}}}, {0.0f, 6.0f}));
+  Frames(1);
+  GetController()._singleGameDataModel->PlayerDatas[kLocal].GoalBallCount = c.goalBallCount;
+  GetController().GameOver(c.winID);
+
+  ASSERT_EQ(Server().Count(EProtocol::SaveRoomBall), 1u);
+  const ServerArgs saved = Server().LastArgs(EProtocol::SaveRoomBall);
+  EXPECT_EQ(std::any_cast<int32_t>(saved.at(0)), 3);
+  const auto rack = std::any_cast<RoomBallModels>(saved.at(1));
+  ASSERT_EQ(rack.size(), 16u);
+  EXPECT_EQ(rack[15]->index, -1);
+  EXPECT_EQ(glm::vec3(rack[0]->pos), glm::vec3(1.0f, kRadius, -2.0f)) << "the table's own positions";
+  EXPECT_TRUE(rack[2]->pocketed);
+
+  EXPECT_EQ(room->remindBall, 3);
+  EXPECT_EQ(room->foul, static_cast<int32_t>(Foul::None));
+  EXPECT_EQ(room->nowColor, 6) << "the open table, for the next visitor";
+  EXPECT_EQ(room->lastPlayerID, kLocal);
+  EXPECT_EQ(room->allPlayer, (std::vector<int32_t>{kLastVisitor, kLocal}));
+  EXPECT_EQ(room->mvpBallCount, c.mvpBallCount);
+  EXPECT_EQ(room->mvpPlayerID, c.mvpPlayerID);
+  EXPECT_EQ(room->state, c.state);
+  EXPECT_EQ(Match()._SingleGameData, GetController()._singleGameDataModel);
+  EXPECT_EQ(Server().Count(EProtocol::UpRoom), 0u) << "the room goes up when the visit is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Visit, GameOverBookkeeping,
+                         ::testing::Values(OverCase{"ATieKeepsTheEarlierMvp", 3, -1, 3, VisitFixture::kLastVisitor,
+                                                    RoomModel::State::Unlock},
+                                           OverCase{"OneMoreMakesTheLocalPlayerMvp", 4, -1, 4, VisitFixture::kLocal,
+                                                    RoomModel::State::Unlock},
+                                           OverCase{"AWinnerFinishesTheRoom", 0, VisitFixture::kLastVisitor, 3,
+                                                    VisitFixture::kLastVisitor, RoomModel::State::Over},
+                                           OverCase{"TheLocalWinnerToo", 5, VisitFixture::kLocal, 5,
+                                                    VisitFixture::kLocal, RoomModel::State::Over}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Visit, AGameEndingWhileTheBallsRollChangesNothing) {
+  auto room = VisitedRoom(3);
+  EnterVisitedRoom(room, StoredRack({{1, {1.0f, -2.0f}}}, {0.0f, 6.0f}));
+  Frames(1);
+  const auto before = nlohmann::json(*room);
+  GetCue().FireWhiteBall(0.5f);
+  ASSERT_EQ(GetController().GameState(), State::ROLLING);
+  auto sheet = std::make_shared<SingleGameDataModel>();
+  sheet->WinID = kLocal;
+  Reg::EventDistribute::DisposeEvent(Reg::AppEventType::GAME_OVER, sheet);
+  EXPECT_EQ(Match()._SingleGameData, sheet) << "the score sheet is kept";
+  EXPECT_EQ(Server().Count(EProtocol::SaveRoomBall), 0u);
+  EXPECT_EQ(nlohmann::json(*room), before);
+}
+
+TEST_F(Visit, LeavingUploadsTheRoomOnceAndThenDisposes) {
+  auto room = VisitedRoom(3);
+  EnterVisitedRoom(room, StoredRack({{1, {1.0f, -2.0f}}}, {0.0f, 6.0f}));
+  int left = 0;
+  Match().ExitGame([&] { ++left; });
+  ASSERT_EQ(Server().Count(EProtocol::UpRoom), 1u);
+  EXPECT_EQ(std::any_cast<std::shared_ptr<RoomModel>>(Server().LastArgs(EProtocol::UpRoom).at(0)), room);
+  EXPECT_EQ(left, 0) << "not before the room is stored";
+  EXPECT_FALSE(Match().dispose);
+
+  Server().Answer(EProtocol::UpRoom, {});
+  EXPECT_EQ(left, 1);
+  EXPECT_TRUE(Match().dispose);
+  EXPECT_EQ(Match().room, nullptr);
+  EXPECT_TRUE(Match().PlayerMessages().empty());
+
+  Match().ExitGame();  // the in-game view going away afterwards
+  EXPECT_EQ(Server().Count(EProtocol::UpRoom), 1u);
+}
+
+}  // namespace

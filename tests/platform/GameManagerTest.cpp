@@ -1,0 +1,195 @@
+#include "platform/GameManager.h"
+
+#include "data/GameDataManager.h"
+#include "data/PrefsWrapper.h"
+#include "engine/EngineComponents.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/UiComponents.h"
+#include "framework/bind/Binder.h"
+#include "framework/scenes/SceneComponents.h"
+#include "framework/scenes/SceneController.h"
+#include "framework/views/BGView.h"
+#include "framework/views/PopUpsOK.h"
+#include "framework/views/PopUpsOKNO.h"
+#include "framework/views/UIManager.h"
+#include "framework/views/ViewComponents.h"
+#include "match/BallsManager.h"
+#include "match/MatchComponents.h"
+#include "match/MatchManager.h"
+#include "match/TopPelletManagement.h"
+#include "platform/AppManager.h"
+#include "platform/PlatformComponents.h"
+#include "pool/BasePlayer.h"
+#include "pool/CoreBallPoolManager.h"
+#include "pool/PoolComponents.h"
+#include "screens/ScreenComponents.h"
+#include "screens/login/LoginViewUI.h"
+#include "server/RoomModel.h"
+#include "support/RecordingServer.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <any>
+#include <memory>
+#include <string>
+
+namespace {
+
+using TestSupport::RecordingServer;
+
+class Bootstrap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::RegisterEngineComponents();
+    Engine::RegisterUiComponents();
+    BallPoolCore::Pool::RegisterPoolComponents();
+    RegisterMatchComponents();
+    RegisterViewComponents();
+    RegisterSceneComponents();
+    RegisterPlatformComponents();
+    RegisterScreenComponents();
+    Engine::InputSystem::Get();
+  }
+
+  // Helpers act on the current runtime: a test may make its own per case.
+
+  /// The first scene as the game has it, with a recording server where the server operation
+  /// goes; `playerId` is the stored player's id (-1: never logged in).
+  void Start(int32_t playerId) {
+    PrefsWrapper::BindService();
+    GameDataManager::GetPlayerData()->id = playerId;
+    GameDataManager::SavePlayerData();
+    server = Engine::NewGameObject("ServerOperation")->AddComponent<RecordingServer>();
+    Engine::NewGameObject("GameManager")->AddComponent<GameManager>();
+    app = Engine::NewGameObject("AppManager")->AddComponent<AppManager>();
+    Seconds(0.1);
+  }
+  void Seconds(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) Engine::Host().Frame(1.0 / 60.0);
+  }
+  void PressBack() { Press(Engine::Key::Escape); }
+  void Press(Engine::Key key) {
+    for (auto kind : {Engine::InputEvent::Kind::KeyDown, Engine::InputEvent::Kind::KeyUp}) {
+      Engine::InputEvent e;
+      e.kind = kind;
+      e.key = key;
+      Engine::InputSystem::Get().Queue(e);
+      Engine::Host().Frame(1.0 / 60.0);
+    }
+  }
+  template <class V>
+  static bool Shown() {
+    return UIManager::GetInstance()->FindDisplayUIView<V>() != nullptr;
+  }
+
+  TestSupport::TempDir dir;
+  Engine::Runtime runtime{Engine::RuntimeOptions{dir.Path()}};
+  RecordingServer* server = nullptr;
+  AppManager* app = nullptr;
+};
+
+TEST_F(Bootstrap, TheHallShowsTheBackgroundAndTheLoginOnlyForAPlayerWithoutAnId) {
+  struct Case {
+    const char* what;
+    int32_t id;
+    std::any message;
+    bool login;
+  };
+  const Case cases[] = {
+      {"first start", -1, {}, true},
+      {"logged in", 7, {}, false},
+      {"back from a result to play again: the match loading view, not the hall", -1, true, false},
+  };
+  for (const Case& c : cases) {
+    TestSupport::TempDir data;
+    Engine::Runtime run{Engine::RuntimeOptions{data.Path()}};
+    Start(c.id);
+    if (c.message.has_value()) {
+      SceneController::LoadTo(SceneController::Scene_Hall, SceneController::SwitchType::None, c.message);
+      Seconds(0.5);  // the views of the first hall fade out
+    }
+    EXPECT_TRUE(SceneController::IsScene("Hall")) << c.what;
+    EXPECT_TRUE(Shown<BGView>()) << c.what;
+    EXPECT_EQ(Shown<LoginViewUI>(), c.login) << c.what;
+    EXPECT_EQ(Vorel::Bind::Binder::GetInstance<IServerOperation>().get(), server)
+        << "the scene's server operation is the bound one";
+  }
+}
+
+TEST_F(Bootstrap, TheGameSceneWithoutARoomShowsTheEmptyOKPopUp) {
+  Start(7);
+  SceneController::LoadTo(SceneController::Scene_Game, SceneController::SwitchType::None, RoomModel::CreateOriginalModel(0));
+  Seconds(0.5);
+  EXPECT_FALSE(Shown<PopUpsOK>());
+  SceneController::LoadTo(SceneController::Scene_Game);
+  Seconds(0.5);
+  auto* popup = UIManager::GetInstance()->FindDisplayUIView<PopUpsOK>();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->Prompt_Text(), "");
+  SceneController::LoadTo(SceneController::Scene_Settlement);
+  Seconds(0.5);
+  EXPECT_TRUE(Shown<BGView>());
+  EXPECT_FALSE(Shown<PopUpsOK>()) << "every scene load closes the views first";
+}
+
+TEST_F(Bootstrap, BackOnceAsksBeforeQuittingBackAgainHidesTheQuestion) {
+  Start(7);
+  PressBack();
+  auto* question = UIManager::GetInstance()->FindDisplayUIView<PopUpsOKNO>();
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(question->Pop_Ups_Prompt_Text(), "Message");
+  EXPECT_EQ(question->Prompt_Text(), "Whether to quit the game");
+  EXPECT_TRUE(app->ExitDialogDisplaying());
+  PressBack();
+  Seconds(0.5);
+  EXPECT_FALSE(Shown<PopUpsOKNO>());
+  EXPECT_FALSE(app->ExitDialogDisplaying());
+
+  PressBack();
+  question->Active_NO();
+  Seconds(0.5);
+  EXPECT_FALSE(Shown<PopUpsOKNO>()) << "the other button hides it too";
+  EXPECT_FALSE(AppManager::QuitRequested());
+  PressBack();
+  question->Active_OK();
+  EXPECT_TRUE(AppManager::QuitRequested());
+  AppManager::ClearQuitRequest();
+}
+
+TEST_F(Bootstrap, TheEKeyDuringAGameGoesBackToTheHallWithoutAMessage) {
+  Start(7);
+  BallPoolCore::Pool::BasePlayer::EnableInput = true;
+  BallsManager::instance()->Clear();
+  MatchManager::GetInstance()->SetPlayersVersusComputer();
+  TopPelletManagement::SetBallSchedule(BallSchedule::OpenBall);
+  SceneController::LoadTo(SceneController::Scene_Game, SceneController::SwitchType::None, RoomModel::CreateOriginalModel(0));
+  Seconds(0.1);
+  BallPoolCore::CoreBallPoolManager::GetInstance()->GetGameObject()->SetActive(true);
+  Seconds(0.1);
+  ASSERT_TRUE(SceneController::IsScene("Game"));
+  Press(Engine::Key::E);
+  Seconds(0.1);
+  EXPECT_TRUE(SceneController::IsScene("Hall"));
+  EXPECT_FALSE(SceneController::Message.has_value()) << "the room is not handed to the hall";
+}
+
+TEST_F(Bootstrap, TheEndUploadsThePlayerRecordOnlyWhenThePlayerHasAnId) {
+  for (int32_t id : {-1, 5}) {
+    TestSupport::TempDir data;
+    Engine::Runtime run{Engine::RuntimeOptions{data.Path()}};
+    Start(id);
+    Engine::Destroy(GameManager::GetInstance()->GetGameObject());
+    Seconds(0.1);
+    ASSERT_EQ(server->Count(EProtocol::SavePlayer), id == -1 ? 0u : 1u) << "player id " << id;
+    if (id == -1) continue;
+    const auto& sent = server->sent.back();
+    EXPECT_FALSE(sent.callBack);
+    ASSERT_EQ(sent.args.size(), 1u);
+    EXPECT_EQ(std::any_cast<std::shared_ptr<PlayerDataModel>>(sent.args[0]), GameDataManager::GetPlayerData())
+        << "the live record itself";
+  }
+}
+
+}  // namespace

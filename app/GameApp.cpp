@@ -16,6 +16,7 @@
 #include "framework/views/ViewComponents.h"
 #include "match/MatchComponents.h"
 #include "pool/PoolComponents.h"
+#include "server/ServerComponents.h"
 
 #include <SDL.h>
 
@@ -102,6 +103,7 @@ void RegisterComponents() {
   BallPoolCore::Pool::RegisterPoolComponents();
   RegisterMatchComponents();
   RegisterViewComponents();
+  RegisterServerComponents();
 }
 
 

@@ -67,6 +67,6 @@ class LocalServerController : public Engine::Component, public IServerOperation 
   /// list that could not be read: it is kept aside, so the fresh room starts from the break.
   std::shared_ptr<RoomModel> NewRoom(Engine::Preferences& store, int32_t id);
   /// Copies the text of `key` aside, removes `key` and logs why and what happens instead.
-  void SetAside(Engine::Preferences& store, const std::string& key, const std::string& text,
-                const std::string& why, const std::string& instead);
+  void SetAside(Engine::Preferences& store, const std::string& key, const std::string& text, const std::string& why,
+                const std::string& instead);
 };

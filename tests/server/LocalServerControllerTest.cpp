@@ -45,9 +45,12 @@ class OfflineServer : public ::testing::Test {
 
   /// Sends `p` now; its completion, if any, lands in `completions`.
   void Send(EProtocol p, ServerArgs args = {}) {
-    server->Send(p, [this](EProtocol code, std::any result) {
-      completions.push_back({code, std::move(result), runtime.GameTime()});
-    }, std::move(args));
+    server->Send(
+        p,
+        [this](EProtocol code, std::any result) {
+          completions.push_back({code, std::move(result), runtime.GameTime()});
+        },
+        std::move(args));
   }
 
   void RunFor(double seconds) {
@@ -75,7 +78,8 @@ class OfflineServer : public ::testing::Test {
 
   Rooms StoredRooms() {
     Rooms rooms;
-    for (const auto& r : json::parse(Prefs().GetString(kRoomsKey))) rooms.push_back(std::make_shared<RoomModel>(r.get<RoomModel>()));
+    for (const auto& r : json::parse(Prefs().GetString(kRoomsKey)))
+      rooms.push_back(std::make_shared<RoomModel>(r.get<RoomModel>()));
     return rooms;
   }
 
@@ -215,14 +219,16 @@ TEST_F(OfflineServer, RoomListOffersFreeRoomsAndGrowsWhenTheLastIsTaken) {
   EXPECT_EQ(StoredRooms().size(), 4u);
 
   // Free rooms in stored order; Lock and Over never.
-  StoreRooms({Room(0, RoomModel::State::Unlock, 7), Room(1, RoomModel::State::Over), Room(2, RoomModel::State::Unlock)});
+  StoreRooms(
+      {Room(0, RoomModel::State::Unlock, 7), Room(1, RoomModel::State::Over), Room(2, RoomModel::State::Unlock)});
   EXPECT_EQ(Ids(Call<Rooms>(EProtocol::GetRoomList)), (std::vector<int32_t>{0, 2}));
 }
 
 TEST_F(OfflineServer, TheDevicePlayerIsOfferedARoomHeMayEnter) {
   GameDataManager::GetPlayerData()->id = 1;
   // He made the last visit of every free room: the hall would refuse them all.
-  StoreRooms({Room(0, RoomModel::State::Unlock, 1), Room(1, RoomModel::State::Over, 1), Room(2, RoomModel::State::Unlock, 1)});
+  StoreRooms(
+      {Room(0, RoomModel::State::Unlock, 1), Room(1, RoomModel::State::Over, 1), Room(2, RoomModel::State::Unlock, 1)});
   auto offered = Call<Rooms>(EProtocol::GetRoomList);
   EXPECT_EQ(Ids(offered), (std::vector<int32_t>{0, 2, 3}));
   EXPECT_EQ(offered.back()->lastPlayerID, -1);
@@ -316,8 +322,9 @@ TEST_F(OfflineServer, RacksAreStoredPerRoomAndTheLastSaveWins) {
   const auto stored = nlohmann::ordered_json::parse(Prefs().GetString(LocalServerController::RoomBallKey(0)));
   ASSERT_EQ(stored.size(), 16u);
   EXPECT_EQ(stored.back()["index"], -1);
-  EXPECT_EQ(stored[0].dump(),
-            R"({"index":1,"pocketed":false,"pos":{"x":0.0,"y":0.0,"z":0.0},"rotate":{"x":0.0,"y":0.0,"z":0.0,"w":1.0}})");
+  EXPECT_EQ(
+      stored[0].dump(),
+      R"({"index":1,"pocketed":false,"pos":{"x":0.0,"y":0.0,"z":0.0},"rotate":{"x":0.0,"y":0.0,"z":0.0,"w":1.0}})");
 
   const auto rack = Call<Racks>(EProtocol::GetRoomBall, {int32_t{0}});
   ASSERT_EQ(rack.size(), 1u);
@@ -411,7 +418,8 @@ TEST_F(OfflineServer, AnUnreadableRackIsKeptAsideAndTheRoomHasNone) {
   json wrongType = json::array();
   for (const auto& ball : RackRecords()) wrongType.push_back(json::parse(nlohmann::ordered_json(*ball).dump()));
   wrongType[4]["pocketed"] = "yes";
-  for (const std::string& text : {std::string("[{\"index\":1"), std::string("{}"), shortRack.dump(), wrongType.dump()}) {
+  for (const std::string& text :
+       {std::string("[{\"index\":1"), std::string("{}"), shortRack.dump(), wrongType.dump()}) {
     SCOPED_TRACE(text);
     Prefs().DeleteAll();
     Prefs().SetString(key, text);

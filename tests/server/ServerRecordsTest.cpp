@@ -46,9 +46,9 @@ TEST(RoomModel, AbsentKeysKeepTheFreshValuesAndWrongKindsAreRefused) {
   const auto sparse = json::parse(R"({"id":3,"allPlayer":null,"lastPlayerID":null})").get<RoomModel>();
   EXPECT_EQ(ordered_json(sparse), ordered_json(*RoomModel::CreateOriginalModel(3)));
 
-  for (const char* text : {R"([])", R"({"id":"3"})", R"({"id":1.5})", R"({"state":3})", R"({"state":0})",
-                           R"({"state":"Unlock"})", R"({"allPlayer":[1,"2"]})", R"({"overTime":0.5})",
-                           R"({"foul":true})", R"({"remindBall":4294967296})"}) {
+  for (const char* text :
+       {R"([])", R"({"id":"3"})", R"({"id":1.5})", R"({"state":3})", R"({"state":0})", R"({"state":"Unlock"})",
+        R"({"allPlayer":[1,"2"]})", R"({"overTime":0.5})", R"({"foul":true})", R"({"remindBall":4294967296})"}) {
     SCOPED_TRACE(text);
     EXPECT_THROW((void)json::parse(text).get<RoomModel>(), RecordJson::Error);
   }
@@ -72,8 +72,9 @@ TEST(RoomBallModel, ARackIsSixteenRecordsWithTheCueBallLast) {
 
   RoomBallModel ball{9, true, glm::vec3(1.5f, 0.25f, -2.0f), glm::quat(0.5f, 0.5f, 0.5f, 0.5f)};
   const ordered_json written = ball;
-  EXPECT_EQ(written.dump(),
-            R"({"index":9,"pocketed":true,"pos":{"x":1.5,"y":0.25,"z":-2.0},"rotate":{"x":0.5,"y":0.5,"z":0.5,"w":0.5}})");
+  EXPECT_EQ(
+      written.dump(),
+      R"({"index":9,"pocketed":true,"pos":{"x":1.5,"y":0.25,"z":-2.0},"rotate":{"x":0.5,"y":0.5,"z":0.5,"w":0.5}})");
   const auto read = json::parse(written.dump()).get<RoomBallModel>();
   EXPECT_EQ(ordered_json(read), written);
   EXPECT_EQ(glm::quat(read.rotate), glm::quat(0.5f, 0.5f, 0.5f, 0.5f));
@@ -93,9 +94,8 @@ TEST(ServerMessages, LoginRoomQueryRankingAndEnvelopeKeys) {
   EXPECT_EQ(ordered_json(RoomInfoMsgModel(5, true)).dump(), R"({"roomId":5,"isLock":1})");
   EXPECT_EQ(RoomInfoMsgModel(5, false).isLock, 0);
 
-  const auto entry =
-      json::parse(R"({"USERID":12,"name":"Bo","ProfileURL":"p.png","score":40,"Ranking":2,"extra":1})")
-          .get<RankUserDataModel>();
+  const auto entry = json::parse(R"({"USERID":12,"name":"Bo","ProfileURL":"p.png","score":40,"Ranking":2,"extra":1})")
+                         .get<RankUserDataModel>();
   EXPECT_EQ(entry.UserId, 12);
   EXPECT_EQ(entry.Name, "Bo");
   EXPECT_EQ(entry.ProfileUrl, "p.png");

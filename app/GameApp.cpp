@@ -20,6 +20,7 @@
 #include "platform/PlatformComponents.h"
 #include "pool/PoolComponents.h"
 #include "screens/ScreenComponents.h"
+#include "server/ServerComponents.h"
 
 #include <SDL.h>
 
@@ -109,6 +110,7 @@ void RegisterComponents() {
   RegisterSceneComponents();
   RegisterPlatformComponents();
   RegisterScreenComponents();
+  RegisterServerComponents();
 }
 
 

@@ -45,9 +45,9 @@ std::shared_ptr<Model> PrefsWrapper::Load(Engine::Preferences& store, const std:
   try {
     return Model::FromJson(nlohmann::json::parse(*text));
   } catch (const nlohmann::json::exception& e) {
-    KeepAside(store, key, *text, e.what());
+    KeepUnreadable(store, key, *text, e.what());
   } catch (const RecordJson::Error& e) {
-    KeepAside(store, key, *text, e.what());
+    KeepUnreadable(store, key, *text, e.what());
   }
   return nullptr;
 }
@@ -65,13 +65,18 @@ std::shared_ptr<Model> PrefsWrapper::LoadOrCreate(std::shared_ptr<Model>& record
   return record;
 }
 
-void PrefsWrapper::KeepAside(Engine::Preferences& store, const std::string& key, const std::string& text,
-                             const std::string& error) {
+std::string PrefsWrapper::KeepAside(Engine::Preferences& store, const std::string& key, const std::string& text) {
   const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   const std::string base = key + ".corrupt-" + std::to_string(now);
   std::string aside = base;
   for (int n = 2; store.HasKey(aside); ++n) aside = base + "-" + std::to_string(n);
   store.SetString(aside, text);
+  return aside;
+}
+
+void PrefsWrapper::KeepUnreadable(Engine::Preferences& store, const std::string& key, const std::string& text,
+                                  const std::string& error) {
+  const std::string aside = KeepAside(store, key, text);
   Engine::Log().error("{} in {} is not a readable record ({}); kept it under \"{}\" and started from a new record", key,
                       store.File().string(), error, aside);
 }

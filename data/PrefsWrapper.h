@@ -31,6 +31,11 @@ class PrefsWrapper : public IGameDataOperator {
   /// the start-up (the shot simulator, tests).
   static void BindService();
 
+  /// Copies `text`, the unreadable value of `key`, to a key of its own beside it
+  /// ("<key>.corrupt-<unix time>", then "-2", "-3", ... so an earlier copy is never overwritten)
+  /// and returns that key. Also for the other readers of these preferences (the offline server).
+  static std::string KeepAside(Engine::Preferences& store, const std::string& key, const std::string& text);
+
   std::shared_ptr<PlayerDataModel> PlayerData() override;
   void SavePlayerData() override;
   std::shared_ptr<SettingDataModel> SettingData() override;
@@ -47,7 +52,8 @@ class PrefsWrapper : public IGameDataOperator {
   /// `record`, read on first access; with no readable text, made by `create` and written.
   template <class Model, class Create>
   std::shared_ptr<Model> LoadOrCreate(std::shared_ptr<Model>& record, const std::string& key, Create create);
-  void KeepAside(Engine::Preferences& store, const std::string& key, const std::string& text, const std::string& error);
+  void KeepUnreadable(Engine::Preferences& store, const std::string& key, const std::string& text,
+                      const std::string& error);
 
   std::shared_ptr<PlayerDataModel> _playerData;
   std::shared_ptr<SettingDataModel> _settingDataModel;

@@ -3,6 +3,8 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 /// The operation codes between the game and its server. The high 16 bits name a group
@@ -17,6 +19,16 @@ enum class EProtocol : int32_t {
   SaveRoomBall = 0x20004,  ///< (int32_t room id, RoomBallModels) -> nothing
   GetRoom = 0x20005,       ///< (int32_t id, bool lock) or (vector<int32_t>, vector<bool>) -> RoomModels
   GetRankUserList = 0x30001,
+};
+
+/// The code's name ("GetRoom"), or its number in decimal when it has none.
+std::string ProtocolName(EProtocol p);
+
+/// Thrown from Send when the arguments do not fit the code or the code is not served; the
+/// message is the server's own text.
+class ServerOperationException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 /// The arguments of one operation, in the order the code fixes: integers and booleans boxed

@@ -1,5 +1,9 @@
 #include "server/RoomBallModel.h"
 
+#include "data/RecordJson.h"
+
+#include <string>
+
 namespace {
 template <class Json>
 void WriteBall(Json& j, const RoomBallModel& m) {
@@ -8,6 +12,14 @@ void WriteBall(Json& j, const RoomBallModel& m) {
   j["pocketed"] = m.pocketed;
   j["pos"] = {{"x", m.pos.x}, {"y", m.pos.y}, {"z", m.pos.z}};
   j["rotate"] = {{"x", m.rotate.x}, {"y", m.rotate.y}, {"z", m.rotate.z}, {"w", m.rotate.w}};
+}
+
+// A number, or absent / null (the field keeps its value); a peer's NaN arrives as null.
+void ReadFloat(const nlohmann::json& object, const char* key, float& field) {
+  const auto* value = RecordJson::Find(object, key);
+  if (!value) return;
+  if (!value->is_number()) throw RecordJson::Error(std::string("'") + key + "' must be a number");
+  field = value->get<float>();
 }
 }  // namespace
 
@@ -37,27 +49,38 @@ RoomBallModels RackWithOnly(const std::vector<std::pair<int32_t, glm::vec2>>& on
 void to_json(nlohmann::json& j, const Vector3Ser& v) { j = {{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
 
 void from_json(const nlohmann::json& j, Vector3Ser& v) {
-  v.x = j.value("x", 0.0f);
-  v.y = j.value("y", 0.0f);
-  v.z = j.value("z", 0.0f);
+  const auto& object = RecordJson::Object(j, "a position");
+  ReadFloat(object, "x", v.x);
+  ReadFloat(object, "y", v.y);
+  ReadFloat(object, "z", v.z);
 }
 
 void to_json(nlohmann::json& j, const QuaternionSer& q) { j = {{"x", q.x}, {"y", q.y}, {"z", q.z}, {"w", q.w}}; }
 
 void from_json(const nlohmann::json& j, QuaternionSer& q) {
-  q.x = j.value("x", 0.0f);
-  q.y = j.value("y", 0.0f);
-  q.z = j.value("z", 0.0f);
-  q.w = j.value("w", 1.0f);
+  const auto& object = RecordJson::Object(j, "a rotation");
+  ReadFloat(object, "x", q.x);
+  ReadFloat(object, "y", q.y);
+  ReadFloat(object, "z", q.z);
+  ReadFloat(object, "w", q.w);
 }
 
 void to_json(nlohmann::json& j, const RoomBallModel& m) { WriteBall(j, m); }
 void to_json(nlohmann::ordered_json& j, const RoomBallModel& m) { WriteBall(j, m); }
 
 void from_json(const nlohmann::json& j, RoomBallModel& m) {
-  if (!j.is_object()) throw nlohmann::json::type_error::create(302, "a ball record must be an object", &j);
-  m.index = j.value("index", 0);
-  m.pocketed = j.value("pocketed", false);
-  if (j.contains("pos")) m.pos = j.at("pos").get<Vector3Ser>();
-  if (j.contains("rotate")) m.rotate = j.at("rotate").get<QuaternionSer>();
+  const auto& object = RecordJson::Object(j, "a ball record");
+  RecordJson::Read(object, "index", m.index);
+  RecordJson::Read(object, "pocketed", m.pocketed);
+  if (const auto* pos = RecordJson::Find(object, "pos")) m.pos = pos->get<Vector3Ser>();
+  if (const auto* rotate = RecordJson::Find(object, "rotate")) m.rotate = rotate->get<QuaternionSer>();
+}
+
+bool IsWholeRack(const RoomBallModels& rack) {
+  if (rack.size() != 16) return false;
+  for (size_t i = 0; i < rack.size(); ++i) {
+    const int32_t expected = i < 15 ? static_cast<int32_t>(i) + 1 : -1;
+    if (!rack[i] || rack[i]->index != expected) return false;
+  }
+  return true;
 }

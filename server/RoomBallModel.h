@@ -46,6 +46,9 @@ using RoomBallModels = std::vector<std::shared_ptr<RoomBallModel>>;
 /// field at its default: for TableManager::ResetRoomBallModels to fill in from a table.
 RoomBallModels RackRecords();
 
+/// True when `rack` is a whole rack: 16 records, balls 1 to 15 in order, then the cue ball.
+bool IsWholeRack(const RoomBallModels& rack);
+
 /// The records of balls 1 to 15 for a hand-made table: the listed balls on the table at
 /// (x, height, z) from their (x, z), every other ball pocketed. No cue ball record.
 RoomBallModels RackWithOnly(const std::vector<std::pair<int32_t, glm::vec2>>& onTable, float height);
@@ -54,8 +57,9 @@ void to_json(nlohmann::json& j, const Vector3Ser& v);
 void from_json(const nlohmann::json& j, Vector3Ser& v);
 void to_json(nlohmann::json& j, const QuaternionSer& q);
 void from_json(const nlohmann::json& j, QuaternionSer& q);
-/// Field order index, pocketed, pos, rotate. Reading is strict about types and lenient about
-/// absent fields (they keep their defaults), as a peer may leave out what it does not know.
+/// Field order index, pocketed, pos, rotate. Reading is strict about types (a value of the wrong
+/// kind throws RecordJson::Error) and lenient about absent or null fields (they keep their
+/// defaults), as a peer may leave out what it does not know.
 void to_json(nlohmann::json& j, const RoomBallModel& m);
 void from_json(const nlohmann::json& j, RoomBallModel& m);
 void to_json(nlohmann::ordered_json& j, const RoomBallModel& m);

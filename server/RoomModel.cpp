@@ -1,5 +1,9 @@
 #include "server/RoomModel.h"
 
+#include "data/RecordJson.h"
+
+#include <limits>
+
 std::shared_ptr<RoomModel> RoomModel::CreateOriginalModel(int32_t id) {
   auto room = std::make_shared<RoomModel>();
   room->id = id;
@@ -31,20 +35,29 @@ void to_json(nlohmann::ordered_json& j, const RoomModel& m) { WriteRoom(j, m); }
 void to_json(nlohmann::json& j, const RoomModel& m) { WriteRoom(j, m); }
 
 void from_json(const nlohmann::json& j, RoomModel& m) {
-  if (!j.is_object()) throw nlohmann::json::type_error::create(302, "a room record must be an object", &j);
-  const RoomModel fresh;
-  m.id = j.value("id", fresh.id);
-  m.lastPlayerID = j.value("lastPlayerID", fresh.lastPlayerID);
-  m.mvpPlayerID = j.value("mvpPlayerID", fresh.mvpPlayerID);
-  m.mvpBallCount = j.value("mvpBallCount", fresh.mvpBallCount);
-  if (auto it = j.find("allPlayer"); it != j.end() && !it->is_null()) {
-    m.allPlayer = it->get<std::vector<int32_t>>();
-  } else {
-    m.allPlayer.reset();
+  const auto& object = RecordJson::Object(j, "a room record");
+  m = RoomModel();
+  RecordJson::Read(object, "id", m.id);
+  RecordJson::Read(object, "lastPlayerID", m.lastPlayerID);
+  RecordJson::Read(object, "mvpPlayerID", m.mvpPlayerID);
+  RecordJson::Read(object, "mvpBallCount", m.mvpBallCount);
+  if (RecordJson::Find(object, "allPlayer")) {
+    m.allPlayer.emplace();
+    RecordJson::Read(object, "allPlayer", *m.allPlayer);
   }
-  m.state = static_cast<RoomModel::State>(j.value("state", static_cast<int32_t>(fresh.state)));
-  m.overTime = j.value("overTime", fresh.overTime);
-  m.remindBall = j.value("remindBall", fresh.remindBall);
-  m.nowColor = j.value("nowColor", fresh.nowColor);
-  m.foul = j.value("foul", fresh.foul);
+  if (const auto* state = RecordJson::Find(object, "state")) {
+    const int32_t value = RecordJson::ToInt(*state, "state");
+    if (value != 1 && value != 2 && value != 9) throw RecordJson::Error("'state' must be 1, 2 or 9");
+    m.state = static_cast<RoomModel::State>(value);
+  }
+  if (const auto* overTime = RecordJson::Find(object, "overTime")) {
+    const bool fits = overTime->is_number_integer() &&
+                      !(overTime->is_number_unsigned() &&
+                        overTime->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()));
+    if (!fits) throw RecordJson::Error("'overTime' must be a 64-bit integer");
+    m.overTime = overTime->get<int64_t>();
+  }
+  RecordJson::Read(object, "remindBall", m.remindBall);
+  RecordJson::Read(object, "nowColor", m.nowColor);
+  RecordJson::Read(object, "foul", m.foul);
 }

@@ -31,6 +31,6 @@ struct RoomModel {
 
 void to_json(nlohmann::ordered_json& j, const RoomModel& m);
 void to_json(nlohmann::json& j, const RoomModel& m);
-/// Absent keys keep the fresh room's values; a value of the wrong kind throws nlohmann's
-/// type_error.
+/// Absent or null keys keep the fresh room's values; a value of the wrong kind (a text for a
+/// number, a fraction, a `state` other than 1, 2 or 9) throws RecordJson::Error.
 void from_json(const nlohmann::json& j, RoomModel& m);

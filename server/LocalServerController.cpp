@@ -1,0 +1,324 @@
+#include "server/LocalServerController.h"
+
+#include "data/GameDataManager.h"
+#include "data/PlayerDataModel.h"
+#include "data/PrefsWrapper.h"
+#include "data/RecordJson.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/TypeName.h"
+#include "engine/prefs/Preferences.h"
+#include "server/SendLoginMsgModel.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <typeindex>
+#include <utility>
+
+namespace {
+
+template <class T>
+bool Holds(const std::any& value) {
+  return value.type() == typeid(T);
+}
+
+/// The run-time type of an argument as the check messages name it.
+std::string TypeNameOf(const std::any& value) {
+  if (!value.has_value()) return "null";
+  if (Holds<int32_t>(value)) return "int32";
+  if (Holds<bool>(value)) return "bool";
+  if (Holds<int64_t>(value)) return "int64";
+  if (Holds<double>(value)) return "double";
+  if (Holds<float>(value)) return "float";
+  if (Holds<std::string>(value) || Holds<const char*>(value)) return "string";
+  if (Holds<std::vector<int32_t>>(value)) return "int32[]";
+  if (Holds<std::vector<bool>>(value)) return "bool[]";
+  if (Holds<RoomBallModels>(value)) return "RoomBallModel[]";
+  if (Holds<std::shared_ptr<RoomModel>>(value)) {
+    return std::any_cast<const std::shared_ptr<RoomModel>&>(value) ? "RoomModel" : "null";
+  }
+  if (Holds<std::shared_ptr<RoomBallModels>>(value)) {
+    return std::any_cast<const std::shared_ptr<RoomBallModels>&>(value) ? "RoomBallModel[]" : "null";
+  }
+  if (Holds<std::shared_ptr<PlayerDataModel>>(value)) return "PlayerDataModel";
+  if (Holds<std::shared_ptr<SendLoginMsgModel>>(value)) return "SendLoginMsgModel";
+  return Engine::QualifiedTypeName(std::type_index(value.type()));
+}
+
+bool IsRoom(const std::any& value) {
+  return Holds<std::shared_ptr<RoomModel>>(value) && std::any_cast<const std::shared_ptr<RoomModel>&>(value);
+}
+
+/// A rack travels as a list of records, or shared as a pointer to one.
+const RoomBallModels* RackOf(const std::any& value) {
+  if (const auto* rack = std::any_cast<RoomBallModels>(&value)) return rack;
+  if (const auto* shared = std::any_cast<std::shared_ptr<RoomBallModels>>(&value)) return shared->get();
+  return nullptr;
+}
+
+bool IsIds(const std::any& value) { return Holds<int32_t>(value) || Holds<std::vector<int32_t>>(value); }
+bool IsFlags(const std::any& value) { return Holds<bool>(value) || Holds<std::vector<bool>>(value); }
+
+template <class T>
+std::vector<T> AsList(const std::any& value) {
+  if (const auto* one = std::any_cast<T>(&value)) return {*one};
+  return std::any_cast<const std::vector<T>&>(value);
+}
+
+const nlohmann::json& ArrayOf(const nlohmann::json& j, const char* what) {
+  if (!j.is_array()) throw RecordJson::Error(std::string(what) + " must be a JSON array");
+  return j;
+}
+
+[[noreturn]] void Refuse(const std::string& message) { throw ServerOperationException(message); }
+
+void CheckCount(EProtocol p, const ServerArgs& o, size_t count) {
+  if (o.size() != count) Refuse(fmt::format("本次{}数据数量错误：{}", ProtocolName(p), o.size()));
+}
+
+void CheckArgument(EProtocol p, const ServerArgs& o, size_t position, bool fits) {
+  if (!fits) Refuse(fmt::format("本次{}数据{}类型错误：{}", ProtocolName(p), position, TypeNameOf(o[position])));
+}
+
+// Compact, as every stored record.
+template <class Json>
+std::string Text(const Json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::string LocalServerController::RoomBallKey(int32_t roomId) { return GetRoomBall_Key_ + std::to_string(roomId); }
+
+void LocalServerController::Awake() { Engine::DontDestroyOnLoad(GetGameObject()); }
+
+void LocalServerController::Send(EProtocol p, ServerCallBack callBack, ServerArgs o) {
+  CheckArguments(p, o);
+  if (!GetGameObject() || !GetGameObject()->ActiveInHierarchy()) {
+    Engine::Log().warn("LocalServerController: {} sent to an inactive server is dropped", ProtocolName(p));
+  }
+  StartRoutine(Delayed(p, std::move(callBack), std::move(o)));
+}
+
+void LocalServerController::CheckArguments(EProtocol p, const ServerArgs& o) {
+  switch (p) {
+    case EProtocol::CreatePlayer:
+    case EProtocol::SavePlayer:
+    case EProtocol::GetRoomList:
+      return;
+    case EProtocol::GetPlayer:
+      CheckCount(p, o, 1);
+      if (!Holds<int32_t>(o[0])) Refuse(fmt::format("本次{}数据类型错误：{}", ProtocolName(p), TypeNameOf(o[0])));
+      return;
+    case EProtocol::UpRoom:
+      CheckCount(p, o, 1);
+      CheckArgument(p, o, 0, IsRoom(o[0]));
+      return;
+    case EProtocol::GetRoomBall:
+      CheckCount(p, o, 1);
+      CheckArgument(p, o, 0, Holds<int32_t>(o[0]));
+      return;
+    case EProtocol::SaveRoomBall:
+      CheckCount(p, o, 2);
+      CheckArgument(p, o, 0, Holds<int32_t>(o[0]));
+      CheckArgument(p, o, 1, RackOf(o[1]) != nullptr);
+      return;
+    case EProtocol::GetRoom:
+      CheckCount(p, o, 2);
+      CheckArgument(p, o, 0, IsIds(o[0]));
+      CheckArgument(p, o, 1, IsFlags(o[1]));
+      return;
+    case EProtocol::GetRankUserList:
+      break;
+  }
+  Refuse("未实现此接口：" + ProtocolName(p));
+}
+
+Engine::Routine LocalServerController::Delayed(EProtocol p, ServerCallBack callBack, ServerArgs o) {
+  co_await Engine::WaitForSeconds(DELAY_SECONDS);
+  std::any result;
+  try {
+    result = Perform(p, o);
+  } catch (const ServerOperationException& e) {
+    // The operation fails as a whole: nothing was stored and there is no completion.
+    Engine::Log().error("LocalServerController {}: {}", ProtocolName(p), e.what());
+    co_return;
+  }
+  if (callBack) callBack(p, std::move(result));
+}
+
+std::any LocalServerController::Perform(EProtocol p, const ServerArgs& o) {
+  switch (p) {
+    case EProtocol::CreatePlayer:
+      return LOCAL_PLAYER_ID;
+    case EProtocol::SavePlayer:  // the player record is the player-data store's
+      return {};
+    case EProtocol::GetPlayer:
+      return GetPlayer(std::any_cast<int32_t>(o[0]));
+    case EProtocol::GetRoomList:
+      return GetRoomList();
+    case EProtocol::UpRoom:
+      UpRoom(*std::any_cast<const std::shared_ptr<RoomModel>&>(o[0]));
+      return {};
+    case EProtocol::GetRoomBall:
+      return GetRoomBall(std::any_cast<int32_t>(o[0]));
+    case EProtocol::SaveRoomBall:
+      SaveRoomBall(std::any_cast<int32_t>(o[0]), *RackOf(o[1]));
+      return {};
+    case EProtocol::GetRoom:
+      return GetRoom(AsList<int32_t>(o[0]), AsList<bool>(o[1]));
+    case EProtocol::GetRankUserList:
+      break;
+  }
+  Refuse("未实现此接口：" + ProtocolName(p));
+}
+
+std::any LocalServerController::GetPlayer(int32_t id) {
+  std::shared_ptr<PlayerDataModel> player;
+  if (id == LOCAL_PLAYER_ID) {
+    player = GameDataManager::GetPlayerData();
+  } else {
+    player = PlayerDataModel::CreateOriginalModel();
+    player->id = id;
+  }
+  return std::vector<std::shared_ptr<PlayerDataModel>>{player};
+}
+
+std::any LocalServerController::GetRoomList() {
+  auto& store = Engine::Runtime::Current().Prefs();
+  auto stored = ReadRooms(store);
+  if (!stored) {
+    stored = Rooms{NewRoom(store, 0)};
+    WriteRooms(store, *stored);
+  }
+  Rooms& rooms = *stored;
+
+  Rooms offered;
+  for (const auto& room : rooms) {
+    if (room->state == RoomModel::State::Unlock) offered.push_back(room);
+  }
+  // The hall lets nobody into a room he made the last visit of. On one device the local player
+  // is the only player, so once he has been the last visitor of every free room there must be
+  // a fresh one, or offline play ends there.
+  const int32_t self = GameDataManager::GetPlayerID();
+  const bool enterable = std::any_of(offered.begin(), offered.end(), [self](const auto& room) {
+    return room->lastPlayerID == -1 || room->lastPlayerID != self;
+  });
+  if (!enterable) {
+    auto fresh = NewRoom(store, static_cast<int32_t>(rooms.size()));
+    rooms.push_back(fresh);
+    WriteRooms(store, rooms);
+    offered.push_back(fresh);
+  }
+  return offered;
+}
+
+std::any LocalServerController::GetRoom(const std::vector<int32_t>& ids, const std::vector<bool>& flags) {
+  auto& store = Engine::Runtime::Current().Prefs();
+  auto stored = ReadRooms(store);
+  Rooms found;
+  if (!stored) return found;
+  if (flags.size() < ids.size()) {
+    Engine::Log().warn("GetRoom: {} ids but {} lock flags; the ids without a flag are not locked", ids.size(),
+                       flags.size());
+  }
+  bool locked = false;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const auto room = std::find_if(stored->begin(), stored->end(), [&](const auto& r) { return r->id == ids[i]; });
+    if (room == stored->end()) continue;
+    // The copy shows the room as it was before this request: a room just locked reads Unlock,
+    // which is how the caller knows that it got the room.
+    found.push_back(std::make_shared<RoomModel>(**room));
+    if (i < flags.size() && flags[i] && (*room)->state == RoomModel::State::Unlock) {
+      (*room)->state = RoomModel::State::Lock;
+      locked = true;
+    }
+  }
+  if (locked) WriteRooms(store, *stored);
+  return found;
+}
+
+void LocalServerController::UpRoom(const RoomModel& room) {
+  auto& store = Engine::Runtime::Current().Prefs();
+  Rooms rooms = ReadRooms(store).value_or(Rooms{});
+  const auto at = std::find_if(rooms.begin(), rooms.end(), [&](const auto& r) { return r->id == room.id; });
+  if (at == rooms.end()) Refuse("房间ID错误-id：" + std::to_string(room.id));
+  *at = std::make_shared<RoomModel>(room);
+  WriteRooms(store, rooms);
+}
+
+std::any LocalServerController::GetRoomBall(int32_t roomId) {
+  auto& store = Engine::Runtime::Current().Prefs();
+  const std::string key = RoomBallKey(roomId);
+  std::vector<std::shared_ptr<RoomBallModels>> result{nullptr};
+  const auto text = store.Get(key);
+  if (!text) return result;
+  try {
+    const auto parsed = nlohmann::json::parse(*text);
+    auto rack = std::make_shared<RoomBallModels>();
+    for (const auto& record : ArrayOf(parsed, "a rack")) {
+      rack->push_back(std::make_shared<RoomBallModel>(record.get<RoomBallModel>()));
+    }
+    if (!IsWholeRack(*rack)) throw RecordJson::Error("a rack must be balls 1 to 15, then the cue ball");
+    result[0] = std::move(rack);
+  } catch (const std::exception& e) {  // nlohmann's and RecordJson's errors alike
+    SetAside(store, key, *text, e.what(), "the room is answered without a stored rack");
+  }
+  return result;
+}
+
+void LocalServerController::SaveRoomBall(int32_t roomId, const RoomBallModels& rack) {
+  const std::string key = RoomBallKey(roomId);
+  // A rack that is not whole would be unreadable next time: keep the one stored instead.
+  if (!IsWholeRack(rack)) {
+    Engine::Log().error("SaveRoomBall: the rack for {} is not balls 1 to 15 then the cue ball ({} records); kept "
+                        "the stored one",
+                        key, rack.size());
+    return;
+  }
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const auto& ball : rack) list.push_back(*ball);
+  Engine::Runtime::Current().Prefs().SetString(key, Text(list));
+}
+
+std::optional<LocalServerController::Rooms> LocalServerController::ReadRooms(Engine::Preferences& store) {
+  const auto text = store.Get(GetRoomList_Key);
+  if (!text) return std::nullopt;
+  try {
+    const auto parsed = nlohmann::json::parse(*text);
+    Rooms rooms;
+    for (const auto& record : ArrayOf(parsed, "a room list")) {
+      rooms.push_back(std::make_shared<RoomModel>(record.get<RoomModel>()));
+    }
+    return rooms;
+  } catch (const std::exception& e) {
+    SetAside(store, GetRoomList_Key, *text, e.what(), "the rooms are served as if none were stored");
+  }
+  return std::nullopt;
+}
+
+void LocalServerController::WriteRooms(Engine::Preferences& store, const Rooms& rooms) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const auto& room : rooms) list.push_back(*room);
+  store.SetString(GetRoomList_Key, Text(list));
+}
+
+std::shared_ptr<RoomModel> LocalServerController::NewRoom(Engine::Preferences& store, int32_t id) {
+  const std::string rackKey = RoomBallKey(id);
+  if (const auto rack = store.Get(rackKey)) {
+    SetAside(store, rackKey, *rack, fmt::format("it belongs to no room of {}", GetRoomList_Key),
+             fmt::format("new room {} starts from the break", id));
+  }
+  return RoomModel::CreateOriginalModel(id);
+}
+
+void LocalServerController::SetAside(Engine::Preferences& store, const std::string& key, const std::string& text,
+                                     const std::string& why, const std::string& instead) {
+  const std::string aside = PrefsWrapper::KeepAside(store, key, text);
+  store.DeleteKey(key);
+  Engine::Log().error("{} in {} cannot be used ({}); kept it under \"{}\", {}", key, store.File().string(), why,
+                      aside, instead);
+}

@@ -6,8 +6,14 @@
 #include "engine/core/Log.h"
 #include "framework/bind/Binder.h"
 #include "framework/events/EventDistribute.h"
+#include "framework/scenes/SceneController.h"
+#include "framework/views/PopUpsOK.h"
+#include "framework/views/UIManager.h"
+#include "match/GameMainUIViewNew.h"
 #include "pool/PZLBallPoolManager.h"
 #include "pool/TableManager.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -173,10 +179,17 @@ void MatchManager::OnGameOver(const Reg::AppEvent& evt) {
 }
 
 void MatchManager::ShowVisitResult(int32_t localGoalBallCount, int32_t mvpBallCountBefore) {
-  // The in-game view (GameMainUIViewNew) closes and the puzzle result view (PZLSettlementUIView)
-  // opens here, with the two participants and these two counts.
-  Engine::Log().info("room {} visit over: {} pocketed {}, the room's best before was {} (result view not built yet)",
-                     room->id, GameDataManager::GetName(), localGoalBallCount, mvpBallCountBefore);
+  UIManager& ui = *UIManager::GetInstance();
+  ui.Disable<GameMainUIViewNew>();
+  // Until the result screen exists, a notice sums the visit up and its button leaves the room.
+  const std::string balls = localGoalBallCount == 1 ? "1 ball" : fmt::format("{} balls", localGoalBallCount);
+  const std::string best = mvpBallCountBefore > 0 ? fmt::format(" The room's best visit so far: {}.", mvpBallCountBefore) : "";
+  ui.Display<PopUpsOK>(std::make_shared<PopUpsOKContent>(
+      "Visit over", fmt::format("You potted {} on this visit.{}", balls, best), [] {
+        UIManager::GetInstance()->Disable<PopUpsOK>();
+        MatchManager::GetInstance()->ExitGame(
+            [] { SceneController::LoadTo(SceneController::Scene_Hall, SceneController::SwitchType::None, {}); });
+      }));
 }
 
 void MatchManager::ExitGame(std::function<void()> callBack) {
@@ -187,11 +200,20 @@ void MatchManager::ExitGame(std::function<void()> callBack) {
     if (callBack) callBack();
     return;
   }
+  // One upload per visit: a second leave while it is on its way (the pause menu's exit, then
+  // the in-game view going away) waits for the same answer.
+  if (callBack) exitCallBacks_.push_back(std::move(callBack));
+  if (exiting_) return;
+  exiting_ = true;
   const uint64_t visit = visit_;
   ServerOperation->Send(EProtocol::UpRoom,
-                        [this, visit, callBack = std::move(callBack)](EProtocol, std::any) {
-                          if (visit == visit_) Dispos();
-                          if (callBack) callBack();
+                        [this, visit](EProtocol, std::any) {
+                          if (visit != visit_) return;
+                          auto callBacks = std::move(exitCallBacks_);
+                          exitCallBacks_.clear();
+                          exiting_ = false;
+                          Dispos();
+                          for (const auto& done : callBacks) done();
                         },
                         {room});
 }

@@ -102,4 +102,7 @@ class MatchManager : public ClassSingleton<MatchManager> {
 
   std::vector<std::shared_ptr<PlayerMessage>> _playerMessages;
   uint64_t visit_ = 0;
+  /// An UpRoom of this visit is on its way; the callbacks of every ExitGame wait for its answer.
+  bool exiting_ = false;
+  std::vector<std::function<void()>> exitCallBacks_;
 };

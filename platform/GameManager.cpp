@@ -11,6 +11,8 @@
 #include "framework/views/PopUpsOK.h"
 #include "framework/views/UIManager.h"
 #include "match/BallsManager.h"
+#include "match/GameMainUIViewNew.h"
+#include "match/MatchManager.h"
 #include "match/SingleGameDataModel.h"
 #include "platform/ServerOperationChoice.h"
 #include "screens/login/LoginViewUI.h"
@@ -84,12 +86,11 @@ void GameManager::OnGameLoaded() {
   UIManager& ui = *UIManager::GetInstance();
   ui.DisableAll();
   if (const auto* room = std::any_cast<std::shared_ptr<RoomModel>>(&SceneController::Message); room && *room) {
-    // The match manager starts the visit here (MatchManager::Init(room)) once it has one.
-    Engine::Log().info("room {} entered; the match manager does not start visits in this build yet", (*room)->id);
+    MatchManager::GetInstance()->Init(*room);
   } else {
     ui.Display<PopUpsOK>(std::make_shared<PopUpsOKContent>());
   }
-  NotBuiltYet("GameMainUIViewNew");
+  ui.Display<GameMainUIViewNew>(std::make_shared<GameMainUINewContent>());
 }
 
 void GameManager::OnSettlementLoaded() {

@@ -12,8 +12,11 @@
 #include "engine/input/SdlInput.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/ui/UiComponents.h"
 #include "framework/scenes/SceneComponents.h"
+#include "framework/views/PopUpsOK.h"
+#include "framework/views/UIManager.h"
 #include "framework/views/ViewComponents.h"
 #include "match/MatchComponents.h"
 #include "platform/AppManager.h"
@@ -26,6 +29,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -48,6 +52,30 @@ std::filesystem::path PrepareDataDir(const std::string& requested) {
                              (ec ? ec.message() : "not a directory"));
   }
   return dir;
+}
+
+/// Throws when a window would open on no screen: SDL then quietly falls back to an invisible
+/// offscreen window and the game looks hung. A video driver asked for by name is taken as given.
+void RequireDisplay() {
+  if (std::getenv("SDL_VIDEODRIVER")) return;
+  const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  const char* driver = video ? SDL_GetCurrentVideoDriver() : nullptr;
+  const bool invisible = !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+  if (!invisible) return;
+  const char* display = std::getenv("DISPLAY");
+  const std::string why = display && *display ? std::string("the display ") + display + " cannot be reached"
+                                              : std::string("DISPLAY is not set");
+  throw std::runtime_error("no display to open the window on (" + why + "); use --headless to run without a window");
+}
+
+/// Says on screen, once the game's views exist, that the preferences found at start-up could
+/// not be read and were kept aside (the log has said so already).
+void ShowKeptAsideNotice(const std::filesystem::path& aside) {
+  UIManager::GetInstance()->Display<PopUpsOK>(std::make_shared<PopUpsOKContent>(
+      "Saved data unreadable",
+      "Your saved data could not be read, so the game starts afresh. The old file is kept in the data folder as " +
+          aside.filename().string() + ".",
+      [] { UIManager::GetInstance()->Disable<PopUpsOK>(); }));
 }
 
 bool RunHeadless(Engine::Runtime& runtime, int64_t frames, const BeforeFrame& beforeFrame) {
@@ -126,7 +154,8 @@ std::filesystem::path DataDirOrScratch(const std::string& requested, std::option
 int RunSim(const std::string& dataDir, bool describe) {
   RegisterComponents();
   std::optional<ScratchDir> scratch;
-  ShotSimulator simulator(DataDirOrScratch(dataDir, scratch));
+  const std::filesystem::path dir = DataDirOrScratch(dataDir, scratch);
+  ShotSimulator simulator(dir, scratch.has_value());
   if (describe) {
     std::cout << simulator.Describe().dump() << std::endl;
     return EXIT_SUCCESS;
@@ -135,18 +164,23 @@ int RunSim(const std::string& dataDir, bool describe) {
 }
 
 int RunSelfPlayCommand(const std::string& dataDir, const SelfPlayOptions& options) {
+  if (!options.headless) RequireDisplay();
   RegisterComponents();
   std::optional<ScratchDir> scratch;
-  return RunSelfPlay(DataDirOrScratch(dataDir, scratch), options);
+  const std::filesystem::path dir = DataDirOrScratch(dataDir, scratch);
+  SelfPlayOptions scratchAware = options;
+  scratchAware.scratchData = scratch.has_value();
+  return RunSelfPlay(dir, scratchAware);
 }
 
 int RunGame(const AppOptions& options) {
+  if (!options.headless) RequireDisplay();
   Engine::RuntimeOptions runtimeOptions;
   runtimeOptions.dataDir = PrepareDataDir(options.dataDir);
   Engine::Runtime runtime(runtimeOptions);
   RegisterComponents();
-  // Open the preferences now so that a broken database is reported before anything runs.
-  runtime.Prefs();
+  // Open the preferences now so that an unusable database is reported before anything runs.
+  std::filesystem::path keptAside = runtime.Prefs().KeptAside();
   std::optional<ScriptDriver> script;
   if (!options.script.empty()) script.emplace(ScriptDriver::FromFile(options.script));
   // A run that starts on the table plays stand-alone games against the computer, with the
@@ -173,6 +207,10 @@ int RunGame(const AppOptions& options) {
   const BeforeFrame beforeFrame = [&] {
     if (AppManager::QuitRequested()) return false;
     if (session) session->BetweenFrames();
+    if (!keptAside.empty() && UIManager::GetInstance()->GetUIRoot()) {
+      ShowKeptAsideNotice(keptAside);
+      keptAside.clear();
+    }
     return !script || script->Step(runtime);
   };
   RunFrameLoop(runtime, options.headless, options.frames, beforeFrame);

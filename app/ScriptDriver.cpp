@@ -2,11 +2,11 @@
 
 #include "data/GameDataManager.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "framework/events/ScopedListener.h"
 #include "pool/Ball.h"
 #include "pool/BasePlayer.h"
 #include "pool/BasePoolCue.h"
@@ -14,6 +14,7 @@
 #include "pool/PocketTrigger.h"
 #include "pool/TableManager.h"
 #include "pool/WhiteBall.h"
+#include "server/RoomBallModel.h"
 
 #include <algorithm>
 #include <fstream>
@@ -99,16 +100,34 @@ ScriptDriver ScriptDriver::FromFile(const std::string& path) {
   return ScriptDriver(std::move(ops), path);
 }
 
-ScriptDriver::ScriptDriver(std::deque<json> ops, std::string name) : ops_(std::move(ops)), name_(std::move(name)) {}
+struct ScriptDriver::ShotCount {
+  int fired = 0;
+  int judged = 0;
+  Reg::ScopedListener onFire{Reg::AppEventType::FIRE_WHITE_BALL,
+                             Reg::Callback(this, "ScriptDriver", [this](const Reg::AppEvent&) { ++fired; })};
+  Reg::ScopedListener onJudged{Reg::AppEventType::BALL_STOP_ROLL_END,
+                               Reg::Callback(this, "ScriptDriver", [this](const Reg::AppEvent&) { ++judged; })};
+};
 
-void ScriptDriver::Fail(const std::string& message) {
-  failure_ = message;
-  Engine::Log().error("{}: {}", name_, message);
+ScriptDriver::ScriptDriver(std::deque<json> ops, std::string name)
+    : ops_(std::move(ops)), name_(std::move(name)), shots_(std::make_shared<ShotCount>()) {}
+
+// The app says a failure once, when the run ends.
+void ScriptDriver::Fail(const std::string& message) { failure_ = name_ + ": " + message; }
+
+bool ScriptDriver::ShotComing() const {
+  using BallPoolCore::CoreBallPoolManager;
+  auto* controller = CoreBallPoolManager::FindLive();
+  if (!controller) return false;
+  const auto state = controller->GameState();
+  if (state != CoreBallPoolManager::State::IDLE && state != CoreBallPoolManager::State::DONE_ROLLING) return false;
+  const BallPoolCore::Pool::BasePlayer* player = controller->NowPlayer();
+  if (!player) return false;
+  return player->Player_Type() == BallPoolCore::Pool::BasePlayer::PlayerType::Ai || autoplay_;
 }
 
 bool ScriptDriver::Step(Engine::Runtime& runtime) {
   if (Failed() || quit_) return false;
-  if (autoplay_) AutoplayLocalTurn();
   while (!ops_.empty()) {
     bool done = false;
     try {
@@ -118,7 +137,12 @@ bool ScriptDriver::Step(Engine::Runtime& runtime) {
       return false;
     }
     if (Failed()) return false;
-    if (!done) return true;
+    if (!done) {
+      // Played after the ops, so that an op that saw a shot judged (wait_idle, then dump)
+      // sees the table before the next shot is fired.
+      if (autoplay_) AutoplayLocalTurn();
+      return true;
+    }
     ops_.pop_front();
     wait_ = {};
     if (quit_) return false;
@@ -156,10 +180,14 @@ bool ScriptDriver::Run(Engine::Runtime& runtime, const json& op) {
     return WaitUntil(found && found->ActiveInHierarchy(), now, timeout, "view '" + view + "'");
   }
   if (kind == "wait_idle") {
-    // The table is ready for the next shot: the balls have stopped and it is someone's turn.
-    auto* controller = BallPoolCore::CoreBallPoolManager::GetInstance();
-    const bool idle = controller && controller->GameState() != BallPoolCore::CoreBallPoolManager::State::ROLLING;
-    return WaitUntil(idle, now, timeout, "the balls to stop");
+    // The shot in play, or else the one about to be fired, is waited for until it is judged;
+    // with neither the table is idle already.
+    if (!wait_.active) {
+      idleAfterJudged_ = shots_->fired > shots_->judged ? shots_->fired
+                         : ShotComing()                  ? shots_->judged + 1
+                                                         : shots_->judged;
+    }
+    return WaitUntil(shots_->judged >= idleAfterJudged_, now, timeout, "the shot to be played and the balls to stop");
   }
   if (kind == "tap") {
     Press(Number(op, "x"), Number(op, "y"));
@@ -286,15 +314,21 @@ ordered_json ScriptDriver::Dump(Engine::Runtime& runtime) {
   } else {
     out["controller"] = nullptr;
   }
+  // All sixteen balls: a pocketed one (gone from the table, or on its way into the pocket) has
+  // no place on the cloth to report.
   ordered_json balls = ordered_json::array();
   if (auto* table = BallPoolCore::Pool::TableManager::FindLive()) {
-    for (const auto& ball : table->Balls()) {
-      if (!ball) continue;
+    for (const auto& record : RackRecords()) {
+      const BallPoolCore::Pool::Ball* ball = table->BallByIndex(record->index);
+      if (!ball || ball->Pocketed) {
+        balls.push_back({{"index", record->index}, {"pocketed", true}});
+        continue;
+      }
       const glm::vec3 p = ball->GetTransform().Position();
-      balls.push_back({{"index", ball->Ball_Type() == BallType::WhiteBall ? -1 : ball->ballIndex},
+      balls.push_back({{"index", record->index},
+                       {"pocketed", false},
                        {"x", p.x},
                        {"z", p.z},
-                       {"pocketed", ball->Pocketed},
                        {"state", static_cast<int>(ball->GetState())}});
     }
   }

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace Engine {
@@ -43,6 +44,9 @@ class ScriptDriver {
   };
   /// Runs one op; returns true when it is finished.
   bool Run(Engine::Runtime& runtime, const nlohmann::json& op);
+  /// True when a shot is about to be fired without the script's help: the computer's turn, or
+  /// the local player's while autoplay is on.
+  bool ShotComing() const;
   /// A wait with a timeout: true once `ready`; fails naming what was `awaited` when the
   /// timeout has passed since the wait began.
   bool WaitUntil(bool ready, double now, double timeout, const std::string& awaited);
@@ -54,6 +58,10 @@ class ScriptDriver {
   bool quit_ = false;
   bool autoplay_ = false;
   Wait wait_;
+  /// Shots fired and judged since the script started (kept on the heap: the bus holds its address).
+  struct ShotCount;
+  std::shared_ptr<ShotCount> shots_;
+  int idleAfterJudged_ = 0;  ///< wait_idle is over once this many shots have been judged
   // A drag in progress: pointer moves spread over its duration.
   struct Drag {
     bool active = false;

@@ -76,6 +76,7 @@ SelfPlay::SelfPlay(std::filesystem::path dataDir, SelfPlayOptions options)
 SelfPlayResult SelfPlay::PlayGame(int index) {
   Engine::RuntimeOptions runtimeOptions;
   runtimeOptions.dataDir = dataDir_;
+  runtimeOptions.scratchData = options_.scratchData;
   Engine::Runtime runtime(runtimeOptions);
   SetUpTableGame(runtime);
 

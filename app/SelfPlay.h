@@ -14,6 +14,7 @@ struct SelfPlayOptions {
   uint64_t seed = 1;
   bool headless = true;
   int maxShots = 300;  ///< a game still going after this many shots stops as hung
+  bool scratchData = false;  ///< the data directory is thrown away afterwards: no durable writes
 };
 
 /// One game's result line.

@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Colliders.h"
+#include "engine/physics/PhysicsQueries.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "framework/events/EventDistribute.h"
@@ -41,7 +42,10 @@ using nlohmann::ordered_json;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr int kFramesPerSecond = 60;
+constexpr double kFrame = 1.0 / kFramesPerSecond;
+/// How far a ball may sink into what it touches and still be at rest (rounding of stored racks).
+constexpr float kTouchTolerance = 1e-3f;
 constexpr double kMaxShotSeconds = 120.0;
 const std::set<std::string> kFields = {"rack", "break",  "stage", "group", "cue_ball", "aim",
                                        "power", "spin", "screenshot_before", "screenshot_after"};
@@ -71,6 +75,15 @@ glm::vec2 ReadXZ(const json& shot, const char* field) {
   return p;
 }
 
+/// The integer `field`, refusing a fraction or a number beyond int.
+int ReadInt(const json& shot, const char* field) {
+  const json& v = shot.at(field);
+  if (!v.is_number_integer() || v.get<int64_t>() != v.get<int>()) {
+    throw ShotError(std::string("'") + field + "' must be a whole number");
+  }
+  return v.get<int>();
+}
+
 /// A float as the short decimal it stands for (0.28, not 0.2800000011920929).
 double Num(float v) { return std::round(static_cast<double>(v) * 1e6) / 1e6; }
 
@@ -93,6 +106,7 @@ struct TableGeometry {
   glm::vec2 x{-5.6f, 5.6f};
   glm::vec2 z{-11.2f, 11.2f};
   float height = 0.0f;
+  int ballLayers = 0;  ///< layer mask of the balls, which a rack's place check looks through
 
   static TableGeometry Of(TableManager& table) {
     TableGeometry g;
@@ -104,12 +118,28 @@ struct TableGeometry {
     if (WhiteBall* white = table.WhiteBall(); white && white->SphereCollider()) {
       g.radius = white->SphereCollider()->WorldRadius();
     }
+    for (const auto& ball : table.Balls()) {
+      if (ball) g.ballLayers |= 1 << ball->GetGameObject()->Layer();
+    }
     return g;
   }
-  bool Inside(glm::vec2 p) const {
-    return p.x >= x[0] + radius && p.x <= x[1] - radius && p.y >= z[0] + radius && p.y <= z[1] - radius;
+  /// Why a ball cannot rest with its centre at `p` on the cloth, or empty when it can: it must
+  /// have the bed under it and go into no cushion. Beside a pocket that is beyond the cushion
+  /// lines, and a ball frozen to a rail touches it without going in.
+  std::string WhyNotAtRest(glm::vec2 p) const {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return "is not on the table";
+    const glm::vec3 centre(p.x, height + radius, p.y);
+    const int obstacles = Engine::Physics::AllLayers & ~ballLayers;
+    Engine::RaycastHit under;
+    if (!Engine::Physics::Raycast(centre, glm::vec3(0.0f, -1.0f, 0.0f), under, radius + 2.0f * kTouchTolerance, obstacles)) {
+      return "is off the table";
+    }
+    if (!Engine::Physics::OverlapSphere(centre, radius - kTouchTolerance, obstacles).empty()) return "lies in a cushion";
+    return {};
   }
 };
+
+std::string Position(glm::vec2 p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
 
 RoomBallModels ReadRack(const json& value, const TableGeometry& table) {
   if (!value.is_array()) throw ShotError("'rack' must be an array of 16 ball records");
@@ -140,11 +170,10 @@ RoomBallModels ReadRack(const json& value, const TableGeometry& table) {
   for (const auto& m : rack) {
     if (m->pocketed) continue;
     const glm::vec2 p(m->pos.x, m->pos.z);
-    if (!table.Inside(p) || !std::isfinite(m->pos.y)) {
-      throw ShotError("rack: ball " + std::to_string(m->index) + " at (" + std::to_string(m->pos.x) + ", " +
-                      std::to_string(m->pos.z) + ") is off the table");
+    if (const std::string why = table.WhyNotAtRest(p); !why.empty()) {
+      throw ShotError("rack: ball " + std::to_string(m->index) + " at " + Position(p) + " " + why);
     }
-    if (std::abs(m->pos.y - (table.height + table.radius)) > 0.01f) {
+    if (!(std::abs(m->pos.y - (table.height + table.radius)) <= 0.01f)) {
       throw ShotError("rack: ball " + std::to_string(m->index) + " is not on the cloth (y must be " +
                       std::to_string(table.height + table.radius) + ")");
     }
@@ -168,20 +197,21 @@ struct ShotReport {
   bool evaluated = false;
   std::vector<int> pocketed;
   std::optional<int> firstHit;
-  double evaluatedAt = 0.0;
 };
 
 int BallNumber(const Ball& ball) { return ball.Ball_Type() == BallType::WhiteBall ? -1 : ball.ballIndex; }
 
 }  // namespace
 
-ShotSimulator::ShotSimulator(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
+ShotSimulator::ShotSimulator(std::filesystem::path dataDir, bool scratchData)
+    : dataDir_(std::move(dataDir)), scratchData_(scratchData) {}
 
 ordered_json ShotSimulator::PlayLine(const std::string& line) {
   json shot;
   try {
     shot = json::parse(line);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // A syntax error, or a number that no double holds (1e400).
     return ordered_json{{"error", std::string("not a JSON object: ") + e.what()}};
   }
   return Play(shot);
@@ -194,14 +224,14 @@ ordered_json ShotSimulator::Play(const json& shot) {
       if (!kFields.count(key)) throw ShotError("unknown field '" + key + "'");
     }
     const bool isBreak = shot.contains("break") ? shot.at("break").get<bool>() : true;
-    const int stage = shot.contains("stage") ? shot.at("stage").get<int>() : 1;
+    const int stage = shot.contains("stage") ? ReadInt(shot, "stage") : 1;
     if (stage != 1 && stage != 2 && stage != 4 && stage != 8) {
       throw ShotError("'stage' must be 1, 2, 4 or 8, not " + std::to_string(stage));
     }
     BallType group = BallType::None;
     if (stage == 4 || stage == 8) {
       if (!shot.contains("group")) throw ShotError("stage " + std::to_string(stage) + " needs a 'group' (2 or 4)");
-      const int g = shot.at("group").get<int>();
+      const int g = ReadInt(shot, "group");
       if (g != 2 && g != 4) throw ShotError("'group' must be 2 (solids) or 4 (stripes), not " + std::to_string(g));
       group = static_cast<BallType>(g);
     } else if (shot.contains("group")) {
@@ -226,6 +256,7 @@ ordered_json ShotSimulator::Play(const json& shot) {
     // A fresh game scene for every shot: nothing carries over from the previous line.
     Engine::RuntimeOptions options;
     options.dataDir = dataDir_;
+  options.scratchData = scratchData_;
     Engine::Runtime runtime(options);
     Engine::Random::InitState(1);
     PrepareTableGame(static_cast<BallSchedule>(stage), group);
@@ -252,7 +283,7 @@ ordered_json ShotSimulator::Play(const json& shot) {
 
     if (shot.contains("cue_ball")) {
       const glm::vec2 p = ReadXZ(shot, "cue_ball");
-      if (!geometry.Inside(p)) throw ShotError("'cue_ball' is off the table");
+      if (const std::string why = geometry.WhyNotAtRest(p); !why.empty()) throw ShotError("'cue_ball' " + why);
       const glm::vec3 spot(p.x, geometry.height + geometry.radius, p.y);
       for (const auto& ball : table->Balls()) {
         if (ball && ball.Get() != white && glm::distance(ball->GetTransform().Position(), spot) < 2.0f * geometry.radius - 1e-4f) {
@@ -260,7 +291,7 @@ ordered_json ShotSimulator::Play(const json& shot) {
         }
       }
       white->GetTransform().SetPosition(spot);
-      cue->HandleRotate();
+      player->HandleTurn();  // the cue points from the new spot as at the start of a turn
     }
     if (shot.contains("aim")) {
       const glm::vec2 p = ReadXZ(shot, "aim");
@@ -273,7 +304,6 @@ ordered_json ShotSimulator::Play(const json& shot) {
     ShotReport report;
     const Reg::ScopedListener watcher(Reg::AppEventType::BALL_STOP_ROLL_END, Reg::Callback(&report, "sim", [&](const Reg::AppEvent&) {
       report.evaluated = true;
-      report.evaluatedAt = Engine::Time::GameTime();
       for (const auto& ball : controller->lastPocketedBalls) {
         if (ball) report.pocketed.push_back(BallNumber(*ball));
       }
@@ -294,11 +324,13 @@ ordered_json ShotSimulator::Play(const json& shot) {
     const double firedAt = runtime.GameTime();
     const auto wallStart = std::chrono::steady_clock::now();
     cue->FireWhiteBall(power);
+    int frames = 0;  // game time counted in whole frames, free of the sum's rounding
     while (!report.evaluated) {
       if (runtime.GameTime() - firedAt > kMaxShotSeconds) {
         throw ShotError("the balls were still rolling after " + std::to_string(static_cast<int>(kMaxShotSeconds)) + " s");
       }
       runtime.Frame(kFrame);
+      ++frames;
     }
     lastShotWallSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
@@ -322,7 +354,7 @@ ordered_json ShotSimulator::Play(const json& shot) {
     out["winner"] = gameOver && controller->_singleGameDataModel ? ordered_json(controller->_singleGameDataModel->WinID)
                                                                    : ordered_json(nullptr);
     out["rack"] = RackJson(rack);
-    out["sim_seconds"] = report.evaluatedAt - firedAt;
+    out["sim_seconds"] = static_cast<double>(frames) / kFramesPerSecond;
     return out;
   } catch (const ShotError& e) {
     return ordered_json{{"error", e.what()}};
@@ -336,6 +368,7 @@ ordered_json ShotSimulator::Play(const json& shot) {
 ordered_json ShotSimulator::Describe() {
   Engine::RuntimeOptions options;
   options.dataDir = dataDir_;
+  options.scratchData = scratchData_;
   Engine::Runtime runtime(options);
   runtime.LoadSceneNow("Game");
   TableManager* table = TableManager::GetInstance();
@@ -362,9 +395,15 @@ int ShotSimulator::Run(std::istream& in, std::ostream& out) {
   std::string line;
   while (std::getline(in, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    const ordered_json result = PlayLine(line);
+    ordered_json result;
+    try {
+      result = PlayLine(line);
+    } catch (const std::exception& e) {
+      result = ordered_json{{"error", e.what()}};  // whatever went wrong belongs to this line alone
+    }
     if (result.contains("error")) ++errors;
-    out << result.dump() << "\n" << std::flush;
+    // An error may quote bytes of the line that are not UTF-8: replaced, never thrown.
+    out << result.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << "\n" << std::flush;
   }
   return errors;
 }

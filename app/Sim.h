@@ -12,8 +12,9 @@ namespace Cuehall {
 /// headless game scene. See the README for the fields.
 class ShotSimulator {
  public:
-  /// `dataDir` holds the preferences the game reads (settings, player record) during a shot.
-  explicit ShotSimulator(std::filesystem::path dataDir);
+  /// `dataDir` holds the preferences the game reads (settings, player record) during a shot;
+  /// `scratchData`: it is thrown away after the run, so its writes need not reach the disk.
+  explicit ShotSimulator(std::filesystem::path dataDir, bool scratchData = false);
 
   /// One shot from one JSON object; a bad shot gives {"error": "..."}.
   nlohmann::ordered_json Play(const nlohmann::json& shot);
@@ -32,6 +33,7 @@ class ShotSimulator {
 
  private:
   std::filesystem::path dataDir_;
+  bool scratchData_ = false;
   double lastShotWallSeconds_ = 0.0;
 };
 

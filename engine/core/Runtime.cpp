@@ -439,7 +439,11 @@ void Runtime::ApplySceneSwitch() {
 // ----- Storage -----
 
 Preferences& Runtime::Prefs() {
-  if (!prefs_) prefs_ = Preferences::Open(options_.dataDir / "prefs.sqlite3");
+  if (!prefs_) {
+    prefs_ = Preferences::Open(options_.dataDir / "prefs.sqlite3", options_.scratchData
+                                                                      ? Preferences::Durability::Scratch
+                                                                      : Preferences::Durability::Durable);
+  }
   return *prefs_;
 }
 

@@ -43,6 +43,7 @@ struct AsyncOperation {
 
 struct RuntimeOptions {
   std::filesystem::path dataDir;  ///< preferences database and caches live here
+  bool scratchData = false;       ///< the data directory is thrown away after the run: no durable writes
   double fixedDeltaTime = 0.02;
   double maximumDeltaTime = 1.0 / 3.0;  ///< longer frames are cut to this much game time
 };

@@ -1,6 +1,11 @@
 #include "engine/prefs/Preferences.h"
 
+#include "engine/core/Log.h"
+
 #include <sqlite3.h>
+
+#include <ctime>
+#include <utility>
 
 namespace Engine {
 
@@ -16,23 +21,103 @@ void BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
   sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+/// An open, readied database, or why there is none.
+struct Connection {
+  sqlite3* db = nullptr;
+  bool unreadable = false;  ///< the file is there but is not (or no longer) a database
+  std::string error;
+
+  Connection() = default;
+  Connection(Connection&& other) noexcept
+      : db(std::exchange(other.db, nullptr)), unreadable(other.unreadable), error(std::move(other.error)) {}
+  Connection& operator=(Connection&&) = delete;
+  ~Connection() { sqlite3_close(db); }
+  sqlite3* Release() { return std::exchange(db, nullptr); }
+
+  /// Records a failed step; false so that callers can return it.
+  bool Failed(int rc) {
+    const int primary = rc & 0xff;
+    unreadable = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    db = nullptr;
+    return false;
+  }
+};
+
+/// Opens `file` and readies its table. A damaged file may open and even hold a readable
+/// schema, so the quick integrity check is what finds a half-overwritten one.
+Connection Connect(const std::filesystem::path& file, Preferences::Durability durability) {
+  Connection c;
+  int rc = sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    c.Failed(rc);
+    return c;
+  }
+  sqlite3_busy_timeout(c.db, 2000);
+  if (durability == Preferences::Durability::Scratch) {
+    // A scratch store is deleted after the run: waiting for the disk buys nothing.
+    rc = sqlite3_exec(c.db, "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      c.Failed(rc);
+      return c;
+    }
+  }
+  rc = sqlite3_exec(c.db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
+                    nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    c.Failed(rc);
+    return c;
+  }
+  std::string verdict;
+  rc = sqlite3_exec(
+      c.db, "PRAGMA quick_check(1)",
+      [](void* out, int, char** values, char**) {
+        *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+        return 0;
+      },
+      &verdict, nullptr);
+  if (rc != SQLITE_OK) {
+    c.Failed(rc);
+  } else if (verdict != "ok") {
+    c.Failed(SQLITE_CORRUPT);
+    c.error = verdict;
+  }
+  return c;
+}
+
+/// Renames `file` (with the journal files SQLite keeps beside it, which belong to it) to the
+/// first free "<file>.corrupt-<unix time>[-n]"; returns the new name.
+std::filesystem::path KeepAside(const std::filesystem::path& file) {
+  const std::string base = file.string() + ".corrupt-" + std::to_string(std::time(nullptr));
+  std::filesystem::path aside = base;
+  for (int n = 2; std::filesystem::exists(aside); ++n) aside = base + "-" + std::to_string(n);
+  std::error_code ec;
+  std::filesystem::rename(file, aside, ec);
+  if (ec) throw PreferencesError("cannot keep the unreadable preferences database " + file.string() + " aside: " + ec.message());
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    const std::filesystem::path sibling = file.string() + suffix;
+    if (std::filesystem::exists(sibling, ec)) std::filesystem::rename(sibling, aside.string() + suffix, ec);
+  }
+  return aside;
+}
+
 }  // namespace
 
-std::unique_ptr<Preferences> Preferences::Open(const std::filesystem::path& file) {
+std::unique_ptr<Preferences> Preferences::Open(const std::filesystem::path& file, Durability durability) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    sqlite3_close(db);
-    throw PreferencesError("cannot open preferences database " + file.string() + ": " + message);
-  }
-  sqlite3_busy_timeout(db, 2000);
-  auto prefs = std::make_unique<Preferences>(OpenKey(), file, db);
-  // Reading the schema is where a file that is not a database shows itself.
-  prefs->Execute("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
-                 nullptr, nullptr);
+  Connection first = Connect(file, durability);
+  if (first.db) return std::make_unique<Preferences>(OpenKey(), file, first.Release());
+  if (!first.unreadable) throw PreferencesError("cannot open preferences database " + file.string() + ": " + first.error);
+
+  const std::filesystem::path aside = KeepAside(file);
+  Log().warn("preferences database {} could not be read ({}): kept it aside as {} and started a fresh one",
+             file.string(), first.error, aside.string());
+  Connection fresh = Connect(file, durability);
+  if (!fresh.db) throw PreferencesError("cannot open preferences database " + file.string() + ": " + fresh.error);
+  auto prefs = std::make_unique<Preferences>(OpenKey(), file, fresh.Release());
+  prefs->keptAside_ = aside;
   return prefs;
 }
 

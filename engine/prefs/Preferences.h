@@ -17,22 +17,34 @@ class PreferencesError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// Key → text store in one SQLite file. Every write is committed before it returns, so a
-/// crash or a kill right after a write loses nothing.
+/// Key → text store in one SQLite file. Every write of a durable store is committed before it
+/// returns, so a crash or a kill right after a write loses nothing.
 class Preferences {
   struct OpenKey {
     explicit OpenKey() = default;
   };
 
  public:
+  enum class Durability {
+    Durable,  ///< every write reaches the disk before it returns
+    Scratch,  ///< for data thrown away after the run: writes never wait for the disk
+  };
+
   Preferences(OpenKey, std::filesystem::path file, sqlite3* db);
-  /// Opens (creating if needed) the database at `file`. Throws PreferencesError naming the file.
-  static std::unique_ptr<Preferences> Open(const std::filesystem::path& file);
+  /// Opens (creating if needed) the database at `file`. A file that SQLite cannot read (not a
+  /// database, or damaged) is renamed to "<file>.corrupt-<unix time>" ("-2", "-3", ... when
+  /// that name is taken, so an earlier copy is never overwritten), logged, and replaced by a
+  /// fresh database; KeptAside() then names the copy. Throws PreferencesError naming the file
+  /// when it cannot be opened at all (no access, a folder in its place).
+  static std::unique_ptr<Preferences> Open(const std::filesystem::path& file,
+                                           Durability durability = Durability::Durable);
   ~Preferences();
   Preferences(const Preferences&) = delete;
   Preferences& operator=(const Preferences&) = delete;
 
   const std::filesystem::path& File() const { return file_; }
+  /// Where an unreadable file found at opening was put; empty when there was none.
+  const std::filesystem::path& KeptAside() const { return keptAside_; }
 
   bool HasKey(const std::string& key) const;
   std::optional<std::string> Get(const std::string& key) const;
@@ -47,6 +59,7 @@ class Preferences {
   [[noreturn]] void Fail(const std::string& what) const;
 
   std::filesystem::path file_;
+  std::filesystem::path keptAside_;
   sqlite3* db_;
 };
 

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -35,7 +38,6 @@ TEST_F(Script, AimsByDraggingShootsAndTheDumpShowsTheBallsMoved) {
       "{\"op\": \"drag\", \"from\": [300, 500], \"to\": [330, 540], \"seconds\": 0.3}\n"
       "{\"op\": \"dump\", \"path\": \"" + dir_ / "aimed.json" + "\"}\n"
       "{\"op\": \"autoplay\"}\n"
-      "{\"op\": \"wait\", \"seconds\": 0.2}\n"
       "{\"op\": \"wait_idle\", \"timeout\": 30}\n"
       "{\"op\": \"dump\", \"path\": \"" + dumpAfter + "\"}\n"
       "{\"op\": \"quit\"}\n");
@@ -45,9 +47,14 @@ TEST_F(Script, AimsByDraggingShootsAndTheDumpShowsTheBallsMoved) {
   EXPECT_EQ(before["scene"], "Game");
   EXPECT_EQ(before["controller"]["state"], 0);
   EXPECT_EQ(before["balls"].size(), 16u);
+  ASSERT_EQ(after["balls"].size(), 16u) << "pocketed balls are listed too";
   int moved = 0;
   for (size_t i = 0; i < after["balls"].size(); ++i) {
     const json& a = after["balls"][i];
+    if (a["pocketed"].get<bool>()) {
+      ++moved;
+      continue;
+    }
     for (const json& b : before["balls"]) {
       if (b["index"] == a["index"] && (std::abs(b["x"].get<double>() - a["x"].get<double>()) > 0.01 ||
                                        std::abs(b["z"].get<double>() - a["z"].get<double>()) > 0.01)) {
@@ -55,7 +62,7 @@ TEST_F(Script, AimsByDraggingShootsAndTheDumpShowsTheBallsMoved) {
       }
     }
   }
-  EXPECT_GT(moved, 3) << after.dump();
+  EXPECT_GT(moved, 3) << "wait_idle waited for the break the autoplay was about to fire: " << after.dump();
   const json aimed = ReadDump("aimed.json");
   const double turn = before["cue"]["forward"][0].get<double>() * aimed["cue"]["forward"][1].get<double>() -
                       before["cue"]["forward"][1].get<double>() * aimed["cue"]["forward"][0].get<double>();
@@ -94,6 +101,14 @@ TEST_F(Script, AGamePlayedToTheEndSaysWhoWonAndOKStartsTheNext) {
   const json over = ReadDump("over.json");
   EXPECT_EQ(over["controller"]["state"], 3) << "game over";
   EXPECT_EQ(over["views"], json::array({"GameHUD", "PopUpsOK"}));
+  ASSERT_EQ(over["balls"].size(), 16u);
+  int pocketed = 0;
+  for (const json& ball : over["balls"]) {
+    if (!ball["pocketed"].get<bool>()) continue;
+    ++pocketed;
+    EXPECT_FALSE(ball.contains("x")) << "a pocketed ball has no place on the cloth: " << ball;
+  }
+  EXPECT_GE(pocketed, 1) << "a rack is over with the black down: " << over["balls"];
   const json next = ReadDump("next.json");
   EXPECT_EQ(next["views"], json::array({"GameHUD"}));
   EXPECT_EQ(next["controller"]["state"], 0);
@@ -103,10 +118,40 @@ TEST_F(Script, AGamePlayedToTheEndSaysWhoWonAndOKStartsTheNext) {
   EXPECT_EQ(onTable, 16);
 }
 
+TEST_F(Script, AnUnreadableRecordIsKeptAsideSaidOnScreenAndTheGameStartsAfresh) {
+  std::filesystem::create_directories(dir_.Path() / "data");
+  const auto file = dir_.Path() / "data" / "prefs.sqlite3";
+  const std::string garbage = "SQLite format 2" + std::string(3000, '\x7f');
+  std::ofstream(file, std::ios::binary) << garbage;
+  const auto result = Play(
+      "{\"op\": \"wait_view\", \"view\": \"PopUpsOK\", \"timeout\": 2}\n"
+      "{\"op\": \"dump\", \"path\": \"" + dir_ / "notice.json" + "\"}\n"
+      "{\"op\": \"click\", \"path\": \"PopUpsOK/Root/Card/OK\"}\n"
+      "{\"op\": \"wait\", \"seconds\": 0.5}\n"
+      "{\"op\": \"dump\", \"path\": \"" + dir_ / "playing.json" + "\"}\n"
+      "{\"op\": \"quit\"}\n");
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  std::vector<std::filesystem::path> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.Path() / "data")) {
+    if (entry.path().filename().string().rfind("prefs.sqlite3.corrupt-", 0) == 0) copies.push_back(entry.path());
+  }
+  ASSERT_EQ(copies.size(), 1u);
+  std::ifstream copy(copies[0], std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), garbage) << "kept as it was found";
+  EXPECT_NE(result.output.find(copies[0].string()), std::string::npos) << "the log names the copy: " << result.output;
+  const json notice = ReadDump("notice.json");
+  EXPECT_EQ(notice["views"], json::array({"GameHUD", "PopUpsOK"}));
+  EXPECT_EQ(notice["player"]["coin"], 500) << "a first-run record";
+  EXPECT_EQ(ReadDump("playing.json")["views"], json::array({"GameHUD"}));
+}
+
 TEST_F(Script, AFailedWaitEndsTheRunNamingWhatWasAwaited) {
   const auto result = Play("{\"op\": \"wait_scene\", \"scene\": \"Hall\", \"timeout\": 0.5}\n");
   EXPECT_NE(result.exitCode, 0);
-  EXPECT_NE(result.output.find("waiting for scene 'Hall'"), std::string::npos) << result.output;
+  const std::string awaited = "waiting for scene 'Hall'";
+  const size_t at = result.output.find(awaited);
+  ASSERT_NE(at, std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find(awaited, at + 1), std::string::npos) << "said once: " << result.output;
 }
 
 TEST_F(Script, AClickFindsItsTargetUnderUIRootOrFailsNamingThePath) {

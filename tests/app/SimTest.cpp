@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -43,8 +44,39 @@ TEST_F(Sim, ABreakReportsTheShotAndTheTableAfterIt) {
   EXPECT_EQ(got, keys);
   EXPECT_EQ(out["first_hit"], 1);
   EXPECT_EQ(out["rack"].size(), 16u);
-  EXPECT_GT(out["sim_seconds"].get<double>(), 1.0);
-  EXPECT_LT(out["sim_seconds"].get<double>(), 10.0) << "every ball at rest within 10 s of a full-power break";
+  const double seconds = out["sim_seconds"].get<double>();
+  EXPECT_GT(seconds, 1.0);
+  EXPECT_LT(seconds, 10.0) << "every ball at rest within 10 s of a full-power break";
+  EXPECT_EQ(seconds * 60.0, std::round(seconds * 60.0)) << "game time is whole frames, not a sum's rounding: " << seconds;
+}
+
+TEST_F(Sim, EveryPlaceABallCanComeToRestInIsAccepted) {
+  struct Case {
+    const char* name;
+    float x, z;
+  };
+  // The cushion lines are x = +-5.6 and z = +-11.2, the ball radius 0.28.
+  const Case cases[] = {
+      {"frozen to the right long rail", 5.32f, 5.0f},
+      {"frozen to the left long rail", -5.32f, -5.0f},
+      {"frozen to the foot rail", 2.0f, -10.92f},
+      {"on the lip of a corner pocket", 5.45f, 10.7f},
+      {"in the mouth of a side pocket", -5.5f, 0.0f},
+  };
+  for (const auto& c : cases) {
+    const auto out = sim_.Play({{"break", false}, {"stage", 2}, {"rack", Rack({{3, c.x, c.z}}, 0.0f, 0.0f)},
+                                {"aim", {{"x", 0.0}, {"z", 5.0}}}, {"power", 0.2}});
+    EXPECT_FALSE(out.contains("error")) << c.name << ": " << out.dump();
+    const auto placed = sim_.Play({{"break", false}, {"stage", 2}, {"rack", Rack({{3, 0.0f, -5.0f}}, 0.0f, 0.0f)},
+                                   {"cue_ball", {{"x", c.x}, {"z", c.z}}}, {"aim", {{"x", 0.0}, {"z", -5.0}}}, {"power", 0.2}});
+    EXPECT_FALSE(placed.contains("error")) << "cue ball " << c.name << ": " << placed.dump();
+  }
+}
+
+TEST_F(Sim, ACueBallPlacedWithoutAnAimIsAimedAsAtTheStartOfATurn) {
+  const auto out = sim_.Play({{"break", true}, {"cue_ball", {{"x", -4.5}, {"z", 5.8}}}, {"power", 1.0}});
+  ASSERT_FALSE(out.contains("error")) << out.dump();
+  EXPECT_EQ(out["first_hit"], 1) << "the break from the side of the head still goes at the rack";
 }
 
 TEST_F(Sim, TheSameShotGivesTheSameAnswer) {
@@ -79,6 +111,10 @@ TEST_F(Sim, BadShotsGetAClearErrorAndTheRunGoesOn) {
   unknownIndex[0]["index"] = 16;
   json duplicate = Rack({}, 0.0f, 5.0f);
   duplicate[1]["index"] = 1;
+  json inCushion = Rack({{4, 5.5f, 5.0f}}, 0.0f, 5.0f);
+  json offTheBed = Rack({{5, 2.0f, 12.0f}}, 0.0f, 5.0f);
+  std::string hugeInRack = json{{"power", 1}, {"rack", Rack({{6, 1.0f, 1.0f}}, 0.0f, 5.0f)}}.dump();
+  hugeInRack.replace(hugeInRack.find("\"x\":1.0"), 7, "\"x\":1e400");
   struct Case {
     std::string line;
     std::string message;
@@ -97,6 +133,13 @@ TEST_F(Sim, BadShotsGetAClearErrorAndTheRunGoesOn) {
       {json{{"power", 1}, {"rack", offTable}}.dump(), "ball 1 at (9.0"},
       {json{{"power", 1}, {"rack", unknownIndex}}.dump(), "unknown ball index 16"},
       {json{{"power", 1}, {"rack", duplicate}}.dump(), "ball 1 appears twice"},
+      {json{{"power", 1}, {"rack", inCushion}}.dump(), "ball 4 at (5.5"},
+      {json{{"power", 1}, {"rack", inCushion}}.dump(), "lies in a cushion"},
+      {json{{"power", 1}, {"rack", offTheBed}}.dump(), "ball 5 at (2.0"},
+      {R"({"power": 1e400})", "number overflow"},
+      {R"({"power": 1, "spin": {"x": -1e400, "y": 0}})", "number overflow"},
+      {hugeInRack, "number overflow"},
+      {R"({"power": 1, "stage": 2.5})", "'stage' must be a whole number"},
       {R"({"power": 1, "cue_ball": {"x": 0, "z": -5.6}})", "'cue_ball' overlaps ball 1"},
       {R"({"power": 1, "cue_ball": {"x": 20, "z": 0}})", "'cue_ball' is off the table"},
   };

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,18 +52,99 @@ TEST(Preferences, EveryWriteSurvivesTheProcessDyingRightAfterIt) {
 
 TEST(Preferences, ADatabaseThatCannotBeOpenedIsAnErrorNamingTheFile) {
   TestSupport::TempDir dir;
-  const auto notADatabase = dir.Path() / "garbage.sqlite3";
-  std::ofstream(notADatabase) << std::string(4096, 'x');
   const auto isADirectory = dir.Path() / "folder.sqlite3";
   std::filesystem::create_directories(isADirectory);
-  for (const auto& file : {notADatabase, isADirectory}) {
-    try {
-      Preferences::Open(file);
-      ADD_FAILURE() << file << " should not open";
-    } catch (const PreferencesError& e) {
-      EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
-    }
+  try {
+    Preferences::Open(isADirectory);
+    ADD_FAILURE() << isADirectory << " should not open";
+  } catch (const PreferencesError& e) {
+    EXPECT_NE(std::string(e.what()).find(isADirectory.string()), std::string::npos) << e.what();
   }
+  EXPECT_TRUE(std::filesystem::is_directory(isADirectory)) << "a folder is not moved aside";
+}
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+/// Overwrites `length` bytes of `file` from `offset` with bytes that are no database.
+void Scribble(const std::filesystem::path& file, std::streamoff offset, size_t length) {
+  std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+  out.seekp(offset);
+  std::string noise(length, '\0');
+  for (size_t i = 0; i < length; ++i) noise[i] = static_cast<char>((i * 7919u + 13u) % 251u);
+  out.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+}
+
+/// The corrupt copies beside `file`, oldest name first.
+std::vector<std::filesystem::path> CopiesAside(const std::filesystem::path& file) {
+  std::vector<std::filesystem::path> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+    if (entry.path().filename().string().rfind(file.filename().string() + ".corrupt-", 0) == 0) copies.push_back(entry.path());
+  }
+  std::sort(copies.begin(), copies.end());
+  return copies;
+}
+
+TEST(Preferences, AnUnreadableDatabaseIsKeptAsideAndAFreshOneTakesItsPlace) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> damage;
+  };
+  const auto filled = [](const std::filesystem::path& file) {
+    auto prefs = Preferences::Open(file);
+    for (int i = 0; i < 200; ++i) prefs->SetString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+  };
+  const Case cases[] = {
+      {"random bytes", [](const auto& file) { std::ofstream{file}; Scribble(file, 0, 4096); }},
+      {"first half overwritten", [&](const auto& file) { filled(file); Scribble(file, 0, std::filesystem::file_size(file) / 2); }},
+      {"second half overwritten", [&](const auto& file) {
+         filled(file);
+         const auto size = std::filesystem::file_size(file);
+         Scribble(file, static_cast<std::streamoff>(size / 2), size - size / 2);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSupport::TempDir dir;
+    const auto file = dir.Path() / "prefs.sqlite3";
+    c.damage(file);
+    const std::string damaged = ReadAll(file);
+    TestSupport::LogCapture log;
+    auto prefs = Preferences::Open(file);
+    ASSERT_FALSE(prefs->KeptAside().empty());
+    EXPECT_EQ(CopiesAside(file), std::vector<std::filesystem::path>{prefs->KeptAside()});
+    EXPECT_EQ(ReadAll(prefs->KeptAside()), damaged) << "the copy is the file as it was found";
+    EXPECT_TRUE(log.Contains(prefs->KeptAside().string())) << "the log says where the copy went";
+    EXPECT_TRUE(prefs->Keys().empty());
+    prefs->SetString("PLAYER_DATA_KEY", "{}");
+    EXPECT_EQ(prefs->GetString("PLAYER_DATA_KEY"), "{}");
+  }
+}
+
+TEST(Preferences, AnEarlierCopyKeptAsideIsNeverOverwritten) {
+  TestSupport::TempDir dir;
+  const auto file = dir.Path() / "prefs.sqlite3";
+  for (const std::string text : {"first garbage", "second garbage", "third garbage"}) {
+    std::ofstream(file, std::ios::trunc) << text << std::string(2000, '#');
+    EXPECT_FALSE(Preferences::Open(file)->KeptAside().empty());
+  }
+  const auto copies = CopiesAside(file);
+  ASSERT_EQ(copies.size(), 3u) << "three damaged files within a second, three copies";
+  std::set<std::string> texts;
+  for (const auto& copy : copies) texts.insert(ReadAll(copy).substr(0, 6));
+  EXPECT_EQ(texts, (std::set<std::string>{"first ", "second", "third "}));
+  EXPECT_TRUE(Preferences::Open(file)->KeptAside().empty()) << "a sound database is left where it is";
+}
+
+TEST(Preferences, AScratchStoreKeepsWhatItWasGivenWithinTheRun) {
+  TestSupport::TempDir dir;
+  auto prefs = Preferences::Open(dir.Path() / "prefs.sqlite3", Preferences::Durability::Scratch);
+  prefs->SetString("SETTING_DATA_KEY", "{\"isMusic\":true}");
+  EXPECT_EQ(prefs->GetString("SETTING_DATA_KEY"), "{\"isMusic\":true}");
+  prefs.reset();
+  EXPECT_EQ(Preferences::Open(dir.Path() / "prefs.sqlite3")->GetString("SETTING_DATA_KEY"), "{\"isMusic\":true}");
 }
 
 }  // namespace

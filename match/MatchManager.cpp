@@ -180,7 +180,7 @@ void MatchManager::OnGameOver(const Reg::AppEvent& evt) {
 
 void MatchManager::ShowVisitResult(int32_t localGoalBallCount, int32_t mvpBallCountBefore) {
   UIManager& ui = *UIManager::GetInstance();
-  ui.Disable<GameMainUIViewNew>();
+  if (ui.IsKnown<GameMainUIViewNew>()) ui.Disable<GameMainUIViewNew>();
   // Until the result screen exists, a notice sums the visit up and its button leaves the room.
   const std::string balls = localGoalBallCount == 1 ? "1 ball" : fmt::format("{} balls", localGoalBallCount);
   const std::string best = mvpBallCountBefore > 0 ? fmt::format(" The room's best visit so far: {}.", mvpBallCountBefore) : "";

@@ -186,7 +186,7 @@ int RunGame(const AppOptions& options) {
   // A run that starts on the table plays stand-alone games against the computer, with the
   // shot controls over the table; any other first scene (by default the bootstrap's) is loaded.
   std::optional<TableGameSession> session;
-  if (options.firstScene == "Game") {
+  if (options.firstScene == "Table") {
     session.emplace(runtime);
     session->Start();
   } else {

@@ -1,6 +1,14 @@
 #include "app/ScriptDriver.h"
 
 #include "data/GameDataManager.h"
+#include "engine/core/TypeName.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "framework/bind/Binder.h"
+#include "framework/scenes/SceneController.h"
+#include "match/MatchManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
@@ -14,13 +22,17 @@
 #include "pool/PocketTrigger.h"
 #include "pool/TableManager.h"
 #include "pool/WhiteBall.h"
+#include "screens/hall/RoomEntry.h"
+#include "server/IServerOperation.h"
 #include "server/RoomBallModel.h"
+#include "server/RoomModel.h"
 
 #include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <stdexcept>
+#include <typeindex>
 
 namespace Cuehall {
 
@@ -63,6 +75,52 @@ std::pair<float, float> Point(const json& op, const char* field) {
     throw std::invalid_argument(std::string("\"") + field + "\" must be [x, y] in screen pixels");
   }
   return {p[0].get<float>(), p[1].get<float>()};
+}
+
+/// A view's object tree as a script needs it to find and press controls: each node's name,
+/// activity, component types, the text of texts and input fields, and whether a button takes
+/// presses.
+ordered_json DumpViewObject(const Engine::GameObject& object) {
+  ordered_json node{{"name", object.Name()}, {"active", object.ActiveSelf()}};
+  ordered_json components = ordered_json::array();
+  for (const auto& component : object.Components()) {
+    if (component) components.push_back(Engine::SimpleTypeName(std::type_index(typeid(*component))));
+  }
+  node["components"] = components;
+  if (const auto* field = object.GetComponent<Engine::InputField>()) {
+    node["text"] = field->GetText();
+  } else if (const auto* text = object.GetComponent<Engine::Text>()) {
+    node["text"] = text->text;
+  }
+  if (const auto* button = object.GetComponent<Engine::Button>()) node["interactable"] = button->IsInteractable();
+  if (!object.Children().empty()) {
+    ordered_json children = ordered_json::array();
+    for (const auto& child : object.Children()) children.push_back(DumpViewObject(*child));
+    node["children"] = children;
+  }
+  return node;
+}
+
+ordered_json ToJson(const PlayerMessage& m) {
+  return {{"id", m.id},
+          {"name", m.name},
+          {"titlePhoto", m.titlePhoto},
+          {"cue", m.cue},
+          {"level", m.level},
+          {"exp", m.exp},
+          {"playerType", static_cast<int>(m.playerType)}};
+}
+
+/// The entry outcomes as scripts name them.
+const char* OutcomeName(RoomEntry::Outcome outcome) {
+  switch (outcome) {
+    case RoomEntry::Outcome::Enter: return "enter";
+    case RoomEntry::Outcome::OwnLastVisit: return "own_last_visit";
+    case RoomEntry::Outcome::Over: return "over";
+    case RoomEntry::Outcome::Occupied: return "occupied";
+    case RoomEntry::Outcome::Unknown: return "unknown";
+  }
+  return "unknown";
 }
 
 ordered_json DumpObject(const Engine::GameObject& object) {
@@ -259,6 +317,52 @@ bool ScriptDriver::Run(Engine::Runtime& runtime, const json& op) {
     }
     return true;
   }
+  if (kind == "enter_room") {
+    // As a tap on a room of the hall: the lock request, then the table with the room, or the
+    // refusal's notice. Without an "id", the first room the server offers that may be entered.
+    if (!entry_) {
+      entry_ = std::make_shared<EntryState>();
+      auto state = entry_;
+      const auto enter = [state](int32_t id) {
+        RoomEntry::IntoRoom(
+            id, [](std::shared_ptr<RoomModel> room) {
+              SceneController::LoadTo(SceneController::Scene_Game, SceneController::SwitchType::None, room);
+            },
+            [state](RoomEntry::Outcome outcome) {
+              state->outcome = OutcomeName(outcome);
+              state->settled = true;
+            });
+      };
+      if (op.contains("id")) {
+        enter(op.at("id").get<int32_t>());
+      } else {
+        auto server = Vorel::Bind::Binder::GetInstance<IServerOperation>();
+        if (!server) throw std::runtime_error("no server operation is bound");
+        server->Send(EProtocol::GetRoomList, [state, enter](EProtocol, std::any result) {
+          const auto* rooms = std::any_cast<std::vector<std::shared_ptr<RoomModel>>>(&result);
+          const int32_t local = GameDataManager::GetPlayerID();
+          if (rooms) {
+            for (const auto& room : *rooms) {
+              if (RoomEntry::Judge(room, local) == RoomEntry::Outcome::Enter) {
+                state->roomId = room->id;
+                enter(room->id);
+                return;
+              }
+            }
+          }
+          state->outcome = "no_room";
+          state->settled = true;
+        }, {});
+      }
+    }
+    if (!WaitUntil(entry_->settled, now, timeout, "the room entry to be answered")) return false;
+    lastEntry_ = entry_->outcome;
+    entry_.reset();
+    if (op.contains("expect") && op.at("expect").get<std::string>() != lastEntry_) {
+      Fail("enter_room: expected " + op.at("expect").get<std::string>() + ", got " + lastEntry_);
+    }
+    return true;
+  }
   if (kind == "quit") {
     quit_ = true;
     return true;
@@ -292,7 +396,7 @@ ordered_json ScriptDriver::Dump(Engine::Runtime& runtime) {
   if (Engine::GameObject* ui = runtime.Find("UIRoot")) {
     // Views are the canvases under the root (the event dispatcher and the UI camera live there too).
     for (const auto& child : ui->Children()) {
-      if (child->ActiveSelf() && child->GetComponent<Engine::Canvas>()) views.push_back(child->Name());
+      if (child->ActiveSelf() && child->GetComponent<Engine::Canvas>()) views.push_back(DumpViewObject(*child));
     }
   }
   out["views"] = views;
@@ -333,7 +437,32 @@ ordered_json ScriptDriver::Dump(Engine::Runtime& runtime) {
     }
   }
   out["balls"] = balls;
-  out["room"] = nullptr;
+  // The visit: its room record, the rack as fetched, and who takes part.
+  const MatchManager& match = *MatchManager::GetInstance();
+  out["room"] = match.room ? ordered_json(*match.room) : ordered_json(nullptr);
+  if (match.roomBallModels) {
+    ordered_json rack = ordered_json::array();
+    for (const auto& ball : *match.roomBallModels) {
+      if (ball) rack.push_back(*ball);
+    }
+    out["rack"] = rack;
+  } else {
+    out["rack"] = nullptr;
+  }
+  ordered_json participants = ordered_json::array();
+  for (const auto& message : match.PlayerMessages()) {
+    if (message) participants.push_back(ToJson(*message));
+  }
+  out["participants"] = participants;
+  // What the offline server keeps on the device, as stored (texts of JSON where readable).
+  ordered_json server = ordered_json::object();
+  for (const std::string& key : runtime.Prefs().Keys()) {
+    if (key.rfind("GetRoomList_Key", 0) != 0 && key.rfind("GetRoomBall_Key_", 0) != 0) continue;
+    const std::string text = runtime.Prefs().GetString(key);
+    const ordered_json parsed = ordered_json::parse(text, nullptr, false);
+    server[key] = parsed.is_discarded() ? ordered_json(text) : parsed;
+  }
+  out["server"] = server;
   return out;
 }
 
@@ -346,6 +475,8 @@ void AutoplayLocalTurn() {
   BallPoolCore::Pool::BasePlayer* player = controller->NowPlayer();
   BallPoolCore::Pool::BasePoolCue* cue = controller->NowPlayerCue();
   if (!player || !cue || player->Player_Type() != BallPoolCore::Pool::BasePlayer::PlayerType::Human) return;
+  // A finger could not shoot now either (a question is open, the pause menu is up).
+  if (!BallPoolCore::Pool::BasePlayer::EnableInput) return;
   if (cue->GetState() != BallPoolCore::Pool::BasePoolCue::State::RotateCue) return;
   BallPoolCore::Pool::Ball* ball = nullptr;
   BallPoolCore::Pool::PocketTrigger* pocket = nullptr;

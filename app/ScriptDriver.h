@@ -62,6 +62,14 @@ class ScriptDriver {
   struct ShotCount;
   std::shared_ptr<ShotCount> shots_;
   int idleAfterJudged_ = 0;  ///< wait_idle is over once this many shots have been judged
+  /// A room entry on its way (enter_room); shared with the server's completion.
+  struct EntryState {
+    bool settled = false;
+    std::string outcome;
+    int32_t roomId = -1;
+  };
+  std::shared_ptr<EntryState> entry_;
+  std::string lastEntry_;  ///< the outcome of the last enter_room
   // A drag in progress: pointer moves spread over its duration.
   struct Drag {
     bool active = false;

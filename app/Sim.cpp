@@ -262,7 +262,7 @@ ordered_json ShotSimulator::Play(const json& shot) {
     PrepareTableGame(static_cast<BallSchedule>(stage), group);
     const int shooter = MatchManager::GetInstance()->PlayerIDs().front();
 
-    runtime.LoadSceneNow("Game");
+    runtime.LoadSceneNow("Table");
     TableManager* table = TableManager::GetInstance();
     auto* controller = CoreBallPoolManager::GetInstance();
     const TableGeometry geometry = TableGeometry::Of(*table);
@@ -370,7 +370,7 @@ ordered_json ShotSimulator::Describe() {
   options.dataDir = dataDir_;
   options.scratchData = scratchData_;
   Engine::Runtime runtime(options);
-  runtime.LoadSceneNow("Game");
+  runtime.LoadSceneNow("Table");
   TableManager* table = TableManager::GetInstance();
   const TableGeometry geometry = TableGeometry::Of(*table);
   ordered_json out;

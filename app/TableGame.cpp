@@ -43,7 +43,7 @@ bool StartTableGame() {
 
 void SetUpTableGame(Engine::Runtime& runtime) {
   PrepareTableGame();
-  runtime.LoadSceneNow("Game");
+  runtime.LoadSceneNow("Table");
   // Views live under the persistent "UIRoot", beside the pointer event dispatcher; a HUD made
   // for an earlier game serves the next one.
   Engine::GameObject* uiRoot = UIManager::GetInstance()->GetUIRoot();

@@ -61,7 +61,7 @@ struct Table {
     Cuehall::RegisterComponents();
     Engine::Random::InitState(1);
     Cuehall::PrepareTableGame(stage, localGroup);
-    runtime.LoadSceneNow("Game");
+    runtime.LoadSceneNow("Table");
   }
 
   void Start() {

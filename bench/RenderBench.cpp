@@ -80,7 +80,7 @@ void BM_TableFrame(benchmark::State& state) {
   auto target = std::make_shared<Engine::OffscreenTarget>();
   Engine::RenderSystem& renderSystem = Engine::RenderSystem::Get();
   renderSystem.SetTarget(target);
-  runtime.LoadSceneNow("Game");
+  runtime.LoadSceneNow("Table");
 
   Engine::GameObject* white = runtime.Find("WhiteBall");
   Engine::GameObject* apex = runtime.Find("Ball1");

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Writes resources/Scenes/Game.json, the table scene, from the table's dimensions.
+"""Writes the table scenes from the table's dimensions: resources/Scenes/Game.json, where room
+visits are played (the room-visit referee), and resources/Scenes/Table.json, the same table under
+the base rules (stand-alone games, the shot simulator, self-play).
 
 The scene is data; this script only saves typing when the geometry changes. Tuning values
 (friction, drag, bounciness) live in the output and may be edited there directly, but a
@@ -266,7 +268,7 @@ def add_visuals(table):
     table["children"].insert(0, decor())
 
 
-def scene():
+def scene(name, controller):
     positions = rack_positions()
     balls = [ball(f"Ball{n}", n, positions[n]) for n in range(1, 16)]
     balls.append(ball("WhiteBall", -1, (0.0, R, CUE_Z), white=True))
@@ -286,14 +288,14 @@ def scene():
     }
     add_visuals(table)
     return {
-        "name": "Game",
+        "name": name,
         "objects": [
             {"name": "Main Camera", "tag": "MainCamera", "position": [0.22, 30, 0], "rotation": [90, 90, 0],
              "components": [{"type": "Camera", "orthographicSize": 9.0, "backgroundColor": [0.06, 0.08, 0.1, 1]}]},
             {"name": "Physics", "components": [dict({"type": "PhysicsSettings", "gravity": [0, -98.1, 0]}, **FELT)]},
             table,
             {"name": "AudioController", "components": [{"type": "AudioController"}]},
-            {"name": "GameController", "components": [{"type": "CoreBallPoolManager"}],
+            {"name": "GameController", "components": [{"type": controller}],
              "children": [{"name": "AudioListenerPos", "position": [0, 6, 0]}]},
         ],
     }
@@ -301,13 +303,14 @@ def scene():
 
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
-    path = os.path.join(root, "Scenes", "Game.json")
-    text = json.dumps(scene(), indent=2, ensure_ascii=False)
-    # Short lists of numbers (positions, sizes, colours) read better on one line.
-    text = re.sub(r"\[\s*([-0-9.eE,\s]+?)\s*\]", lambda m: "[" + ", ".join(m.group(1).split()).replace(",,", ",") + "]", text)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text + "\n")
-    print("wrote", os.path.normpath(path), file=sys.stderr)
+    for name, controller in (("Game", "PZLBallPoolManager"), ("Table", "CoreBallPoolManager")):
+        path = os.path.join(root, "Scenes", name + ".json")
+        text = json.dumps(scene(name, controller), indent=2, ensure_ascii=False)
+        # Short lists of numbers (positions, sizes, colours) read better on one line.
+        text = re.sub(r"\[\s*([-0-9.eE,\s]+?)\s*\]", lambda m: "[" + ", ".join(m.group(1).split()).replace(",,", ",") + "]", text)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text + "\n")
+        print("wrote", os.path.normpath(path), file=sys.stderr)
 
 
 if __name__ == "__main__":

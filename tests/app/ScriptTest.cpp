@@ -14,12 +14,19 @@ namespace {
 
 using nlohmann::json;
 
+/// The names of the open views in a dump (each view is listed as its object tree).
+json ViewNames(const json& dump) {
+  json names = json::array();
+  for (const auto& view : dump.at("views")) names.push_back(view.at("name"));
+  return names;
+}
+
 class Script : public ::testing::Test {
  protected:
   TestSupport::ProcessResult Play(const std::string& script, int frames = 3000) {
     const std::string path = dir_ / "script.jsonl";
     std::ofstream(path) << script;
-    return TestSupport::RunProcess({CUEHALL_BINARY, "--headless", "--scene", "Game", "--data-dir", dir_ / "data",
+    return TestSupport::RunProcess({CUEHALL_BINARY, "--headless", "--scene", "Table", "--data-dir", dir_ / "data",
                                     "--frames", std::to_string(frames), "--script", path});
   }
   json ReadDump(const std::string& name) {
@@ -44,7 +51,7 @@ TEST_F(Script, AimsByDraggingShootsAndTheDumpShowsTheBallsMoved) {
   ASSERT_EQ(result.exitCode, 0) << result.output;
   const json before = ReadDump("before.json");
   const json after = ReadDump("after.json");
-  EXPECT_EQ(before["scene"], "Game");
+  EXPECT_EQ(before["scene"], "Table");
   EXPECT_EQ(before["controller"]["state"], 0);
   EXPECT_EQ(before["balls"].size(), 16u);
   ASSERT_EQ(after["balls"].size(), 16u) << "pocketed balls are listed too";
@@ -100,7 +107,7 @@ TEST_F(Script, AGamePlayedToTheEndSaysWhoWonAndOKStartsTheNext) {
   ASSERT_EQ(result.exitCode, 0) << result.output;
   const json over = ReadDump("over.json");
   EXPECT_EQ(over["controller"]["state"], 3) << "game over";
-  EXPECT_EQ(over["views"], json::array({"GameHUD", "PopUpsOK"}));
+  EXPECT_EQ(ViewNames(over), json::array({"GameHUD", "PopUpsOK"}));
   ASSERT_EQ(over["balls"].size(), 16u);
   int pocketed = 0;
   for (const json& ball : over["balls"]) {
@@ -110,7 +117,7 @@ TEST_F(Script, AGamePlayedToTheEndSaysWhoWonAndOKStartsTheNext) {
   }
   EXPECT_GE(pocketed, 1) << "a rack is over with the black down: " << over["balls"];
   const json next = ReadDump("next.json");
-  EXPECT_EQ(next["views"], json::array({"GameHUD"}));
+  EXPECT_EQ(ViewNames(next), json::array({"GameHUD"}));
   EXPECT_EQ(next["controller"]["state"], 0);
   EXPECT_TRUE(next["controller"]["first_fire"].get<bool>()) << "a fresh rack, to be broken";
   int onTable = 0;
@@ -140,9 +147,9 @@ TEST_F(Script, AnUnreadableRecordIsKeptAsideSaidOnScreenAndTheGameStartsAfresh) 
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), garbage) << "kept as it was found";
   EXPECT_NE(result.output.find(copies[0].string()), std::string::npos) << "the log names the copy: " << result.output;
   const json notice = ReadDump("notice.json");
-  EXPECT_EQ(notice["views"], json::array({"GameHUD", "PopUpsOK"}));
+  EXPECT_EQ(ViewNames(notice), json::array({"GameHUD", "PopUpsOK"}));
   EXPECT_EQ(notice["player"]["coin"], 500) << "a first-run record";
-  EXPECT_EQ(ReadDump("playing.json")["views"], json::array({"GameHUD"}));
+  EXPECT_EQ(ViewNames(ReadDump("playing.json")), json::array({"GameHUD"}));
 }
 
 TEST_F(Script, AFailedWaitEndsTheRunNamingWhatWasAwaited) {
@@ -162,7 +169,7 @@ TEST_F(Script, AClickFindsItsTargetUnderUIRootOrFailsNamingThePath) {
       "{\"op\": \"dump\", \"path\": \"" + dir_ / "clicked.json" + "\"}\n"
       "{\"op\": \"quit\"}\n");
   ASSERT_EQ(good.exitCode, 0) << good.output;
-  EXPECT_EQ(ReadDump("clicked.json")["views"], json::array({"GameHUD"}));
+  EXPECT_EQ(ViewNames(ReadDump("clicked.json")), json::array({"GameHUD"}));
   const auto bad = Play("{\"op\": \"click\", \"path\": \"GameHUD/NoSuchButton\"}\n");
   EXPECT_NE(bad.exitCode, 0);
   EXPECT_NE(bad.output.find("no active object at UIRoot/GameHUD/NoSuchButton"), std::string::npos) << bad.output;

@@ -11,6 +11,14 @@ namespace {
 
 class Props : public TableFixture {
  protected:
+  // Props work only in the scene where rooms are visited; these checks use its table under the
+  // base rules.
+  const char* SceneName() const override { return "Game"; }
+  void SetUp() override {
+    TableFixture::SetUp();
+    ReplaceController<Controller>();
+  }
+
   /// Uses prop `id` as the kind the game uses it as.
   static int32_t Use(int32_t id) {
     switch (id) {

@@ -48,7 +48,22 @@ class TableFixture : public ::testing::Test {
     MatchManager::GetInstance()->SetPlayersVersusComputer();
     TopPelletManagement::SetBallSchedule(BallSchedule::OpenBall);
     TopPelletManagement::SetUserType(BallType::None);
-    runtime_->LoadSceneNow("Game");
+    runtime_->LoadSceneNow(SceneName());
+  }
+
+  /// The table scene to play on: "Table" has the base rules, "Game" is where rooms are visited.
+  virtual const char* SceneName() const { return "Table"; }
+
+  /// Puts a referee of kind C in place of the scene's own (a new "GameController" with its
+  /// listener spot); the old one goes at the end of the frame, which this runs.
+  template <class C>
+  void ReplaceController() {
+    Engine::Destroy(runtime_->ActiveScene().FindRoot("GameController"));
+    Engine::GameObject* controller = Engine::NewGameObject("GameController");
+    Engine::GameObject* listener = Engine::NewGameObject("AudioListenerPos");
+    listener->GetTransform().SetParent(&controller->GetTransform(), false);
+    controller->AddComponent<C>();
+    runtime_->Frame(kFrame);
   }
 
   void TearDown() override { runtime_.reset(); }

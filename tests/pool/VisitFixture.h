@@ -37,15 +37,9 @@ class VisitFixture : public TableFixture {
     // base fixture made it already, so both get the id.
     GameDataManager::GetPlayerData()->id = kLocal;
     GameDataManager::GetPlayerMessage()->id = kLocal;
-    // The table scene carries the base controller; a visit runs on the room-visit one.
-    Engine::Scene& scene = runtime_->ActiveScene();
-    Engine::Destroy(scene.FindRoot("GameController"));
-    Engine::GameObject* controller = Engine::NewGameObject("GameController");
-    Engine::GameObject* listener = Engine::NewGameObject("AudioListenerPos");
-    listener->GetTransform().SetParent(&controller->GetTransform(), false);
-    controller->AddComponent<Puzzle>();
-    Frames(1);  // the base controller goes at the end of the frame
   }
+
+  const char* SceneName() const override { return "Game"; }
 
   static FakeServerOperation& Server() { return FakeServerOperation::Bound(); }
   static MatchManager& Match() { return *MatchManager::GetInstance(); }

@@ -31,6 +31,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <typeindex>
 
@@ -333,27 +334,30 @@ bool ScriptDriver::Run(Engine::Runtime& runtime, const json& op) {
               state->settled = true;
             });
       };
-      if (op.contains("id")) {
-        enter(op.at("id").get<int32_t>());
-      } else {
-        auto server = Vorel::Bind::Binder::GetInstance<IServerOperation>();
-        if (!server) throw std::runtime_error("no server operation is bound");
-        server->Send(EProtocol::GetRoomList, [state, enter](EProtocol, std::any result) {
-          const auto* rooms = std::any_cast<std::vector<std::shared_ptr<RoomModel>>>(&result);
-          const int32_t local = GameDataManager::GetPlayerID();
-          if (rooms) {
-            for (const auto& room : *rooms) {
-              if (RoomEntry::Judge(room, local) == RoomEntry::Outcome::Enter) {
-                state->roomId = room->id;
-                enter(room->id);
-                return;
-              }
+      // The hall shows the server's list before a room can be tapped.
+      auto server = Vorel::Bind::Binder::GetInstance<IServerOperation>();
+      if (!server) throw std::runtime_error("no server operation is bound");
+      const std::optional<int32_t> wanted =
+          op.contains("id") ? std::optional<int32_t>(op.at("id").get<int32_t>()) : std::nullopt;
+      server->Send(EProtocol::GetRoomList, [state, enter, wanted](EProtocol, std::any result) {
+        if (wanted) {
+          enter(*wanted);
+          return;
+        }
+        const auto* rooms = std::any_cast<std::vector<std::shared_ptr<RoomModel>>>(&result);
+        const int32_t local = GameDataManager::GetPlayerID();
+        if (rooms) {
+          for (const auto& room : *rooms) {
+            if (RoomEntry::Judge(room, local) == RoomEntry::Outcome::Enter) {
+              state->roomId = room->id;
+              enter(room->id);
+              return;
             }
           }
-          state->outcome = "no_room";
-          state->settled = true;
-        }, {});
-      }
+        }
+        state->outcome = "no_room";
+        state->settled = true;
+      }, {});
     }
     if (!WaitUntil(entry_->settled, now, timeout, "the room entry to be answered")) return false;
     lastEntry_ = entry_->outcome;

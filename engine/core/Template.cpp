@@ -172,6 +172,8 @@ class Builder {
       const TemplateJson innerJson = LoadTemplateJson(inner, where);
       Builder nested(Resources::Resolve(inner)->string());
       object = nested.BuildNode(innerJson.Get(), "", depth + 1);
+      // The included template's references are paths from its own root.
+      nested.context_.AddRoot(object.get());
       nested.context_.Resolve(nested.file_);
     } else {
       object = GameObject::Create("GameObject");

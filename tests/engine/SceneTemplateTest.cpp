@@ -208,4 +208,14 @@ TEST_F(SceneTemplateTest, ThemeNamesStandForTheSharedValuesAndOtherDollarTextsSt
   }
 }
 
+TEST_F(SceneTemplateTest, AnIncludedTemplatesReferencesAreFoundFromItsOwnRoot) {
+  Write("Parts/Rack.json", R"({"name": "Rack", "components": [{"type": "Table", "marker": "Apex"}],
+      "children": [{"name": "Apex"}]})");
+  Write("Parts/Room.json", R"({"name": "Room", "children": [{"name": "Apex"}, {"template": "Parts/Rack"}]})");
+  Runtime runtime;
+  GameObject* room = Engine::Instantiate("Parts/Room");
+  GameObject* rack = &room->GetTransform().Find("Rack")->GetGameObject();
+  EXPECT_EQ(rack->GetComponent<Table>()->marker.Get(), &rack->GetTransform().Find("Apex")->GetGameObject());
+}
+
 }  // namespace

@@ -24,12 +24,28 @@ CUSHION_H = 0.6
 
 LAYER_BALL, LAYER_WHITE, LAYER_WALL, LAYER_POCKET, LAYER_FELT, LAYER_TRAY = 8, 9, 10, 11, 12, 13
 
-# Feel (tuned against the benchmark's targets).
-FELT = {"slidingFriction": 0.2, "rollingResistance": 0.025, "spinDeceleration": 10.0, "landingSpeed": 1.0}
+# Feel, tuned against bench_SimBench's targets together with the cues' _power (90 for the
+# first cue: a 9 m/s break) and _torqueForce (resources/Cues/).
+# - The softest shot (power 0.13, 11.7 u/s) must stop within 4 units. It is a cue ball without
+#   spin, which slides on a contact without friction (its material is switched to 0), so the
+#   cloth's grip on it is the cue ball's own drag (CUE_BALL_DRAG) and the rolling resistance.
+# - Rolling resistance stays below the tray's tilt (tan 2 degrees), so pocketed balls still roll
+#   down it, and well below the 0.1 a spinning cue ball grips with, or back spin could not draw.
+# - Gravity is twice the real one: it is the load the cloth's friction works with, and at the
+#   real one a back-spun cue ball grips too weakly to draw back against its drag.
+# - The object balls barely grip the cloth (BALL_FRICTION; the felt's slidingFriction is the
+#   cap): the break's energy goes into travel instead of being lost while the balls turn from
+#   sliding to rolling, again after every cushion (a cushion kills spin). That, and lively
+#   ball-ball and cushion rebounds, open the rack.
+GRAVITY = 196.2
+FELT = {"slidingFriction": 0.2, "rollingResistance": 0.02, "spinDeceleration": 10.0, "landingSpeed": 1.0}
+BALL_MASS = 1
 BALL_DRAG = 0.0
+CUE_BALL_DRAG = 2.4
 BALL_ANGULAR_DRAG = 0.05
-BALL_BOUNCE = 0.93
-CUSHION_BOUNCE = 0.75
+BALL_FRICTION = 0.005
+BALL_BOUNCE = 0.98
+CUSHION_BOUNCE = 0.85
 MIN_SPEED = 0.5
 
 RACK = [[1], [9, 2], [3, 8, 10], [11, 4, 12, 5], [6, 13, 14, 7, 15]]
@@ -56,10 +72,11 @@ def rack_positions():
 
 def ball(name, n, pos, white=False):
     components = [
-        {"type": "Rigidbody", "mass": 1, "drag": BALL_DRAG, "angularDrag": BALL_ANGULAR_DRAG,
+        {"type": "Rigidbody", "mass": BALL_MASS, "drag": CUE_BALL_DRAG if white else BALL_DRAG,
+         "angularDrag": BALL_ANGULAR_DRAG,
          "isKinematic": True},  # frozen between shots; the shot wakes them
         {"type": "SphereCollider", "radius": R / SCALE,
-         "material": {"bounciness": BALL_BOUNCE, "dynamicFriction": 0.2}},
+         "material": {"bounciness": BALL_BOUNCE, "dynamicFriction": BALL_FRICTION}},
         {"type": "BallEffect"},
     ]
     node = {"name": name, "tag": "Ball", "layer": LAYER_WHITE if white else LAYER_BALL,
@@ -292,7 +309,7 @@ def scene(name, controller):
         "objects": [
             {"name": "Main Camera", "tag": "MainCamera", "position": [0.22, 30, 0], "rotation": [90, 90, 0],
              "components": [{"type": "Camera", "orthographicSize": 9.0, "backgroundColor": [0.06, 0.08, 0.1, 1]}]},
-            {"name": "Physics", "components": [dict({"type": "PhysicsSettings", "gravity": [0, -98.1, 0]}, **FELT)]},
+            {"name": "Physics", "components": [dict({"type": "PhysicsSettings", "gravity": [0, -GRAVITY, 0]}, **FELT)]},
             table,
             {"name": "AudioController", "components": [{"type": "AudioController"}]},
             {"name": "GameController", "components": [{"type": controller}],

@@ -67,7 +67,8 @@ TEST_F(ShotControl, SpinFromTheHitPointIsScaledByPower) {
   // Back spin turns the ball about the axis across the shot, against its rolling direction.
   const glm::vec3 spin = GetWhite()._torque;
   const glm::vec3 across = GetCue().GetTransform().Right();
-  EXPECT_NEAR(glm::dot(spin, across), -5.0f, 1e-3f) << "hit point -1 x torque force 10 x power 0.5";
+  EXPECT_NEAR(glm::dot(spin, across), -1.0f * GetCue()._torqueForce * 0.5f, 1e-3f)
+      << "hit point -1 x the cue's torque force x power 0.5";
 }
 
 TEST_F(ShotControl, SpinFromTheHudGoesOnlyToTheCueOfTheHumanWhoseTurnItIs) {

@@ -39,7 +39,13 @@ void WhiteBall::Awake() {
 void WhiteBall::FirstActivation() {
   Ball::FirstActivation();
   if (!_constraint) _constraint = GetComponent<Constraint>();
-  initPos = GetTransform().Position();
+  // The start spot is where the scene puts the ball. Activation runs again on the first frame,
+  // after a stored rack may have moved the ball: a scratch must still bring it back to the spot,
+  // not to where the last visitor left it.
+  if (!initPosRecorded_) {
+    initPos = GetTransform().Position();
+    initPosRecorded_ = true;
+  }
   if (auto* constraint = _constraint.Get()) constraint->SetEnabled(false);
   Idle();
 }

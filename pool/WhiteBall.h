@@ -54,6 +54,7 @@ class WhiteBall : public Ball {
   Engine::Ref<Engine::GameObject> hand;
   /// The speed the ball was fired with, until a frame samples `lastVelocity` (then 0).
   float firedSpeed_ = 0.0f;
+  bool initPosRecorded_ = false;
 };
 
 }  // namespace BallPoolCore::Pool

@@ -88,7 +88,9 @@ TEST_F(Shot, AScratchIsAFoulAndTheCueBallComesBackForTheNextPlayer) {
   Shoot(0.4f);
   EXPECT_EQ(LastFoul(), Foul::None | Foul::WhiteBallInPocket);
   EXPECT_NE(TurnId(), LocalId());
-  EXPECT_EQ(GetWhite().GetTransform().Position(), GetWhite().initPos);
+  // Back on the scene's start spot, not where the layout had put it.
+  EXPECT_EQ(GetWhite().GetTransform().Position(), glm::vec3(0.0f, kRadius, 5.6f));
+  EXPECT_EQ(GetWhite().initPos, glm::vec3(0.0f, kRadius, 5.6f));
   EXPECT_FALSE(GetWhite().Pocketed);
 }
 
@@ -96,7 +98,6 @@ TEST_F(Shot, AfterAScratchACueBallOnTheStartSpotIsPutOnTheNearestFreeSpotAlongTh
   // Ball 6 lies 0.32 from the start spot (0, 5.6), a little off the long axis through it.
   Layout({{5, {-3.0f, -6.0f}}, {6, {0.1f, 5.9f}}}, {3.0f, 8.6f});
   StartLaterShot(BallSchedule::SelectBallType);
-  GetWhite().initPos = glm::vec3(0.0f, kRadius, 5.6f);  // the scene's spot, not the laid-out one
   Aim(CornerTarget());
   Shoot(0.4f);
   ASSERT_EQ(LastFoul(), Foul::None | Foul::WhiteBallInPocket);

@@ -202,7 +202,7 @@ void SphereRenderer::DrawShadow(WorldView& view) {
   if (!picture) return;
   const float rp = r / scale;
   const glm::vec2 centre =
-      painter.SnapToPixel(view.ToScreen(GetTransform().Position()) + glm::vec2(0.14f, -0.20f) * rp);
+      painter.SnapToPixel(view.ToScreen(DrawnPose().position) + glm::vec2(0.14f, -0.20f) * rp);
   const float half = static_cast<float>(size) * 0.5f / scale;
   painter.Image(*picture, centre - half, centre + half);
 }
@@ -214,12 +214,12 @@ void SphereRenderer::Draw(WorldView& view) {
   if (r <= 0.5f) return;
   const float rp = r / scale;
   // Whole output pixels, so the cached pictures and the projected shapes line up.
-  const glm::vec2 centre = painter.SnapToPixel(view.ToScreen(GetTransform().Position()));
+  const glm::vec2 centre = painter.SnapToPixel(view.ToScreen(DrawnPose().position));
   painter.FillCircle(centre, rp, stripe ? discColor : color);
 
   // Ball axes to camera space: rows are the camera's right, up and toward-camera axes.
   const glm::mat3 camera = glm::transpose(glm::mat3(view.right, view.up, view.toCamera));
-  const glm::mat3 m = camera * glm::mat3_cast(GetTransform().Rotation());
+  const glm::mat3 m = camera * glm::mat3_cast(DrawnPose().rotation);
   // A hair inside the rim, so the disc's soft edge is not overdrawn by the hard patch edges.
   PatchFiller filler(centre, std::max(rp - 0.35f / scale, 0.0f));
 

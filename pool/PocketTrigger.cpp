@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Colliders.h"
+#include "engine/physics/PhysicsQueries.h"
 #include "engine/physics/Rigidbody.h"
 #include "pool/AudioController.h"
 #include "pool/Ball.h"
@@ -15,6 +16,24 @@ glm::vec3 PocketTrigger::GetPosition() const {
   const Engine::Transform& t = GetTransform();
   if (t.ChildCount() == 0) return t.Position();
   return t.GetChild(0)->Position();
+}
+
+glm::vec3 PocketTrigger::TrayPlace(const Engine::GameObject& place, const Engine::GameObject& ball) const {
+  const Engine::Transform& tray = place.GetTransform();
+  if (tray.ChildCount() == 0) return tray.Position();
+  // A place is taken when a ball's collider reaches into a small sphere at its centre.
+  auto taken = [&](const glm::vec3& at) {
+    for (Engine::Collider* collider : Engine::Physics::OverlapSphere(at, 0.05f)) {
+      const Engine::GameObject* other = collider->GetGameObject();
+      if (other && other != &ball && other->CompareTag("Ball")) return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < tray.ChildCount(); ++i) {
+    const glm::vec3 at = tray.GetChild(i)->Position();
+    if (!taken(at)) return at;
+  }
+  return tray.GetChild(tray.ChildCount() - 1)->Position();
 }
 
 void PocketTrigger::OnTriggerEnter(Engine::Component& other) {
@@ -33,7 +52,10 @@ void PocketTrigger::OnTriggerEnter(Engine::Component& other) {
     if (auto* rb = ball->GetRigidbody()) rb->SetKinematic(true);
     t.SetPosition(t.Position() + glm::vec3(0.0f, 1000.0f, 0.0f));
   } else {
-    if (Engine::GameObject* place = _inPocketTran.Get()) t.SetPosition(place->GetTransform().Position());
+    if (Engine::GameObject* place = _inPocketTran.Get()) t.SetPosition(TrayPlace(*place, *object));
+    // At rest with its number up, so that it stays where it is put and reads in the tray.
+    t.SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (auto* rb = ball->GetRigidbody()) rb->SetAngularVelocity(glm::vec3(0.0f));
     t.SetLocalScale(glm::vec3(17.0f));
     if (auto* collider = ball->SphereCollider()) {
       if (!collider->Material()) collider->SetMaterial(Engine::PhysicMaterial{});

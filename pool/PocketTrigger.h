@@ -16,7 +16,9 @@ class PocketTrigger : public Engine::Component {
  public:
   uint32_t FrameHooks() const override { return 0; }
   int ID = 0;                                   ///< scene setting; nothing reads it
-  Engine::Ref<Engine::GameObject> _inPocketTran;  ///< where a pocketed object ball is put
+  /// Where a pocketed object ball is put: this object's place, or, when it has children (the
+  /// places of a ball tray), the first of them that no ball holds yet.
+  Engine::Ref<Engine::GameObject> _inPocketTran;
 
   void Awake() override;
   void OnTriggerEnter(Engine::Component& other) override;
@@ -24,6 +26,9 @@ class PocketTrigger : public Engine::Component {
   glm::vec3 GetPosition() const;
 
  private:
+  /// The place for `ball` under `_inPocketTran` (see there).
+  glm::vec3 TrayPlace(const Engine::GameObject& place, const Engine::GameObject& ball) const;
+
   Engine::Ref<Engine::BoxCollider> _boxCollider;
 };
 

@@ -153,7 +153,7 @@ def pocket(name, k, centre, target, size, rotation):
     local_target = [round(target[i] - centre[i], 5) for i in range(3)]
     node = {"name": name, "layer": LAYER_POCKET, "position": [round(v, 5) for v in centre],
             "components": [{"type": "BoxCollider", "size": list(size), "isTrigger": True},
-                           {"type": "PocketTrigger", "ID": k, "_inPocketTran": f"Table/Tray/Spot{k}"}],
+                           {"type": "PocketTrigger", "ID": k, "_inPocketTran": "Table/Tray/Places"}],
             "children": [{"name": "Target", "position": local_target}]}
     if rotation:
         node["rotation"] = rotation
@@ -166,18 +166,21 @@ def pocket(name, k, centre, target, size, rotation):
 
 
 def tray():
-    # A ball return below the table on screen: a gently tilted gutter the pocketed balls roll down.
+    # A ball return below the table on screen: a flat gutter where each pocketed ball is put in
+    # the next free place of one row, from the left end, at rest with its number up.
     x = -(HALF_W + RAIL + 1.05)
     floor_y = -1.0
-    spots = [{"name": f"Spot{k}", "position": [x, floor_y + 1.5, round(-8.0 + 3.2 * k, 3)]} for k in range(6)]
+    first_z, gap = 11.6, 2 * R + 0.08
+    places = [{"name": f"Place{k}", "position": [x, round(floor_y + R, 5), round(first_z - gap * k, 3)]}
+              for k in range(15)]
     return {"name": "Tray", "children": [
-        box("TrayFloor", (x, floor_y - 0.25, 0.0), (0.8, 0.5, 24.0), layer=LAYER_TRAY, bounce=0.0, rotation=[-2, 0, 0],
-            friction=0.6),
+        box("TrayFloor", (x, floor_y - 0.25, 0.0), (0.8, 0.5, 24.0), layer=LAYER_TRAY, bounce=0.0, friction=0.6),
         box("TraySideIn", (x + 0.55, floor_y + 0.3, 0.0), (0.3, 1.2, 24.0), layer=LAYER_TRAY, bounce=0.0),
         box("TraySideOut", (x - 0.55, floor_y + 0.3, 0.0), (0.3, 1.2, 24.0), layer=LAYER_TRAY, bounce=0.0),
         box("TrayEnd", (x, floor_y + 0.3, -12.15), (0.8, 1.2, 0.3), layer=LAYER_TRAY, bounce=0.0),
         box("TrayStart", (x, floor_y + 0.3, 12.15), (0.8, 1.2, 0.3), layer=LAYER_TRAY, bounce=0.0),
-    ] + spots}
+        {"name": "Places", "children": places},
+    ]}
 
 
 # ----- Look: renderer components only; nothing here touches the physics. -----

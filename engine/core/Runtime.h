@@ -110,6 +110,12 @@ class Runtime {
   double TimeScale() const { return timeScale_; }
   void SetTimeScale(double scale) { timeScale_ = scale < 0 ? 0 : scale; }
   bool InFixedStep() const { return inFixedStep_; }
+  /// How far game time has run past the last fixed step, in steps (0..1): where a frame falls
+  /// between the last two physics states, for drawing bodies in between.
+  double FixedStepFraction() const {
+    const double f = fixedAccumulator_ / options_.fixedDeltaTime;
+    return f < 0.0 ? 0.0 : (f > 1.0 ? 1.0 : f);
+  }
 
   // ----- Scenes -----
   Scene& ActiveScene() { return *activeScene_; }

@@ -199,6 +199,10 @@ void PhysicsScene::SyncOut() {
     t.SetRotation(rotation);
     entry.syncedPosition = t.Position();
     entry.syncedRotation = t.Rotation();
+    if (Rigidbody* rb = collider->AttachedRigidbody(); rb && rb->bodyKey_ == key) {
+      rb->stepEnd_ = {entry.syncedPosition, entry.syncedRotation};
+      rb->stepped_ = true;
+    }
   }
   syncedChanges_ = Transform::ChangeCount();  // the bodies wrote these changes themselves
 }
@@ -257,9 +261,22 @@ void PhysicsScene::Deliver() {
 void PhysicsScene::FixedStep(double dt) {
   if (entries_.empty()) return;
   SyncIn();
+  RecordStepStart();
   world_.Step(dt);
   SyncOut();
   Deliver();
+}
+
+void PhysicsScene::RecordStepStart() {
+  // After SyncIn the transforms hold the state the step starts from, game code's moves included.
+  for (auto& [key, entry] : entries_) {
+    Collider* collider = entry.collider.Get();
+    if (!collider || !world_.IsValid(entry.body) || world_.IsKinematic(entry.body)) continue;
+    Rigidbody* rb = collider->AttachedRigidbody();
+    if (!rb || rb->bodyKey_ != key) continue;
+    const Transform& t = rb->GetTransform();
+    rb->stepStart_ = {t.Position(), t.Rotation()};
+  }
 }
 
 // ----- PhysicsSettings -----

@@ -56,6 +56,8 @@ class PhysicsScene : public System {
   Physics::BodyDef DefFor(Collider& collider) const;
   void SyncIn();
   void SyncOut();
+  /// Keeps each dynamic body's pose before the step, for drawing between steps.
+  void RecordStepStart();
   void Deliver();
 
   Physics::World world_;

@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsScene.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Engine {
@@ -50,6 +51,7 @@ void Rigidbody::SetUseGravity(bool use) {
 void Rigidbody::SetKinematic(bool kinematic) {
   isKinematic_ = kinematic;
   if (kinematic) {
+    stepped_ = false;  // what it is drawn from starts again at its next step
     pendingVelocity_ = glm::vec3(0.0f);
     pendingAngularVelocity_ = glm::vec3(0.0f);
   }
@@ -150,6 +152,14 @@ void Rigidbody::ResetInertiaTensor() {
 }
 
 glm::vec3 Rigidbody::Position() const { return GetTransform().Position(); }
+
+Rigidbody::Pose Rigidbody::InterpolatedPose(float fraction) const {
+  const Transform& t = GetTransform();
+  const Pose now{t.Position(), t.Rotation()};
+  if (!stepped_ || isKinematic_ || now.position != stepEnd_.position || now.rotation != stepEnd_.rotation) return now;
+  const float f = std::clamp(fraction, 0.0f, 1.0f);
+  return {glm::mix(stepStart_.position, stepEnd_.position, f), glm::slerp(stepStart_.rotation, stepEnd_.rotation, f)};
+}
 
 void Rigidbody::OnEnable() {
   if (auto* scene = PhysicsScene::Find()) scene->Refresh(*this);

@@ -4,6 +4,7 @@
 #include "engine/physics/PhysicsTypes.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <cstdint>
 
@@ -48,6 +49,16 @@ class Rigidbody : public Component {
   void ResetInertiaTensor();
   glm::vec3 Position() const;
 
+  struct Pose {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  /// The object's pose `fraction` (0..1) of the way from the state before the last physics
+  /// step to the state after it, for drawing: motion looks smooth whatever the frame rate. The
+  /// transform's own pose when the body is kinematic, has not been stepped, or game code has
+  /// moved the object since (a teleport is shown at once, never swept).
+  Pose InterpolatedPose(float fraction) const;
+
   void OnEnable() override;
 
  private:
@@ -61,6 +72,11 @@ class Rigidbody : public Component {
   // Kept while the body is not in the simulation.
   glm::vec3 pendingVelocity_{0.0f};
   glm::vec3 pendingAngularVelocity_{0.0f};
+  // The transform's pose before and after the last step that moved the body (kept only for
+  // drawing; the simulation never reads them).
+  Pose stepStart_;
+  Pose stepEnd_;
+  bool stepped_ = false;
   uint64_t bodyKey_ = 0;  // the collider whose body carries this motion; 0 while there is none
   Physics::BodyId body_;  // that body, checked against the world on every use
 };

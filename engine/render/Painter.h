@@ -10,6 +10,8 @@
 
 namespace Engine {
 
+class PixelTexture;
+
 /// A picture loaded once and drawn many times (a file under resources/, a downloaded picture,
 /// or one made in memory). Owned by the renderer's texture cache; hold it by shared_ptr.
 class Texture {
@@ -89,6 +91,19 @@ class Painter {
   /// pixels as 0xAARRGGBB, rows top to bottom (not premultiplied).
   virtual std::shared_ptr<Texture> ProceduralTexture(const std::string& /*key*/, int /*width*/, int /*height*/,
                                                      const std::function<void(uint32_t* pixels)>& /*fill*/) {
+    return nullptr;
+  }
+  /// A picture that changes from frame to frame (a rolling ball), kept in `slot`: `fill` runs
+  /// only when `version` or the size differs from what the slot last held. Same pixel format
+  /// as ProceduralTexture.
+  virtual std::shared_ptr<Texture> RefilledTexture(uint64_t /*slot*/, uint64_t /*version*/, int /*width*/,
+                                                   int /*height*/,
+                                                   const std::function<void(uint32_t* pixels)>& /*fill*/) {
+    return nullptr;
+  }
+  /// One line of text as pixels in memory (white, alpha = coverage), for drawing text onto
+  /// shapes in code; cached. nullptr for empty text or without a font.
+  virtual std::shared_ptr<PixelTexture> TextPixels(const std::string& /*utf8*/, int /*pixelSize*/, bool /*bold*/) {
     return nullptr;
   }
   /// Output pixels per reference-screen pixel (more than 1 in a large window).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/physics/Rigidbody.h"
 
 #include <glm/glm.hpp>
 
@@ -41,6 +42,10 @@ class Renderer : public Component {
   /// not static, into a picture that is redrawn only when a static renderer, its transform or
   /// the camera changes.
   bool isStatic = false;
+
+  /// Where the object is drawn this frame: a moving body between its last two physics states
+  /// (see Rigidbody::InterpolatedPose), anything else where its transform is.
+  Rigidbody::Pose DrawnPose() const;
 
   virtual void DrawShadow(WorldView& /*view*/) {}
   virtual void Draw(WorldView& view) = 0;

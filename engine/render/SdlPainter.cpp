@@ -72,6 +72,7 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer), alive_(std
 SdlPainter::~SdlPainter() {
   ForgetCachedLayer();
   shapes_.Clear();
+  refilled_.Clear();
   loaded_.clear();
   text_.reset();
   alive_.reset();
@@ -586,6 +587,32 @@ void SdlPainter::Text(const std::string& utf8, glm::vec2 min, glm::vec2 max, con
 glm::vec2 SdlPainter::MeasureText(const std::string& utf8, const TextStyle& style) {
   const glm::ivec2 pixels = text_->Measure(utf8, FontPixels(style), style.bold);
   return glm::vec2(pixels) / viewport_.scale;
+}
+
+std::shared_ptr<Texture> SdlPainter::RefilledTexture(uint64_t slot, uint64_t version, int width, int height,
+                                                     const std::function<void(uint32_t* pixels)>& fill) {
+  if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || !renderer_) return nullptr;
+  Refilled* entry = refilled_.Find(slot);
+  if (entry && entry->texture && entry->texture->Width() == width && entry->texture->Height() == height) {
+    if (entry->version == version) return entry->texture;
+  } else {
+    SDL_Texture* handle =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!handle) {
+      Log().warn("painter: cannot make a {}x{} texture: {}", width, height, SDL_GetError());
+      return nullptr;
+    }
+    entry = &refilled_.Put(slot, Refilled{MakeTexture(handle, width, height), 0, {}});
+  }
+  entry->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
+  fill(entry->pixels.data());
+  SDL_UpdateTexture(entry->texture->Handle(), nullptr, entry->pixels.data(), width * 4);
+  entry->version = version;
+  return entry->texture;
+}
+
+std::shared_ptr<PixelTexture> SdlPainter::TextPixels(const std::string& utf8, int pixelSize, bool bold) {
+  return text_->RenderPixels(utf8, pixelSize, bold);
 }
 
 std::shared_ptr<Texture> SdlPainter::ProceduralTexture(const std::string& key, int width, int height,

@@ -66,6 +66,9 @@ class SdlPainter final : public Painter {
   std::shared_ptr<Texture> TextTexture(const std::string& utf8, const TextStyle& style) override;
   std::shared_ptr<Texture> ProceduralTexture(const std::string& key, int width, int height,
                                              const std::function<void(uint32_t* pixels)>& fill) override;
+  std::shared_ptr<Texture> RefilledTexture(uint64_t slot, uint64_t version, int width, int height,
+                                           const std::function<void(uint32_t* pixels)>& fill) override;
+  std::shared_ptr<PixelTexture> TextPixels(const std::string& utf8, int pixelSize, bool bold) override;
   float PixelScale() const override { return viewport_.scale; }
   glm::vec2 SnapToPixel(glm::vec2 point) const override;
 
@@ -129,6 +132,12 @@ class SdlPainter final : public Painter {
   std::unique_ptr<SdlText> text_;
   std::map<std::string, std::shared_ptr<Texture>> loaded_;  // nullptr remembers a failure
   LruCache<std::string, std::shared_ptr<SdlTexture>> shapes_{384};
+  struct Refilled {
+    std::shared_ptr<SdlTexture> texture;
+    uint64_t version = 0;
+    std::vector<uint32_t> pixels;
+  };
+  LruCache<uint64_t, Refilled> refilled_{96};
 
   SDL_Texture* layer_ = nullptr;
   int layerWidth_ = 0;

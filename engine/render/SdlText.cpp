@@ -36,6 +36,7 @@ SdlText::SdlText(SDL_Renderer* renderer, std::weak_ptr<const void> owner)
 
 SdlText::~SdlText() {
   cache_.Clear();
+  pixelCache_.Clear();
   for (auto& [key, font] : fonts_) {
     if (font) TTF_CloseFont(font);
   }
@@ -110,6 +111,30 @@ std::shared_ptr<SdlTexture> SdlText::Render(const std::string& utf8, int pixelSi
   }
   SDL_FreeSurface(surface);
   cache_.Put(key, result);
+  return result;
+}
+
+std::shared_ptr<PixelTexture> SdlText::RenderPixels(const std::string& utf8, int pixelSize, bool bold) {
+  if (utf8.empty()) return nullptr;
+  const std::string key = fmt::format("{}|{}|{}", pixelSize, bold ? 1 : 0, utf8);
+  if (auto* cached = pixelCache_.Find(key)) return *cached;
+  TTF_Font* font = Font(pixelSize, bold);
+  if (!font) return nullptr;
+  std::shared_ptr<PixelTexture> result;
+  if (SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255})) {
+    if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0)) {
+      std::vector<uint32_t> pixels(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
+      for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+        std::copy(row, row + argb->w, pixels.begin() + static_cast<ptrdiff_t>(y) * argb->w);
+      }
+      result = std::make_shared<PixelTexture>(argb->w, argb->h, std::move(pixels));
+      SDL_FreeSurface(argb);
+    }
+    SDL_FreeSurface(rendered);
+  }
+  if (!result) Log().warn("text: cannot render '{}': {}", utf8, TTF_GetError());
+  pixelCache_.Put(key, result);
   return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/LruCache.h"
+#include "engine/render/PixelTexture.h"
 #include "engine/render/SdlTexture.h"
 
 #include <glm/glm.hpp>
@@ -34,6 +35,9 @@ class SdlText {
   /// font can be opened.
   std::shared_ptr<SdlTexture> Render(const std::string& utf8, int pixelSize, bool bold, uint32_t rgb, int wrapWidth = 0,
                                      Align align = Align::Left);
+  /// One line of `utf8` as pixels in memory: white, alpha = coverage; nullptr for empty text or
+  /// without a font.
+  std::shared_ptr<PixelTexture> RenderPixels(const std::string& utf8, int pixelSize, bool bold);
   /// Width and height in pixels of `utf8` on one line per '\n'.
   glm::ivec2 Measure(const std::string& utf8, int pixelSize, bool bold);
 
@@ -52,6 +56,7 @@ class SdlText {
   bool reportedNoFont_ = false;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   LruCache<std::string, std::shared_ptr<SdlTexture>> cache_{512};
+  LruCache<std::string, std::shared_ptr<PixelTexture>> pixelCache_{64};
 };
 
 }  // namespace Engine

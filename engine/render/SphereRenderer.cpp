@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Colliders.h"
 #include "engine/render/Painter.h"
+#include "engine/render/PixelTexture.h"
 
 #include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
@@ -18,11 +19,11 @@ namespace Engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kBandLatitude = 25.0f * kPi / 180.0f;
-constexpr float kDiscSin = 0.5f;  // the number disc's angular radius is 30 degrees
-constexpr int kBandColumns = 32;
-constexpr int kBandRows = 2;  // two rows keep the band's sides close to the sphere
-constexpr int kDiscSegments = 18;
+const float kBandSin = std::sin(42.0f * kPi / 180.0f);
+constexpr float kDiscSin = 0.64f;           // the number disc's angular radius is about 40 degrees
+const float kDiscCos = std::sqrt(1.0f - kDiscSin * kDiscSin);
+constexpr float kNumberHeight = 0.92f;      // the digits' ink height, in ball radii
+constexpr float kNumberMaxWidth = 0.90f;     // wider numbers are narrowed to this
 const glm::vec3 kLight = glm::normalize(glm::vec3(-0.45f, 0.55f, 0.70f));  // camera space, toward the light
 
 float Smooth(float e0, float e1, float x) {
@@ -30,138 +31,120 @@ float Smooth(float e0, float e1, float x) {
   return t * t * (3.0f - 2.0f * t);
 }
 
-/// The band's points in the ball's axes: columns around local x, rows from -25 to +25 degrees.
-const std::array<std::array<glm::vec3, kBandRows + 1>, kBandColumns>& BandPoints() {
-  static const auto points = [] {
-    std::array<std::array<glm::vec3, kBandRows + 1>, kBandColumns> p{};
-    for (int i = 0; i < kBandColumns; ++i) {
-      const float theta = 2.0f * kPi * static_cast<float>(i) / kBandColumns;
-      for (int j = 0; j <= kBandRows; ++j) {
-        const float lat = -kBandLatitude + 2.0f * kBandLatitude * static_cast<float>(j) / kBandRows;
-        p[i][j] =
-            std::cos(lat) * glm::vec3(0.0f, std::cos(theta), std::sin(theta)) + std::sin(lat) * glm::vec3(1, 0, 0);
-      }
-    }
-    return p;
-  }();
-  return points;
-}
-
-/// A number disc: its pole, its reading axes (right, up) and its rim points, in the ball's axes.
-struct Disc {
-  glm::vec3 pole;
-  glm::vec3 right;
-  glm::vec3 up;
-  std::array<glm::vec3, kDiscSegments> rim;
+/// The digits' ink box in a text picture, and how it maps onto a disc's reading axes.
+struct NumberLayout {
+  const PixelTexture* pixels = nullptr;
+  glm::vec2 centre{0.0f};  // of the ink, in picture pixels
+  glm::vec2 scale{1.0f};   // picture pixels per ball radius along right and up
 };
 
-const std::array<Disc, 2>& Discs() {
-  static const auto discs = [] {
-    std::array<Disc, 2> d{};
-    // Both frames turn the same way about their outward pole, so neither number is mirrored.
-    d[0] = Disc{{0, 1, 0}, {0, 0, -1}, {1, 0, 0}, {}};
-    d[1] = Disc{{0, -1, 0}, {0, 0, -1}, {-1, 0, 0}, {}};
-    const float c = std::sqrt(1.0f - kDiscSin * kDiscSin);
-    for (auto& disc : d) {
-      for (int i = 0; i < kDiscSegments; ++i) {
-        const float theta = 2.0f * kPi * static_cast<float>(i) / kDiscSegments;
-        disc.rim[i] = c * disc.pole + kDiscSin * (std::cos(theta) * disc.right + std::sin(theta) * disc.up);
-      }
+/// Rows and columns holding ink (more than a faint fringe), as min corner and size; zero size without.
+glm::vec4 InkBox(const PixelTexture& text) {
+  int x0 = text.Width(), y0 = text.Height(), x1 = -1, y1 = -1;
+  for (int y = 0; y < text.Height(); ++y) {
+    for (int x = 0; x < text.Width(); ++x) {
+      if ((text.PixelAt(x, y) >> 24) < 96) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
     }
-    return d;
-  }();
-  return discs;
+  }
+  if (x1 < x0) return glm::vec4(0.0f);
+  return {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0 + 1),
+          static_cast<float>(y1 - y0 + 1)};
 }
 
-/// Fills sphere patches given in camera space (x right, y up, z toward the camera), keeping the
-/// part on the visible hemisphere and putting the cuts on the disc's rim.
-class PatchFiller {
- public:
-  PatchFiller(glm::vec2 centre, float radius) : centre_(centre), radius_(radius) {}
+/// Coverage (0..1) of the picture's ink at a point in picture pixels, bilinear.
+float InkAt(const PixelTexture& text, glm::vec2 p) {
+  const float fx = p.x - 0.5f;
+  const float fy = p.y - 0.5f;
+  const int x = static_cast<int>(std::floor(fx));
+  const int y = static_cast<int>(std::floor(fy));
+  const float tx = fx - static_cast<float>(x);
+  const float ty = fy - static_cast<float>(y);
+  auto at = [&](int px, int py) {
+    if (px < 0 || py < 0 || px >= text.Width() || py >= text.Height()) return 0.0f;
+    return static_cast<float>(text.PixelAt(px, py) >> 24) / 255.0f;
+  };
+  return (at(x, y) * (1 - tx) + at(x + 1, y) * tx) * (1 - ty) + (at(x, y + 1) * (1 - tx) + at(x + 1, y + 1) * tx) * ty;
+}
 
-  void Add(std::initializer_list<glm::vec3> polygon) {
-    bool anyFront = false;
-    bool allFront = true;
-    for (const auto& p : polygon) {
-      anyFront = anyFront || p.z >= 0.0f;
-      allFront = allFront && p.z >= 0.0f;
-    }
-    if (!anyFront) return;
-    clipped_.clear();
-    if (allFront) {
-      clipped_.assign(polygon.begin(), polygon.end());
-    } else {
-      const glm::vec3* pts = polygon.begin();
-      const size_t n = polygon.size();
-      for (size_t i = 0; i < n; ++i) {
-        const glm::vec3& a = pts[i];
-        const glm::vec3& b = pts[(i + 1) % n];
-        if (a.z >= 0.0f) clipped_.push_back(a);
-        if ((a.z >= 0.0f) != (b.z >= 0.0f)) clipped_.push_back(RimPoint(a, b));
-      }
-    }
-    for (size_t i = 1; i + 1 < clipped_.size(); ++i) {
-      points_.push_back(ToScreen(clipped_[0]));
-      points_.push_back(ToScreen(clipped_[i]));
-      points_.push_back(ToScreen(clipped_[i + 1]));
-    }
-  }
-
-  void Fill(Painter& painter, glm::vec4 color) {
-    if (points_.empty()) return;
-    colors_.assign(points_.size(), color);
-    painter.FillTriangles(points_, colors_);
-    points_.clear();
-  }
-
-  glm::vec2 ToScreen(const glm::vec3& p) const { return centre_ + radius_ * glm::vec2(p.x, p.y); }
-
- private:
-  /// Where edge a-b crosses the silhouette, on the rim. The ends are put in a fixed order so the
-  /// two patches sharing the edge get the very same point.
-  static glm::vec3 RimPoint(glm::vec3 a, glm::vec3 b) {
-    if (a.z > b.z) std::swap(a, b);
-    const float t = -a.z / (b.z - a.z);
-    glm::vec2 xy = glm::vec2(a) + (glm::vec2(b) - glm::vec2(a)) * t;
-    const float length = glm::length(xy);
-    if (length > 1e-6f) xy /= length;
-    return {xy, 0.0f};
-  }
-
-  glm::vec2 centre_;
-  float radius_;
-  std::vector<glm::vec3> clipped_;
-  std::vector<glm::vec2> points_;
-  std::vector<glm::vec4> colors_;
+struct BallLook {
+  glm::vec3 color;
+  glm::vec3 disc;
+  glm::vec3 ink;
+  float inkAlpha;
+  bool stripe;
+  bool numbered;  // a plain ball (the cue ball) has no discs
+  bool lit;
 };
 
-/// Shading and highlight in one picture: over a colour, darkening by a_s then lightening by a_h
-/// equals one blend with alpha 1 - (1 - a_s)(1 - a_h) toward grey a_h / alpha.
-void FillShade(uint32_t* pixels, int size, float r) {
+/// The ball, pixel by pixel, into a picture of `size` x `size` whose centre is `offset` output
+/// pixels (x right, y down) from the ball's centre. `m` turns the ball's axes into camera space.
+void FillBall(uint32_t* pixels, int size, float r, glm::vec2 offset, const glm::mat3& m, const BallLook& look,
+              const NumberLayout& number) {
   const glm::vec3 half = glm::normalize(kLight + glm::vec3(0, 0, 1));
+  // Camera-space normal n -> ball axes: p = transpose(m) n, so p.x = dot(m[0], n) and so on.
+  const glm::vec3 ax = glm::vec3(m[0][0], m[0][1], m[0][2]);
+  const glm::vec3 ay = glm::vec3(m[1][0], m[1][1], m[1][2]);
+  const glm::vec3 az = glm::vec3(m[2][0], m[2][1], m[2][2]);
+  // Which way each disc faces, for fading a number that turns toward the rim.
+  const float facing[2] = {ay.z, -ay.z};
   const float c = static_cast<float>(size) * 0.5f;
   for (int py = 0; py < size; ++py) {
     for (int px = 0; px < size; ++px) {
-      const float x = (static_cast<float>(px) + 0.5f - c) / r;
-      const float y = -(static_cast<float>(py) + 0.5f - c) / r;
-      const float d = std::sqrt(x * x + y * y);
+      uint32_t& out = pixels[py * size + px];
+      const float x = (static_cast<float>(px) + 0.5f - c + offset.x) / r;
+      const float y = -(static_cast<float>(py) + 0.5f - c + offset.y) / r;
+      const float d2 = x * x + y * y;
+      const float d = std::sqrt(d2);
       const float cover = std::clamp(r * (1.0f - d) + 0.5f, 0.0f, 1.0f);
       if (cover <= 0.0f) {
-        pixels[py * size + px] = 0;
+        out = 0;
         continue;
       }
-      const float dc = std::min(d, 1.0f);
-      const glm::vec3 n(x, y, std::sqrt(std::max(0.0f, 1.0f - dc * dc)));
-      const float diffuse = glm::dot(n, kLight);
-      const float dark =
-          std::clamp(0.42f * Smooth(0.45f, -0.55f, diffuse) + 0.20f * Smooth(0.78f, 1.0f, d), 0.0f, 0.62f);
-      const float spot = std::pow(std::max(glm::dot(n, half), 0.0f), 28.0f);
-      const float light = std::clamp(0.80f * spot + 0.10f * std::pow(std::max(diffuse, 0.0f), 3.0f), 0.0f, 0.92f);
-      const float a = 1.0f - (1.0f - dark) * (1.0f - light);
-      const float grey = a > 0.0f ? light / a : 0.0f;
-      const auto g = static_cast<uint32_t>(std::lround(grey * 255.0f));
-      const auto alpha = static_cast<uint32_t>(std::lround(a * cover * 255.0f));
-      pixels[py * size + px] = (alpha << 24) | (g << 16) | (g << 8) | g;
+      const float nz = std::sqrt(std::max(0.0f, 1.0f - std::min(d2, 1.0f)));
+      const glm::vec3 n(x, y, nz);
+      // How fast a ball-axis coordinate changes per pixel here, for edges one pixel soft.
+      const float slope = 1.0f / std::max(nz, 0.08f);
+      auto perPixel = [&](const glm::vec3& axis) {
+        const float gx = axis.x - axis.z * x * slope;
+        const float gy = axis.y - axis.z * y * slope;
+        return std::max(std::sqrt(gx * gx + gy * gy) / r, 1e-4f);
+      };
+      const glm::vec3 p(glm::dot(ax, n), glm::dot(ay, n), glm::dot(az, n));
+
+      glm::vec3 colour = look.stripe ? look.disc : look.color;
+      if (look.stripe) {
+        const float band = std::clamp(0.5f + (kBandSin - std::abs(p.x)) / perPixel(ax), 0.0f, 1.0f);
+        colour = glm::mix(colour, look.color, band);
+      }
+      const float gy = perPixel(ay);
+      for (int k = 0; k < (look.numbered ? 2 : 0); ++k) {
+        const float along = k == 0 ? p.y : -p.y;  // toward this disc's pole
+        if (along <= 0.0f) continue;
+        const float disc = std::clamp(0.5f + (along - kDiscCos) / gy, 0.0f, 1.0f);
+        colour = glm::mix(colour, look.disc, disc);
+        if (!number.pixels) continue;
+        // The number lies on the disc as seen straight down its pole: reading right is the
+        // ball's -z, reading up +x on the +y disc and -x on the -y one.
+        const glm::vec2 reading(-p.z, k == 0 ? p.x : -p.x);
+        const glm::vec2 at = number.centre + glm::vec2(reading.x, -reading.y) * number.scale;
+        const float ink = InkAt(*number.pixels, at) * look.inkAlpha * Smooth(0.2f, 0.45f, facing[k]);
+        colour = glm::mix(colour, look.ink, ink);
+      }
+
+      if (look.lit) {
+        const float diffuse = glm::dot(n, kLight);
+        const float dark = std::clamp(0.42f * Smooth(0.45f, -0.55f, diffuse) + 0.20f * Smooth(0.78f, 1.0f, d), 0.0f,
+                                      0.62f);
+        const float spot = std::pow(std::max(glm::dot(n, half), 0.0f), 28.0f);
+        const float light = std::clamp(0.80f * spot + 0.10f * std::pow(std::max(diffuse, 0.0f), 3.0f), 0.0f, 0.92f);
+        colour = colour * (1.0f - dark) * (1.0f - light) + glm::vec3(light);
+      }
+      const auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+      out = (byte(cover) << 24) | (byte(colour.x) << 16) | (byte(colour.y) << 8) | byte(colour.z);
     }
   }
 }
@@ -171,7 +154,7 @@ void FillShadow(uint32_t* pixels, int size, float r) {
   for (int py = 0; py < size; ++py) {
     for (int px = 0; px < size; ++px) {
       const float d = std::hypot(static_cast<float>(px) + 0.5f - c, static_cast<float>(py) + 0.5f - c);
-      const float a = 0.40f * (1.0f - Smooth(0.55f * r, 1.12f * r + 1.5f, d));
+      const float a = 0.55f * (1.0f - Smooth(0.35f * r, 1.2f * r + 1.5f, d));
       pixels[py * size + px] = static_cast<uint32_t>(std::lround(a * 255.0f)) << 24;
     }
   }
@@ -190,19 +173,35 @@ float SphereRenderer::OutputRadius(const WorldView& view) const {
   return std::round(WorldRadius() * view.pixelsPerUnit * view.painter.PixelScale() * 4.0f) / 4.0f;
 }
 
+std::shared_ptr<PixelTexture> SphereRenderer::NumberPixels(Painter& painter, float r) const {
+  // Digits are about 0.72 of the font's size; one correction makes the ink the height wanted.
+  const std::string text = std::to_string(number);
+  const float wanted = kNumberHeight * r;
+  int fontPixels = std::max(4, static_cast<int>(std::lround(wanted / 0.72f)));
+  auto pixels = painter.TextPixels(text, fontPixels, true);
+  if (!pixels) return nullptr;
+  const float ink = InkBox(*pixels).w;
+  if (ink > 0.0f && std::abs(ink - wanted) > 0.75f) {
+    fontPixels = std::max(4, static_cast<int>(std::lround(static_cast<float>(fontPixels) * wanted / ink)));
+    if (auto again = painter.TextPixels(text, fontPixels, true)) pixels = again;
+  }
+  return pixels;
+}
+
 void SphereRenderer::DrawShadow(WorldView& view) {
   if (!shadow) return;
   Painter& painter = view.painter;
   const float scale = painter.PixelScale();
   const float r = OutputRadius(view);
   if (r <= 0.5f) return;
-  const int size = 2 * static_cast<int>(std::ceil(1.12f * r + 3.0f));
-  auto picture = painter.ProceduralTexture(fmt::format("sphere-shadow:{}", r), size, size,
+  const int size = 2 * static_cast<int>(std::ceil(1.2f * r + 3.0f));
+  auto picture = painter.ProceduralTexture(fmt::format("sphere-shadow2:{}", r), size, size,
                                            [&](uint32_t* pixels) { FillShadow(pixels, size, r); });
   if (!picture) return;
   const float rp = r / scale;
+  // Cast by the same top-left light that lights the ball.
   const glm::vec2 centre =
-      painter.SnapToPixel(view.ToScreen(GetTransform().Position()) + glm::vec2(0.14f, -0.20f) * rp);
+      painter.SnapToPixel(view.ToScreen(DrawnPose().position) + glm::vec2(0.20f, -0.28f) * rp);
   const float half = static_cast<float>(size) * 0.5f / scale;
   painter.Image(*picture, centre - half, centre + half);
 }
@@ -210,86 +209,49 @@ void SphereRenderer::DrawShadow(WorldView& view) {
 void SphereRenderer::Draw(WorldView& view) {
   Painter& painter = view.painter;
   const float scale = painter.PixelScale();
-  const float r = OutputRadius(view);
+  const float r = WorldRadius() * view.pixelsPerUnit * scale;
   if (r <= 0.5f) return;
-  const float rp = r / scale;
-  // Whole output pixels, so the cached pictures and the projected shapes line up.
-  const glm::vec2 centre = painter.SnapToPixel(view.ToScreen(GetTransform().Position()));
-  painter.FillCircle(centre, rp, stripe ? discColor : color);
+  const Rigidbody::Pose pose = DrawnPose();
+  const glm::vec2 exact = view.ToScreen(pose.position);
+  // The picture sits on whole output pixels; the ball inside it keeps its exact place, so a
+  // slow roll moves smoothly rather than a pixel at a time.
+  const glm::vec2 snapped = painter.SnapToPixel(exact);
+  const glm::vec2 offset = glm::vec2(snapped.x - exact.x, exact.y - snapped.y) * scale;  // x right, y down
+  const int size = 2 * static_cast<int>(std::ceil(r + 2.0f));
 
   // Ball axes to camera space: rows are the camera's right, up and toward-camera axes.
   const glm::mat3 camera = glm::transpose(glm::mat3(view.right, view.up, view.toCamera));
-  const glm::mat3 m = camera * glm::mat3_cast(GetTransform().Rotation());
-  // A hair inside the rim, so the disc's soft edge is not overdrawn by the hard patch edges.
-  PatchFiller filler(centre, std::max(rp - 0.35f / scale, 0.0f));
+  const glm::mat3 m = camera * glm::mat3_cast(pose.rotation);
 
-  if (stripe) {
-    const auto& band = BandPoints();
-    std::array<std::array<glm::vec3, kBandRows + 1>, kBandColumns> p;
-    for (int i = 0; i < kBandColumns; ++i) {
-      for (int j = 0; j <= kBandRows; ++j) p[i][j] = m * band[i][j];
-    }
-    for (int i = 0; i < kBandColumns; ++i) {
-      const int k = (i + 1) % kBandColumns;
-      for (int j = 0; j < kBandRows; ++j) filler.Add({p[i][j], p[k][j], p[k][j + 1], p[i][j + 1]});
-    }
-    filler.Fill(painter, color);
-  }
-
-  auto shade = [&] {
-    if (!highlight) return;
-    const int size = 2 * static_cast<int>(std::ceil(r + 1.0f));
-    auto picture = painter.ProceduralTexture(fmt::format("sphere-shade:{}", r), size, size,
-                                             [&](uint32_t* pixels) { FillShade(pixels, size, r); });
-    const float half = static_cast<float>(size) * 0.5f / scale;
-    if (picture) painter.Image(*picture, centre - half, centre + half);
-  };
-  if (number <= 0) {
-    shade();
-    return;
-  }
-
-  struct Facing {
-    const Disc* disc;
-    glm::vec3 pole;
-  };
-  std::vector<Facing> shown;
-  for (const Disc& disc : Discs()) {
-    const glm::vec3 pole = m * disc.pole;
-    if (pole.z < -kDiscSin) continue;  // entirely behind
-    for (int i = 0; i < kDiscSegments; ++i) {
-      filler.Add({pole, m * disc.rim[i], m * disc.rim[(i + 1) % kDiscSegments]});
-    }
-    shown.push_back({&disc, pole});
-  }
-  filler.Fill(painter, discColor);
-
-  // The number, mapped onto the disc's tangent plane, so it foreshortens toward the rim and
-  // fades out before it would be cut by it.
-  TextStyle style;
-  style.size = std::max(4.0f, rp * (number >= 10 ? 0.74f : 0.90f));
-  style.bold = true;
-  style.color = numberColor;
-  auto text = painter.TextTexture(std::to_string(number), style);
-  if (text && text->Width() > 0 && text->Height() > 0) {
-    // Squeezed only if a number would spill far over its disc.
-    const float hw = std::min(static_cast<float>(text->Width()) * 0.5f / r, 0.46f);
-    const float hh = static_cast<float>(text->Height()) * 0.5f / r;
-    for (const Facing& f : shown) {
-      const float facing = f.pole.z;
-      if (facing < 0.3f) continue;
-      const float alpha = Smooth(0.3f, 0.55f, facing) * numberColor.w;
-      const Disc& d = *f.disc;
-      auto corner = [&](float sx, float sy) {
-        return filler.ToScreen(m * glm::normalize(d.pole + sx * hw * d.right + sy * hh * d.up));
-      };
-      const glm::vec2 tl = corner(-1, 1), tr = corner(1, 1), br = corner(1, -1), bl = corner(-1, -1);
-      painter.TexturedTriangles(*text, {tl, tr, br, tl, br, bl}, {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}},
-                                glm::vec4(1.0f, 1.0f, 1.0f, alpha));
+  NumberLayout layout;
+  std::shared_ptr<PixelTexture> numberPixels = number > 0 ? NumberPixels(painter, r) : nullptr;
+  if (numberPixels) {
+    const glm::vec4 box = InkBox(*numberPixels);
+    if (box.z > 0.0f && box.w > 0.0f) {
+      layout.pixels = numberPixels.get();
+      layout.centre = glm::vec2(box.x + 0.5f * box.z, box.y + 0.5f * box.w);
+      const float up = box.w / kNumberHeight;
+      layout.scale = glm::vec2(std::max(up, box.z / kNumberMaxWidth), up);
     }
   }
+  const BallLook look{glm::vec3(color), glm::vec3(discColor), glm::vec3(numberColor), numberColor.w, stripe, number > 0, highlight};
 
-  shade();
+  const uint64_t version = VisualHasher()
+                               .Add(VisualHash())
+                               .Add(r)
+                               .Add(offset)
+                               .Add(m)
+                               .Add(reinterpret_cast<uintptr_t>(layout.pixels))
+                               .Value();
+  auto picture = painter.RefilledTexture(InstanceId(), version, size, size, [&](uint32_t* pixels) {
+    FillBall(pixels, size, r, offset, m, look, layout);
+  });
+  const float half = static_cast<float>(size) * 0.5f / scale;
+  if (picture) {
+    painter.Image(*picture, snapped - half, snapped + half);
+  } else {
+    painter.FillCircle(exact, r / scale, glm::vec4(look.stripe ? look.disc : look.color, color.w));
+  }
 }
 
 uint64_t SphereRenderer::VisualHash() const {

@@ -57,19 +57,19 @@ TEST(SpriteVars, FifteenBallIconsLoadAndMatchTheTablesBalls) {
     // Left of the number disc is the ball's colour (the band's, on a stripe ball); above the
     // band a stripe ball is white.
     const TableBall& ball = table.at(n);
-    EXPECT_LT(Distance(Colour(icon->PixelAt(12, 32)), ball.color), 0.2f);
+    EXPECT_LT(Distance(Colour(icon->PixelAt(8, 32)), ball.color), 0.2f);
     const glm::vec4 top = Colour(icon->PixelAt(32, 9));
     EXPECT_LT(Distance(top, ball.stripe ? white : ball.color), 0.2f);
-    // The number sits in a white disc in the middle: most of the disc is white around it.
+    // The number sits in a white disc in the middle: much of the disc is white around its digits.
     int inDisc = 0, whiteInDisc = 0;
-    for (int y = 18; y <= 46; ++y) {
-      for (int x = 18; x <= 46; ++x) {
-        if ((x - 32) * (x - 32) + (y - 32) * (y - 32) > 13 * 13) continue;
+    for (int y = 14; y <= 50; ++y) {
+      for (int x = 14; x <= 50; ++x) {
+        if ((x - 32) * (x - 32) + (y - 32) * (y - 32) > 17 * 17) continue;
         ++inDisc;
         whiteInDisc += Distance(Colour(icon->PixelAt(x, y)), white) < 0.15f ? 1 : 0;
       }
     }
-    EXPECT_GT(whiteInDisc, inDisc / 2);
+    EXPECT_GT(whiteInDisc, inDisc / 3);
   }
 }
 

@@ -123,6 +123,18 @@ class ComponentRegistry {
       return *this;
     }
 
+    /// A value set by custom code that may name objects of the template (nested records with
+    /// references): resolve them with context.Defer, naming `where` in errors.
+    Registration& ValueInTemplate(
+        const std::string& key,
+        std::function<void(T&, const nlohmann::json&, TemplateContext&, const std::string& where)> set) {
+      registry_.types_.at(typeName_).setters[key] = [set](Component& c, const nlohmann::json& value,
+                                                          TemplateContext& context, const std::string& where) {
+        set(static_cast<T&>(c), value, context, where);
+      };
+      return *this;
+    }
+
    private:
     ComponentRegistry& registry_;
     std::string typeName_;

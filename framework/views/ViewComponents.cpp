@@ -2,6 +2,7 @@
 
 #include "engine/core/Template.h"
 #include "framework/bind/Reflection.h"
+#include "framework/effects/EffectComponents.h"
 #include "framework/views/BGView.h"
 #include "framework/views/PopUpsOK.h"
 #include "framework/views/PopUpsOKNO.h"
@@ -35,6 +36,8 @@ void RegisterViewComponents() {
   FadeValues(question);
 
   registry.Register<WaitingBlockView>("WaitingBlockView");
+  // View templates animate their panels with the effect players.
+  RegisterEffectComponents();
 
   // Views are bound to the binder by their own type; registering them lets a request for a
   // base type (UIView, FadeInOutUIView) find them too.

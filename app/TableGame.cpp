@@ -9,6 +9,7 @@
 #include "framework/views/PopUpsOK.h"
 #include "framework/views/UIManager.h"
 #include "match/BallsManager.h"
+#include "match/GameMainUIViewNew.h"
 #include "match/MatchManager.h"
 #include "match/SingleGameDataModel.h"
 #include "match/TopPelletManagement.h"
@@ -41,14 +42,18 @@ bool StartTableGame() {
   return true;
 }
 
-void SetUpTableGame(Engine::Runtime& runtime) {
+void SetUpTableGame(Engine::Runtime& runtime, bool inGameView) {
   PrepareTableGame();
   runtime.LoadSceneNow("Table");
   // Views live under the persistent "UIRoot", beside the pointer event dispatcher; a HUD made
   // for an earlier game serves the next one.
   Engine::GameObject* uiRoot = UIManager::GetInstance()->GetUIRoot();
   if (!uiRoot) throw std::runtime_error("no UI root");
-  if (!uiRoot->GetTransform().Find("GameHUD")) Engine::Instantiate("View/GameHUD", &uiRoot->GetTransform());
+  if (inGameView) {
+    UIManager::GetInstance()->Display<GameMainUIViewNew>(std::make_shared<GameMainUINewContent>());
+  } else if (!uiRoot->GetTransform().Find("GameHUD")) {
+    Engine::Instantiate("View/GameHUD", &uiRoot->GetTransform());
+  }
 
   // A fresh rack: the scoreboard gets the two participants and starts at the break.
   auto players = std::make_shared<std::vector<std::shared_ptr<PlayerMessage>>>(

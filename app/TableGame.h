@@ -23,7 +23,9 @@ bool StartTableGame();
 /// loads the table scene, puts the in-game HUD (shot controls and scoreboard) under "UIRoot",
 /// tells the scoreboard who plays on a fresh rack, and starts the game. Throws when the scene
 /// has no game controller.
-void SetUpTableGame(Engine::Runtime& runtime);
+/// With `inGameView` the HUD comes inside the room visit's in-game view (counters, pause button,
+/// prop bar, foul tip), as a visit shows it.
+void SetUpTableGame(Engine::Runtime& runtime, bool inGameView = false);
 
 /// A run that starts on the table: one game against the computer after another. When a game
 /// ends the OK pop-up says who won, and its button starts the next game.

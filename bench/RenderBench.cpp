@@ -135,8 +135,8 @@ void BM_TableFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TableFrame)->Arg(0)->Arg(1)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 
-/// The whole game as a player sees it: the table scene with its controller, the HUD (scoreboard
-/// and shot controls) and the human's turn, (a) waiting for the shot and (b) during a
+/// The whole game as a player sees it: the table scene with its controller, the in-game view of a
+/// visit (scoreboard, shot controls, counters, prop bar, foul tip, turn banner) and the human's turn, (a) waiting for the shot and (b) during a
 /// full-power break until the balls stop. The same counters as above.
 void BM_GameFrameWithHud(benchmark::State& state) {
   const bool breaking = state.range(0) != 0;
@@ -149,7 +149,7 @@ void BM_GameFrameWithHud(benchmark::State& state) {
     Engine::Runtime runtime(options);
     Engine::RenderSystem& renderSystem = Engine::RenderSystem::Get();
     renderSystem.SetTarget(std::make_shared<Engine::OffscreenTarget>());
-    Cuehall::SetUpTableGame(runtime);
+    Cuehall::SetUpTableGame(runtime, /*inGameView=*/true);
     for (int i = 0; i < 30; ++i) runtime.Frame(1.0 / 60.0);  // the turn begins, caches warm
     auto* controller = BallPoolCore::CoreBallPoolManager::FindLive();
     if (breaking) {

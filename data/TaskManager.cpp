@@ -142,6 +142,10 @@ void TaskManager::InitStory(const Rows& rows) {
 }
 
 void TaskManager::AddTrigger(int32_t t, std::shared_ptr<BaseTaskTriggerHandle> handler) {
+  if (!handler) {
+    Engine::Log().warn("no trigger handler given for condition {}", t);
+    return;
+  }
   if (triggerHandleDic.contains(t)) {
     Engine::Log().warn("已经增加类型为{}的触发处理器！", t);
     return;
@@ -160,12 +164,12 @@ void TaskManager::Trigger(int32_t t, const std::any& o) {
     return;
   }
   handler->second->Handle(o);
-  _playerTaskWR->SavePlayerTask();
+  if (_playerTaskWR) _playerTaskWR->SavePlayerTask();
 }
 
 void TaskManager::CompletionTask(const std::shared_ptr<PlayerTaskDataModel>& model) {
   model->state = EPlayerTaskState::Done;
-  _playerTaskWR->SavePlayerTask();
+  if (_playerTaskWR) _playerTaskWR->SavePlayerTask();
   Engine::Log().info("task {} done", model->taskID);
   OnCompletionTask.Emit(model);
 }

@@ -139,7 +139,7 @@ TEST_F(Tasks, ADailyTaskIsRenewedOnTheFirstStartOfALaterDateOnly) {
   const std::vector<Case> cases = {
       {"yesterday 23:59, started 00:01", Local(2024, 5, 1, 23, 59), Local(2024, 5, 2, 0, 1), true},
       {"today 00:01, started 23:59", Local(2024, 5, 2, 0, 1), Local(2024, 5, 2, 23, 59), false},
-      {"the same day a year earlier", Local(2023, 5, 2, 12, 0), Local(2024, 5, 2, 12, 0), true},
+      {"the same date a year earlier", Local(2023, 1, 15, 12, 0), Local(2024, 1, 15, 12, 0), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

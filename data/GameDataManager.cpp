@@ -190,3 +190,7 @@ std::vector<std::shared_ptr<Vorel::TaskSystem::PlayerTaskDataModel>>& GameDataMa
 void GameDataManager::SavePlayerTask() {
   SavePlayerData();
 }
+
+bool GameDataManager::GiveTaskReward(int32_t propId, int32_t count) {
+  return ChangePlayerProp(propId, count);
+}

@@ -2,6 +2,7 @@
 
 #include "data/PlayerTaskDataModel.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,8 @@ class IPlayerTaskWriteRead {
   virtual std::vector<std::shared_ptr<PlayerTaskDataModel>>& GetPlayerTask() = 0;
   /// Persists the records (with the whole player record).
   virtual void SavePlayerTask() = 0;
+  /// Pays `count` of prop `propId` for a collected task; false when the store refuses it.
+  virtual bool GiveTaskReward(int32_t propId, int32_t count) = 0;
 };
 
 }  // namespace Vorel::TaskSystem

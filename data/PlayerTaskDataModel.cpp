@@ -1,6 +1,8 @@
 #include "data/PlayerTaskDataModel.h"
 
 #include "data/RecordJson.h"
+#include "data/TaskClock.h"
+#include "data/TaskConfigModel.h"
 
 #include <fmt/format.h>
 
@@ -84,6 +86,16 @@ std::chrono::system_clock::time_point ParseIsoTime(const std::string& text) {
   }
   return std::chrono::system_clock::from_time_t(seconds) +
          std::chrono::duration_cast<std::chrono::system_clock::duration>(Ticks(ticks));
+}
+
+std::shared_ptr<PlayerTaskDataModel> PlayerTaskDataModel::Generate(const TaskConfigModel& config) {
+  auto model = std::make_shared<PlayerTaskDataModel>();
+  model->taskID = config.id;
+  model->taskVersion = config.version;
+  model->recieveTaskTime = TaskClock::Now();
+  for (const auto& count : config.conditionCounts) model->conditionProgress[count.first] = 0;
+  model->state = EPlayerTaskState::Undone;
+  return model;
 }
 
 nlohmann::ordered_json PlayerTaskDataModel::ToJson() const {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+struct TaskConfigModel;
+
 namespace Vorel::TaskSystem {
 
 /// Where a task the player holds stands.
@@ -26,6 +28,10 @@ struct PlayerTaskDataModel {
   /// Progress per condition bit.
   std::map<int32_t, int32_t> conditionProgress;
   EPlayerTaskState state = EPlayerTaskState::Undone;
+
+  /// A fresh record of row `config`, received now (TaskClock): Undone, 0 for every counted
+  /// condition.
+  static std::shared_ptr<PlayerTaskDataModel> Generate(const TaskConfigModel& config);
 
   /// The stored form, keys in field order; the state as its integer.
   nlohmann::ordered_json ToJson() const;

@@ -1,7 +1,11 @@
 #include "platform/GameManager.h"
 
+#include "data/ETaskCompletionCondition.h"
 #include "data/GameDataManager.h"
+#include "data/GameModelManager.h"
 #include "data/PrefsWrapper.h"
+#include "data/TaskManager.h"
+#include "data/TaskTriggerHandles.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -19,6 +23,8 @@
 #include "server/IServerOperation.h"
 #include "server/RoomModel.h"
 
+#include <exception>
+
 using Vorel::Bind::Binder;
 
 namespace {
@@ -26,6 +32,22 @@ namespace {
 /// Views of later changes: until they exist the reaction says, once per scene load, what it
 /// would open.
 void NotBuiltYet(const char* view) { Engine::Log().info("{} is not part of this build yet: not shown", view); }
+
+/// The missions: the task table and the player's task store, renewal, the six trigger
+/// handlers, then this start's Online report. A task table that cannot be read leaves the game
+/// without missions rather than without a hall.
+void StartTaskSystem() {
+  using Vorel::TaskSystem::TaskManager;
+  try {
+    auto* tasks = TaskManager::Ins();
+    tasks->BindInterface(GameModelManager::GetInstance(), GameDataManager::GetInstance());
+    tasks->Init();
+    Task::AddTaskTriggerHandles(*tasks);
+    tasks->Trigger(Task::Online);
+  } catch (const std::exception& error) {
+    Engine::Log().error("task system not started: {}", error.what());
+  }
+}
 
 }  // namespace
 
@@ -39,11 +61,7 @@ void GameManager::Awake() {
   PrefsWrapper::BindService();
   Binder::Bind<IServerOperation>().To(ChooseServerOperation());
 
-  // The task system's start-up goes here when it exists: hand it the task table
-  // (GameModelManager) and the player's task store (GameDataManager), run its Init, register
-  // the six trigger handlers (Online 1, PocketNum 2, GameNum 4, ContinuousPocket 8, UseProp 16,
-  // Mvp 32), then report the Online trigger.
-  Engine::Log().debug("task system not part of this build yet: no tasks, no Online trigger");
+  StartTaskSystem();
 
   SceneController::LoadTo(SceneController::Scene_Hall);
 }

@@ -1,6 +1,8 @@
 #include "match/props/GameProps.h"
 
+#include "data/ETaskCompletionCondition.h"
 #include "data/GameDataManager.h"
+#include "data/TaskManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "pool/Ball.h"
@@ -109,6 +111,5 @@ int32_t FreeBallProp::Use(const std::vector<std::any>& /*os*/) {
 }
 
 void ReportPropUseToTasks(int32_t propId) {
-  // The task system has no trigger reader yet; its UseProp trigger (16) goes here.
-  Engine::Log().info("task trigger UseProp (16) for prop {}: no task system yet", propId);
+  Vorel::TaskSystem::TaskManager::Ins()->Trigger(Task::UseProp, propId);
 }

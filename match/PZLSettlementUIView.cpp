@@ -13,6 +13,8 @@
 #include "engine/ui/Text.h"
 #include "framework/scenes/SceneController.h"
 #include "framework/util/AppUtil.h"
+#include "data/PlayerDataModel.h"
+#include "match/LoadMatchUIView.h"
 #include "match/MatchManager.h"
 
 #include <fmt/format.h>
@@ -138,9 +140,19 @@ void PZLSettlementUIView::EnterAnimEnd(ContentPtr content) {
   if (_scalePanel) ScalePanel();
 }
 
-void PZLSettlementUIView::ShowParticipant(const char* path, const PlayerMessage* player, size_t slot) {
+void PZLSettlementUIView::ShowParticipant(const char* path, const PlayerMessage* shown, size_t slot) {
   Engine::Transform* card = Part(path);
   if (!card) return;
+  // The computer plays a fresh room under the default opponent's face, as on the versus screen.
+  PlayerMessage standIn;
+  const PlayerMessage* player = shown;
+  if (shown && shown->playerType == PlayerType::Ai) {
+    const auto opponent = LoadMatchUIView::defaultModel();
+    standIn.name = opponent->name;
+    standIn.level = opponent->level;
+    standIn.titlePhoto = opponent->titlePhoto;
+    player = &standIn;
+  }
   const auto child = [card](const char* name) -> Engine::GameObject* {
     Engine::Transform* found = card->Find(name);
     return found ? &found->GetGameObject() : nullptr;

@@ -106,7 +106,7 @@ class PZLSettlementUIView : public UIView {
   void StartUp() override;
 
  private:
-  void ShowParticipant(const char* path, const PlayerMessage* player, size_t slot);
+  void ShowParticipant(const char* path, const PlayerMessage* shown, size_t slot);
   void ShowComparison(int32_t n, int32_t m);
   void CountUp(const char* path, int64_t from, int64_t to, float delay);
   /// Pays the visit out and records it; returns the levels gained.

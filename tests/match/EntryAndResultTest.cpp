@@ -118,7 +118,8 @@ TEST_P(Payout, TheScoreDoublesWithEveryBallAndIsPaidOnceShown) {
   EXPECT_EQ(TextAt(view, "BG/Root/msa/exp/num"), c.exp);
   EXPECT_EQ(TextAt(view, "BG/Root/wallet/coin/num"), FormatN0(coins + c.coinGain));
   EXPECT_EQ(TextAt(view, "BG/Root/userMsa/avatar0/name"), "Lena");
-  EXPECT_EQ(TextAt(view, "BG/Root/userMsa/avatar1/name"), "aiPlayer");
+  EXPECT_EQ(TextAt(view, "BG/Root/userMsa/avatar1/name"), "Ardo Penn") << "the computer under the default face";
+  EXPECT_EQ(TextAt(view, "BG/Root/userMsa/avatar1/titlePhoto/star/Text"), "6");
   EXPECT_EQ(TextAt(view, "BG/Root/Slider/b/0"), std::to_string(c.pocketed));
   EXPECT_EQ(TextAt(view, "BG/Root/Slider/b/1"), "2");
   EXPECT_FLOAT_EQ(At<Engine::Slider>(view, "BG/Root/Slider")->Value(), ComparisonBar::For(c.pocketed, 2).value);

@@ -7,7 +7,8 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "framework/bind/Binder.h"
-#include "framework/scenes/SceneController.h"
+#include "framework/views/UIManager.h"
+#include "match/LoadMatchUIView.h"
 #include "match/MatchManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -327,7 +328,8 @@ bool ScriptDriver::Run(Engine::Runtime& runtime, const json& op) {
       const auto enter = [state](int32_t id) {
         RoomEntry::IntoRoom(
             id, [](std::shared_ptr<RoomModel> room) {
-              SceneController::LoadTo(SceneController::Scene_Game, SceneController::SwitchType::None, room);
+              // As the hall does: the versus screen, which then loads the table with the room.
+              UIManager::GetInstance()->Display<LoadMatchUIView>(std::make_shared<LoadContent>(room));
             },
             [state](RoomEntry::Outcome outcome) {
               state->outcome = OutcomeName(outcome);

@@ -3,10 +3,10 @@
 #include "data/GameDataManager.h"
 #include "data/PrefsWrapper.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
 #include "framework/events/EventDistribute.h"
-#include "framework/views/PopUpsOK.h"
 #include "framework/views/UIManager.h"
 #include "match/BallsManager.h"
 #include "match/GameMainUIViewNew.h"
@@ -19,6 +19,7 @@
 #include "server/RoomModel.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace Cuehall {
 
@@ -76,26 +77,25 @@ TableGameSession::TableGameSession(Engine::Runtime& runtime)
 void TableGameSession::Start() { SetUpTableGame(runtime_); }
 
 void TableGameSession::BetweenFrames() {
-  if (!nextGame_) return;
-  nextGame_ = false;
+  if (!nextGameAt_ || runtime_.GameTime() < *nextGameAt_) return;
+  nextGameAt_.reset();
   SetUpTableGame(runtime_);
 }
 
 void TableGameSession::OnGameOver(const Reg::AppEvent& evt) {
   const auto result = evt.GetValue<std::shared_ptr<SingleGameDataModel>>();
-  std::string message = "The rack is over.";
+  std::string winner = "nobody";
   if (result) {
     if (result->WinID == GameDataManager::GetPlayerID()) {
-      message = "You won the rack!";
-    } else if (auto winner = MatchManager::GetInstance()->GetPlayerMessageByID(result->WinID)) {
-      message = (winner->id == 0 ? std::string("Ardo Penn") : winner->name) + " won the rack.";
+      winner = "the local player";
+    } else if (auto other = MatchManager::GetInstance()->GetPlayerMessageByID(result->WinID)) {
+      winner = other->name;
     }
   }
-  // The next game is set up between frames: the table scene cannot be replaced inside a click.
-  UIManager::GetInstance()->Display<PopUpsOK>(std::make_shared<PopUpsOKContent>("Game over", message + " Play again?", [this] {
-    UIManager::GetInstance()->Disable<PopUpsOK>();
-    nextGame_ = true;
-  }));
+  Engine::Log().info("rack over, won by {}; the next rack in {} s", winner, kNextRackDelay);
+  // The final rack stays in view for a moment; the next one is set up between frames, since
+  // the table scene cannot be replaced inside the game-over event.
+  nextGameAt_ = runtime_.GameTime() + kNextRackDelay;
 }
 
 }  // namespace Cuehall

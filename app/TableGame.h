@@ -4,6 +4,8 @@
 #include "framework/events/ScopedListener.h"
 #include "match/BallType.h"
 
+#include <optional>
+
 namespace Engine {
 class Runtime;
 }
@@ -28,7 +30,8 @@ bool StartTableGame();
 void SetUpTableGame(Engine::Runtime& runtime, bool inGameView = false);
 
 /// A run that starts on the table: one game against the computer after another. When a game
-/// ends the OK pop-up says who won, and its button starts the next game.
+/// ends the final rack stays in view for kNextRackDelay seconds of game time, then the next
+/// game starts.
 class TableGameSession {
  public:
   explicit TableGameSession(Engine::Runtime& runtime);
@@ -41,8 +44,11 @@ class TableGameSession {
  private:
   void OnGameOver(const Reg::AppEvent& evt);
 
+  static constexpr double kNextRackDelay = 3.0;
+
   Engine::Runtime& runtime_;
-  bool nextGame_ = false;
+  /// Game time at which the next game is set up; empty while a game runs.
+  std::optional<double> nextGameAt_;
   Reg::ScopedListener gameOver_;
 };
 

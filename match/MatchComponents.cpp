@@ -1,6 +1,7 @@
 #include "match/MatchComponents.h"
 
 #include "engine/core/Template.h"
+#include "engine/ui/Animation.h"
 #include "engine/ui/UiComponents.h"
 #include "framework/bind/Reflection.h"
 #include "match/BallView.h"
@@ -9,7 +10,10 @@
 #include "match/FoulContentView.h"
 #include "match/GameMainUIView.h"
 #include "match/GameMainUIViewNew.h"
+#include "match/LoadMatchUIView.h"
 #include "match/MainUIBottomMono.h"
+#include "match/PZLSettlementUIView.h"
+#include "match/PlayerInfoContentMatch.h"
 #include "match/SliderChangeValue.h"
 #include "match/SpinPanelSwitch.h"
 #include "match/SuspendUI.h"
@@ -81,6 +85,27 @@ void RegisterMatchComponents() {
       .Field("ballInHandHint", &TurnBanner::ballInHandHint)
       .Field("yourTurnText", &TurnBanner::yourTurnText)
       .Field("otherTurnText", &TurnBanner::otherTurnText);
+  // The views before and after a visit.
+  registry.Register<PlayerInfoContentMatch>("PlayerInfoContentMatch")
+      .Field("username", &PlayerInfoContentMatch::username)
+      .Field("headImage", &PlayerInfoContentMatch::headImage)
+      .Field("level", &PlayerInfoContentMatch::level);
+  registry.Register<LoadMatchUIView>("LoadMatchUIView")
+      .Field("_usersAni", &LoadMatchUIView::_usersAni)
+      .Field("_vsTransform", &LoadMatchUIView::_vsTransform)
+      .Field("vsEmpty", &LoadMatchUIView::vsEmpty)
+      .Field("_alpha", &LoadMatchUIView::_alpha)
+      .Field("_arrowLeft", &LoadMatchUIView::_arrowLeft)
+      .Field("_arrowRight", &LoadMatchUIView::_arrowRight)
+      .Field("_topLight", &LoadMatchUIView::_topLight)
+      .Field("_buttomLight", &LoadMatchUIView::_buttomLight)
+      .Field("leftuser", &LoadMatchUIView::leftuser)
+      .Field("rightUser", &LoadMatchUIView::rightUser)
+      .Field("roomTitle", &LoadMatchUIView::roomTitle)
+      .Value("scurve", [](LoadMatchUIView& v, const nlohmann::json& j) { v.scurve = Engine::UiJson::ParseEase(j.get<std::string>()); });
+  registry.Register<PZLSettlementUIView>("PZLSettlementUIView").Field("asideOffset", &PZLSettlementUIView::asideOffset);
+  Vorel::Bind::Reflection::Register<LoadMatchUIView>();
+  Vorel::Bind::Reflection::Register<PZLSettlementUIView>();
   Vorel::Bind::Reflection::Register<GameMainUIViewNew>();
   Vorel::Bind::Reflection::Register<GameMainUIView>();
   Vorel::Bind::Reflection::Register<SuspendUI>();

@@ -7,9 +7,9 @@
 #include "framework/bind/Binder.h"
 #include "framework/events/EventDistribute.h"
 #include "framework/scenes/SceneController.h"
-#include "framework/views/PopUpsOK.h"
 #include "framework/views/UIManager.h"
 #include "match/GameMainUIViewNew.h"
+#include "match/PZLSettlementUIView.h"
 #include "pool/PZLBallPoolManager.h"
 #include "pool/TableManager.h"
 
@@ -181,15 +181,9 @@ void MatchManager::OnGameOver(const Reg::AppEvent& evt) {
 void MatchManager::ShowVisitResult(int32_t localGoalBallCount, int32_t mvpBallCountBefore) {
   UIManager& ui = *UIManager::GetInstance();
   if (ui.IsKnown<GameMainUIViewNew>()) ui.Disable<GameMainUIViewNew>();
-  // Until the result screen exists, a notice sums the visit up and its button leaves the room.
-  const std::string balls = localGoalBallCount == 1 ? "1 ball" : fmt::format("{} balls", localGoalBallCount);
-  const std::string best = mvpBallCountBefore > 0 ? fmt::format(" The room's best visit so far: {}.", mvpBallCountBefore) : "";
-  ui.Display<PopUpsOK>(std::make_shared<PopUpsOKContent>(
-      "Visit over", fmt::format("You potted {} on this visit.{}", balls, best), [] {
-        UIManager::GetInstance()->Disable<PopUpsOK>();
-        MatchManager::GetInstance()->ExitGame(
-            [] { SceneController::LoadTo(SceneController::Scene_Hall, SceneController::SwitchType::None, {}); });
-      }));
+  const auto other = _playerMessages.size() > 1 ? _playerMessages[1] : nullptr;
+  ui.Display<PZLSettlementUIView>(std::make_shared<PZLSettlementContent>(
+      _playerMessages.empty() ? nullptr : _playerMessages[0], other, localGoalBallCount, mvpBallCountBefore));
 }
 
 void MatchManager::ExitGame(std::function<void()> callBack) {

@@ -92,37 +92,26 @@ TEST_F(Script, PullingThePowerSliderDownAndLettingGoShoots) {
   EXPECT_LT(white["z"].get<double>(), 5.5) << "the cue ball left its spot";
 }
 
-TEST_F(Script, AGamePlayedToTheEndSaysWhoWonAndOKStartsTheNext) {
+TEST_F(Script, AGamePlayedToTheEndIsFollowedByTheNextWithoutAPopUp) {
   const auto result = Play(
       "{\"op\": \"autoplay\"}\n"
-      "{\"op\": \"wait_view\", \"view\": \"PopUpsOK\", \"timeout\": 900}\n"
+      "{\"op\": \"wait\", \"seconds\": 400}\n"
       "{\"op\": \"autoplay\", \"on\": false}\n"
-      "{\"op\": \"wait\", \"seconds\": 0.5}\n"
-      "{\"op\": \"dump\", \"path\": \"" + dir_ / "over.json" + "\"}\n"
-      "{\"op\": \"click\", \"path\": \"PopUpsOK/Root/Card/OK\"}\n"
-      "{\"op\": \"wait\", \"seconds\": 1}\n"
-      "{\"op\": \"dump\", \"path\": \"" + dir_ / "next.json" + "\"}\n"
+      "{\"op\": \"wait\", \"seconds\": 4}\n"
+      "{\"op\": \"dump\", \"path\": \"" + dir_ / "later.json" + "\"}\n"
       "{\"op\": \"quit\"}\n",
       60 * 1000);
   ASSERT_EQ(result.exitCode, 0) << result.output;
-  const json over = ReadDump("over.json");
-  EXPECT_EQ(over["controller"]["state"], 3) << "game over";
-  EXPECT_EQ(ViewNames(over), json::array({"GameHUD", "PopUpsOK"}));
-  ASSERT_EQ(over["balls"].size(), 16u);
-  int pocketed = 0;
-  for (const json& ball : over["balls"]) {
-    if (!ball["pocketed"].get<bool>()) continue;
-    ++pocketed;
-    EXPECT_FALSE(ball.contains("x")) << "a pocketed ball has no place on the cloth: " << ball;
+  // Each rack's end is logged with its winner; the next rack follows on its own.
+  size_t racks = 0;
+  for (size_t at = result.output.find("rack over, won by "); at != std::string::npos;
+       at = result.output.find("rack over, won by ", at + 1)) {
+    ++racks;
   }
-  EXPECT_GE(pocketed, 1) << "a rack is over with the black down: " << over["balls"];
-  const json next = ReadDump("next.json");
-  EXPECT_EQ(ViewNames(next), json::array({"GameHUD"}));
-  EXPECT_EQ(next["controller"]["state"], 0);
-  EXPECT_TRUE(next["controller"]["first_fire"].get<bool>()) << "a fresh rack, to be broken";
-  int onTable = 0;
-  for (const json& ball : next["balls"]) onTable += ball["pocketed"].get<bool>() ? 0 : 1;
-  EXPECT_EQ(onTable, 16);
+  EXPECT_GE(racks, 2u) << "a rack was played after the first one ended: " << result.output;
+  const json later = ReadDump("later.json");
+  EXPECT_EQ(ViewNames(later), json::array({"GameHUD"})) << "no pop-up between racks";
+  EXPECT_NE(later["controller"]["state"], 3) << "the final rack does not stay for ever";
 }
 
 TEST_F(Script, AnUnreadableRecordIsKeptAsideSaidOnScreenAndTheGameStartsAfresh) {

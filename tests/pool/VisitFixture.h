@@ -8,6 +8,7 @@
 #include "framework/views/ViewComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "match/FakeServerOperation.h"
+#include "match/MatchComponents.h"
 #include "pool/PZLBallPoolManager.h"
 #include "pool/TableFixture.h"
 #include "server/RoomModel.h"
@@ -30,6 +31,7 @@ class VisitFixture : public TableFixture {
   void SetUp() override {
     Engine::RegisterUiComponents();  // the pop-up
     RegisterViewComponents();
+    RegisterMatchComponents();  // the result view at game over
     Server().sent.clear();
     TableFixture::SetUp();
     Engine::Random::InitState(7);

@@ -1,0 +1,185 @@
+#include "match/LoadMatchUIView.h"
+
+#include "data/GameDataManager.h"
+#include "data/PlayerDataModel.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Animation.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "framework/bind/Binder.h"
+#include "framework/scenes/SceneController.h"
+#include "framework/util/Tools.h"
+#include "framework/views/UIManager.h"
+#include "match/PlayerInfoContentMatch.h"
+#include "platform/AppManager.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+using Vorel::Bind::Binder;
+using Vorel::Bind::Reflection;
+
+namespace {
+
+constexpr float kVsTime = 0.6f;
+constexpr float kGlowOutTime = 0.5f;
+constexpr float kEntryWait = 1.0f;
+
+void Play(const Engine::Ref<Engine::Animation>& animation, const char* clip) {
+  if (Engine::Animation* player = animation.Get()) player->Play(clip);
+}
+
+}  // namespace
+
+std::shared_ptr<PlayerDataModel> LoadMatchUIView::defaultModel() {
+  static const std::shared_ptr<PlayerDataModel> model = [] {
+    auto made = std::make_shared<PlayerDataModel>();
+    made->name = "Ardo Penn";
+    made->level = 6;
+    made->titlePhoto = PlayerDataModel::DefaultTitlePhoto();
+    return made;
+  }();
+  return model;
+}
+
+void LoadMatchUIView::StartUp() {
+  UIView::StartUp();
+  Reflection::Register<LoadMatchUIView>().Inject("ServerOperation", &LoadMatchUIView::ServerOperation);
+  Binder::InjectObj(this);
+  ResetVs();
+}
+
+void LoadMatchUIView::ResetVs() {
+  if (Engine::CanvasGroup* alpha = _alpha.Get()) alpha->alpha = 0.0f;
+  if (Engine::GameObject* vs = _vsTransform.Get()) vs->GetTransform().SetLocalScale(glm::vec3(4.0f, 4.0f, 1.0f));
+  if (Engine::Image* glow = vsEmpty.Get()) {
+    glow->GetTransform().SetLocalScale(glm::vec3(1.0f));
+    glow->color.w = 1.0f;
+  }
+}
+
+void LoadMatchUIView::Display(ContentPtr content) {
+  const auto load = std::dynamic_pointer_cast<LoadContent>(content);
+  if (!load || !load->TempRoom) {
+    // Without a room there is nothing to enter; the screen stays closed.
+    Engine::Log().error("LoadMatchUIView: shown without a room, nothing to enter");
+    return;
+  }
+  StopShow();
+  room_ = load->TempRoom;
+  ++shown_;
+  // Shown again for the next visit: the mark starts from its raised pose every time.
+  ResetVs();
+  UIView::Display(std::move(content));
+
+  if (Engine::Text* title = roomTitle.Get()) title->text = "Room " + std::to_string(room_->id);
+  FillCards();
+
+  Engine::CanvasGroup* alpha = _alpha.Get();
+  Engine::GameObject* vs = _vsTransform.Get();
+  if (alpha) {
+    vsFade_ = Engine::Tweens::Fade([alpha] { return alpha->alpha; }, [alpha](float a) { alpha->alpha = a; }, 1.0f, kVsTime)
+                  .SetEase(scurve)
+                  .SetTarget(alpha);
+  }
+  Engine::Ref<LoadMatchUIView> self(this);
+  const auto landed = [self] {
+    if (LoadMatchUIView* view = self.Get()) view->OnVsLanded();
+  };
+  if (vs) {
+    vsScale_ = Engine::Tweens::Scale(vs->GetTransform(), glm::vec3(1.0f), kVsTime).SetEase(scurve).OnComplete(landed);
+  } else {
+    landed();
+  }
+  Play(_arrowLeft, "arrowAniDisplay");
+  Play(_arrowRight, "arrowAniRedDisplay");
+  Play(_topLight, "toplight");
+  Play(_buttomLight, "buttomLight");
+  Play(_usersAni, "Display");
+}
+
+void LoadMatchUIView::FillCards() {
+  if (PlayerInfoContentMatch* left = leftuser.Get()) left->Content(*GameDataManager::GetPlayerData());
+  PlayerInfoContentMatch* right = rightUser.Get();
+  if (!right) return;
+  // -1 is "no MVP"; a fresh room carries 0, the computer's id, which has no player record.
+  if (room_->mvpPlayerID == -1 || room_->mvpPlayerID == 0) {
+    right->Content(*defaultModel());
+    return;
+  }
+  right->Clear();
+  if (!ServerOperation) {
+    Engine::Log().warn("LoadMatchUIView: no server operation is bound; the default opponent stands in");
+    right->Content(*defaultModel());
+    return;
+  }
+  Engine::Ref<LoadMatchUIView> self(this);
+  const uint64_t shown = shown_;
+  ServerOperation->Send(EProtocol::GetPlayer,
+                        [self, shown](EProtocol, std::any result) {
+                          LoadMatchUIView* view = self.Get();
+                          if (!view || view->shown_ != shown) return;
+                          PlayerInfoContentMatch* card = view->rightUser.Get();
+                          if (!card) return;
+                          const auto* players = std::any_cast<std::vector<std::shared_ptr<PlayerDataModel>>>(&result);
+                          if (players && !players->empty() && players->front()) {
+                            card->Content(*players->front());
+                          } else {
+                            card->Content(*defaultModel());
+                          }
+                        },
+                        {room_->mvpPlayerID});
+}
+
+void LoadMatchUIView::OnVsLanded() {
+  AppManager::Vibrate();
+  Engine::Image* glow = vsEmpty.Get();
+  Engine::Ref<LoadMatchUIView> self(this);
+  const auto enter = [self] {
+    LoadMatchUIView* view = self.Get();
+    if (!view) return;
+    const auto room = view->room_;
+        // Not the view's own routine: hiding the view (its object) inside the action must not end
+    // the routine that is running it.
+    view->entry_ = Engine::StartRoutine(Tools::WaitForSeconds(kEntryWait, [self, room] {
+      LoadMatchUIView* shown = self.Get();
+      if (!shown) return;
+      shown->entry_.reset();
+      UIManager::GetInstance()->Disable<LoadMatchUIView>();
+      SceneController::LoadTo(SceneController::Scene_Game, SceneController::SwitchType::None, room);
+    }));
+  };
+  if (!glow) {
+    enter();
+    return;
+  }
+  glowScale_ = Engine::Tweens::Scale(glow->GetTransform(), glm::vec3(1.1f, 1.1f, 1.0f), kVsTime);
+  const auto getColor = [glow] { return glow->color; };
+  const auto setColor = [glow](glm::vec4 c) { glow->color = c; };
+  glowFade_ = Engine::Tweens::Fade(getColor, setColor, 0.6f, kVsTime).SetTarget(glow).OnComplete([self, getColor, setColor, enter] {
+    LoadMatchUIView* view = self.Get();
+    if (!view) return;
+    view->glowFade_ = Engine::Tweens::Fade(getColor, setColor, 0.0f, kGlowOutTime).SetTarget(view->vsEmpty.Get());
+    enter();
+  });
+}
+
+void LoadMatchUIView::StopShow() {
+  vsFade_.Kill();
+  vsScale_.Kill();
+  glowScale_.Kill();
+  glowFade_.Kill();
+  if (entry_) Engine::StopRoutine(*entry_);
+  entry_.reset();
+}
+
+void LoadMatchUIView::Disable(ContentPtr content) {
+  StopShow();
+  UIView::Disable(std::move(content));
+}

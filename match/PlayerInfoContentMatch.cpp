@@ -1,0 +1,27 @@
+#include "match/PlayerInfoContentMatch.h"
+
+#include "data/PlayerDataModel.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "framework/util/AppUtil.h"
+
+#include <string>
+
+void PlayerInfoContentMatch::Content(const PlayerDataModel& player) {
+  Clear();
+  if (headImage.Get() && !player.titlePhoto.empty()) {
+    loading_ = Engine::StartRoutine(AppUtil::LoadSpriteToUrl(player.titlePhoto, headImage));
+  }
+  if (Engine::Text* name = username.Get()) name->text = player.name;
+  if (Engine::Text* shown = level.Get()) shown->text = std::to_string(player.level);
+}
+
+void PlayerInfoContentMatch::Clear() {
+  // A newer player replaces a portrait still on its way, so a slow old picture never lands last.
+  if (loading_) Engine::StopRoutine(*loading_);
+  loading_.reset();
+  if (Engine::Image* portrait = headImage.Get()) portrait->SetTexture(nullptr);
+  if (Engine::Text* name = username.Get()) name->text.clear();
+  if (Engine::Text* shown = level.Get()) shown->text.clear();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+#include <optional>
+
+class PlayerDataModel;
+
+namespace Engine {
+class Image;
+class Text;
+}  // namespace Engine
+
+/// A player's card on the versus screen: portrait, name and level.
+class PlayerInfoContentMatch : public Engine::Component {
+ public:
+  Engine::Ref<Engine::Text> username;
+  Engine::Ref<Engine::Image> headImage;
+  Engine::Ref<Engine::Text> level;
+
+  uint32_t FrameHooks() const override { return 0; }
+
+  /// Writes the record's name and level and starts loading its portrait.
+  void Content(const PlayerDataModel& player);
+  /// Empties the card while the player is still being looked up.
+  void Clear();
+
+ private:
+  std::optional<Engine::RoutineHandle> loading_;
+};

@@ -1,6 +1,14 @@
 #include "screens/ScreenComponents.h"
 
 #include "engine/core/Template.h"
+#include "engine/ui/UiComponents.h"
+#include "screens/hall/HallBottomMono.h"
+#include "screens/hall/HallRoomListMono.h"
+#include "screens/hall/HallTopMono.h"
+#include "screens/hall/HallUIView.h"
+#include "screens/hall/MainInterfaceManager.h"
+#include "screens/hall/RoomContent.h"
+#include "screens/hall/ScrollViewEventHandle.h"
 #include "screens/login/LoginViewUI.h"
 
 void RegisterScreenComponents() {
@@ -10,4 +18,45 @@ void RegisterScreenComponents() {
       .Field("touristBtn", &LoginViewUI::_touristBtn)
       .Field("InTime", &FadeInOutUIView::InTime)
       .Field("OutTime", &FadeInOutUIView::OutTime);
+
+  // The hall.
+  registry.Register<HallUIView>("HallUIView")
+      .Field("InTime", &FadeInOutUIView::InTime)
+      .Field("OutTime", &FadeInOutUIView::OutTime);
+  registry.Register<HallTopMono>("HallTopMono");
+  registry.Register<HallBottomMono>("HallBottomMono");
+  registry.Register<HallRoomListMono>("HallRoomListMono")
+      .Field("content", &HallRoomListMono::_content)
+      .Field("roomItemTemplate", &HallRoomListMono::roomItemTemplate)
+      .Field("emptyState", &HallRoomListMono::emptyState)
+      .Field("emptyText", &HallRoomListMono::emptyText)
+      .Field("emptyNewText", &HallRoomListMono::emptyNewText)
+      .Field("emptyHistoryText", &HallRoomListMono::emptyHistoryText);
+  const auto color = [](glm::vec4 RoomContent::*member) {
+    return [member](RoomContent& c, const nlohmann::json& v) { c.*member = Engine::UiJson::ParseColor(v); };
+  };
+  registry.Register<RoomContent>("RoomContent")
+      .Field("roomId", &RoomContent::roomId)
+      .Field("mvpTitlePhoto", &RoomContent::mvpTitlePhoto)
+      .Field("mvpName", &RoomContent::mvpName)
+      .Field("mvpBest", &RoomContent::mvpBest)
+      .Field("remindBallSlider", &RoomContent::remindBallSlider)
+      .Field("remindBall", &RoomContent::remindBall)
+      .Field("roomState", &RoomContent::roomState)
+      .Field("roomStateBadge", &RoomContent::roomStateBadge)
+      .Field("intoRoom", &RoomContent::intoRoom)
+      .Field("noMvpText", &RoomContent::noMvpText)
+      .Field("noMvpPhoto", &RoomContent::noMvpPhoto)
+      .Value("openColor", color(&RoomContent::openColor))
+      .Value("busyColor", color(&RoomContent::busyColor))
+      .Value("overColor", color(&RoomContent::overColor));
+  registry.Register<ScrollViewEventHandle>("ScrollViewEventHandle")
+      .Field("scrollRect", &ScrollViewEventHandle::_scrollRect)
+      .Field("maxValue", &ScrollViewEventHandle::maxValue)
+      .Field("minValue", &ScrollViewEventHandle::minValue)
+      .Field("content", &ScrollViewEventHandle::content);
+
+  // The second room panel.
+  registry.Register<MainInterfaceManager>("MainInterfaceManager")
+      .Field("roomItemTemplate", &MainInterfaceManager::roomItemTemplate);
 }

@@ -11,6 +11,18 @@
 #include "screens/hall/ScrollViewEventHandle.h"
 #include "screens/login/LoginViewUI.h"
 
+#include <functional>
+
+namespace {
+
+/// A template value that is a colour, for member `member`.
+template <class C>
+std::function<void(C&, const nlohmann::json&)> ColorOf(glm::vec4 C::*member) {
+  return [member](C& c, const nlohmann::json& v) { c.*member = Engine::UiJson::ParseColor(v); };
+}
+
+}  // namespace
+
 void RegisterScreenComponents() {
   auto& registry = Engine::ComponentRegistry::Instance();
   registry.Register<LoginViewUI>("LoginViewUI")
@@ -31,10 +43,15 @@ void RegisterScreenComponents() {
       .Field("emptyState", &HallRoomListMono::emptyState)
       .Field("emptyText", &HallRoomListMono::emptyText)
       .Field("emptyNewText", &HallRoomListMono::emptyNewText)
-      .Field("emptyHistoryText", &HallRoomListMono::emptyHistoryText);
-  const auto color = [](glm::vec4 RoomContent::*member) {
-    return [member](RoomContent& c, const nlohmann::json& v) { c.*member = Engine::UiJson::ParseColor(v); };
-  };
+      .Field("emptyHistoryText", &HallRoomListMono::emptyHistoryText)
+      .Field("newTab", &HallRoomListMono::newTab)
+      .Field("oldTab", &HallRoomListMono::oldTab)
+      .Field("newTabText", &HallRoomListMono::newTabText)
+      .Field("oldTabText", &HallRoomListMono::oldTabText)
+      .Value("tabOnColor", ColorOf(&HallRoomListMono::tabOnColor))
+      .Value("tabOffColor", ColorOf(&HallRoomListMono::tabOffColor))
+      .Value("tabOnText", ColorOf(&HallRoomListMono::tabOnText))
+      .Value("tabOffText", ColorOf(&HallRoomListMono::tabOffText));
   registry.Register<RoomContent>("RoomContent")
       .Field("roomId", &RoomContent::roomId)
       .Field("mvpTitlePhoto", &RoomContent::mvpTitlePhoto)
@@ -47,9 +64,9 @@ void RegisterScreenComponents() {
       .Field("intoRoom", &RoomContent::intoRoom)
       .Field("noMvpText", &RoomContent::noMvpText)
       .Field("noMvpPhoto", &RoomContent::noMvpPhoto)
-      .Value("openColor", color(&RoomContent::openColor))
-      .Value("busyColor", color(&RoomContent::busyColor))
-      .Value("overColor", color(&RoomContent::overColor));
+      .Value("openColor", ColorOf(&RoomContent::openColor))
+      .Value("busyColor", ColorOf(&RoomContent::busyColor))
+      .Value("overColor", ColorOf(&RoomContent::overColor));
   registry.Register<ScrollViewEventHandle>("ScrollViewEventHandle")
       .Field("scrollRect", &ScrollViewEventHandle::_scrollRect)
       .Field("maxValue", &ScrollViewEventHandle::maxValue)

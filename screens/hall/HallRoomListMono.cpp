@@ -79,4 +79,13 @@ void HallRoomListMono::ResetList(const Rooms& rooms) {
 
   if (Engine::GameObject* empty = emptyState.Get()) empty->SetActive(n == 0);
   if (Engine::Text* text = emptyText.Get()) text->text = _displayMode == Mode::History ? emptyHistoryText : emptyNewText;
+  ShowMode();
+}
+
+void HallRoomListMono::ShowMode() {
+  const bool history = _displayMode == Mode::History;
+  if (Engine::Image* tab = newTab.Get()) tab->color = history ? tabOffColor : tabOnColor;
+  if (Engine::Image* tab = oldTab.Get()) tab->color = history ? tabOnColor : tabOffColor;
+  if (Engine::Text* text = newTabText.Get()) text->color = history ? tabOffText : tabOnText;
+  if (Engine::Text* text = oldTabText.Get()) text->color = history ? tabOnText : tabOffText;
 }

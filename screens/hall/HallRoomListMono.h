@@ -3,8 +3,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "server/RoomModel.h"
+
+#include <glm/glm.hpp>
 
 #include <memory>
 #include <string>
@@ -45,9 +48,20 @@ class HallRoomListMono : public Engine::Component {
   Engine::Ref<Engine::Text> emptyText;
   std::string emptyNewText = "No rooms to play right now. Pull down to look again.";
   std::string emptyHistoryText = "Rooms you play show up here.";
+  /// The two tabs above the list; the one of the current mode is highlighted.
+  Engine::Ref<Engine::Image> newTab;
+  Engine::Ref<Engine::Image> oldTab;
+  Engine::Ref<Engine::Text> newTabText;
+  Engine::Ref<Engine::Text> oldTabText;
+  glm::vec4 tabOnColor{0.09f, 0.64f, 0.39f, 1.0f};
+  glm::vec4 tabOffColor{0.07f, 0.11f, 0.16f, 0.9f};
+  glm::vec4 tabOnText{1.0f};
+  glm::vec4 tabOffText{0.95f, 0.96f, 0.97f, 1.0f};
   Engine::Ref<HallUIView> view;
 
  private:
+  void ShowMode();
+
   Mode _displayMode = Mode::New;
   int made_ = 0;
 };

@@ -72,5 +72,6 @@ void HallTopMono::SetCoin(int32_t count) {
 }
 
 void HallTopMono::SetCash(int32_t count) {
-  if (Engine::Text* text = cash.Get()) text->text = HallFormat::Count(count);
+  // Cash has no empty form: a pill with nothing in it reads as broken.
+  if (Engine::Text* text = cash.Get()) text->text = count == 0 ? "0" : HallFormat::Count(count);
 }

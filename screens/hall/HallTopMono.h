@@ -23,7 +23,7 @@ class HallTopMono : public Engine::Component {
   void SetPlayerData2UI(const PlayerDataModel& model);
   /// The coin count as "{0:###,###}" (empty for 0).
   void SetCoin(int32_t count);
-  /// The cash count, formatted as the coins.
+  /// The cash count, formatted as the coins but "0" for none.
   void SetCash(int32_t count);
 
   Engine::Ref<Engine::Button> userInfoBtn;

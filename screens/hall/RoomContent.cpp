@@ -35,7 +35,7 @@ void RoomContent::SetRoomInfomation(std::shared_ptr<RoomModel> room) {
     slider->SetValue(static_cast<float>(shown.remindBall) / static_cast<float>(RACK_BALLS));
   }
   if (Engine::Text* text = remindBall.Get()) text->text = fmt::format("{} / {}", shown.remindBall, RACK_BALLS);
-  const bool ownLastVisit = shown.lastPlayerID == GameDataManager::GetPlayerID();
+  const bool ownLastVisit = shown.lastPlayerID != -1 && shown.lastPlayerID == GameDataManager::GetPlayerID();
   std::string state;
   glm::vec4 color = openColor;
   switch (shown.state) {

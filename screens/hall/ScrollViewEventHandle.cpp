@@ -29,9 +29,12 @@ float ScrollViewEventHandle::PullPosition() const {
   const Engine::UiRect view = viewport->ScreenRect();
   const float height = view.Size().y;
   if (height <= 0.0f) return 1.0f;
-  const float pulled = view.max.y - scroll->content->ScreenRect().max.y;
+  const Engine::UiRect list = scroll->content->ScreenRect();
+  const float pulled = view.max.y - list.max.y;
   if (pulled > 0.0f) return 1.0f + pulled / height;
-  // Scrolled into the list: the scroll area's own position, never above the top.
+  // A list that fits the view is always at its top; a longer one reads the scroll area's own
+  // position, never above the top.
+  if (list.Size().y <= height) return 1.0f;
   return std::min(1.0f, scroll->VerticalNormalizedPosition());
 }
 

@@ -121,6 +121,7 @@ const char* OutcomeName(RoomEntry::Outcome outcome) {
     case RoomEntry::Outcome::Over: return "over";
     case RoomEntry::Outcome::Occupied: return "occupied";
     case RoomEntry::Outcome::Unknown: return "unknown";
+    case RoomEntry::Outcome::TimedOut: return "timed_out";
   }
   return "unknown";
 }

@@ -19,6 +19,7 @@
 #include "match/MatchManager.h"
 #include "match/SingleGameDataModel.h"
 #include "platform/ServerOperationChoice.h"
+#include "screens/hall/HallUIView.h"
 #include "screens/login/LoginViewUI.h"
 #include "server/IServerOperation.h"
 #include "server/RoomModel.h"
@@ -96,7 +97,7 @@ void GameManager::OnHallLoaded() {
     NotBuiltYet("LoadingMatchView");
     return;
   }
-  NotBuiltYet("HallUIView");
+  ui.Display<HallUIView>(std::make_shared<HallContent>());
   if (GameDataManager::GetPlayerID() == -1) ui.Display<LoginViewUI>(std::make_shared<LoginContent>());
 }
 

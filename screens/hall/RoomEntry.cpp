@@ -2,11 +2,20 @@
 
 #include "data/GameDataManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "framework/bind/Binder.h"
+#include "framework/scenes/SceneController.h"
+#include "framework/util/Tools.h"
 #include "framework/views/PopUpsOK.h"
 #include "framework/views/UIManager.h"
 #include "framework/views/WaitingBlockView.h"
+#include "screens/hall/HallUIView.h"
 #include "server/IServerOperation.h"
+
+#if __has_include("match/LoadMatchUIView.h")
+#include "match/LoadMatchUIView.h"
+#define CUEHALL_HAS_VERSUS_SCREEN 1
+#endif
 
 #include <any>
 #include <string>
@@ -23,6 +32,14 @@ void Notice(const std::string& text) {
 }
 
 void HideOverlay() { UIManager::GetInstance()->Disable<WaitingBlockView>(); }
+
+/// One entry on its way: settled once the player has been told (or let in), timed out when
+/// the clock ran first.
+struct Pending {
+  bool settled = false;
+  bool timedOut = false;
+  Engine::RoutineHandle timer{};
+};
 
 }  // namespace
 
@@ -45,45 +62,84 @@ void IntoRoom(int32_t roomId, std::function<void(std::shared_ptr<RoomModel>)> en
     return;
   }
   UIManager::GetInstance()->Display<WaitingBlockView>(std::make_shared<WaitingContent>());
+  auto pending = std::make_shared<Pending>();
+  pending->timer = Engine::StartRoutine(Tools::WaitForSeconds(static_cast<float>(TIME_OUT_SECONDS), [pending, roomId, done] {
+    if (pending->settled) return;
+    pending->settled = true;
+    pending->timedOut = true;
+    Engine::Log().warn("room {}: no answer to the entry within {} s", roomId, TIME_OUT_SECONDS);
+    HideOverlay();
+    Notice(NO_ANSWER_TEXT);
+    if (done) done(Outcome::TimedOut);
+  }));
+  const auto settle = [pending, done](Outcome outcome) {
+    if (pending->settled) return;
+    pending->settled = true;
+    Engine::StopRoutine(pending->timer);
+    HideOverlay();
+    if (done) done(outcome);
+  };
   server->Send(
       EProtocol::GetRoom,
-      [server, enter = std::move(enter), done = std::move(done)](EProtocol, std::any result) {
+      [server, pending, settle, enter = std::move(enter)](EProtocol, std::any result) {
         std::shared_ptr<RoomModel> room;
         if (const auto* rooms = std::any_cast<std::vector<std::shared_ptr<RoomModel>>>(&result)) {
           if (!rooms->empty()) room = rooms->front();
         }
         const Outcome outcome = Judge(room, GameDataManager::GetPlayerID());
-        const auto settle = [done, outcome] {
-          HideOverlay();
-          if (done) done(outcome);
-        };
+        if (pending->timedOut) {
+          // Too late to play: give back what the lock took, quietly.
+          if (outcome == Outcome::Enter || outcome == Outcome::OwnLastVisit || outcome == Outcome::Over) {
+            Engine::Log().info("room {}: late entry answer, handed back", room->id);
+            server->Send(EProtocol::UpRoom, nullptr, {room});
+          }
+          return;
+        }
         switch (outcome) {
           case Outcome::Enter:
-            HideOverlay();
+            settle(outcome);
             if (enter) enter(room);
-            if (done) done(outcome);
             return;
           case Outcome::OwnLastVisit:
           case Outcome::Over: {
             // Hand the room back as it was before this request's lock.
             const std::string text = outcome == Outcome::Over ? "此房间已结束" : "等待其他玩家挑战";
-            server->Send(EProtocol::UpRoom, [text, settle](EProtocol, std::any) {
+            server->Send(EProtocol::UpRoom, [pending, text, settle, outcome](EProtocol, std::any) {
+              if (pending->settled) return;
               Notice(text);
-              settle();
+              settle(outcome);
             }, {room});
             return;
           }
           case Outcome::Occupied:
             Notice("房间有人进入，请稍等");
-            settle();
+            settle(outcome);
             return;
           case Outcome::Unknown:
+          case Outcome::TimedOut:
+            if (room) {
+              Engine::Log().warn("room {}: state {} is not one the game knows; not entered", room->id,
+                                 static_cast<int32_t>(room->state));
+            }
             Engine::Log().info("房间不存在");
-            settle();
+            settle(Outcome::Unknown);
             return;
         }
       },
       {roomId, true});
+}
+
+void ShowMatchEntry(std::shared_ptr<RoomModel> room) {
+  UIManager& ui = *UIManager::GetInstance();
+  if (ui.IsKnown<HallUIView>()) ui.Disable<HallUIView>();
+#ifdef CUEHALL_HAS_VERSUS_SCREEN
+  auto content = std::make_shared<LoadContent>();
+  content->TempRoom = std::move(room);
+  ui.Display<LoadMatchUIView>(content);
+#else
+  // VERSUS-SCREEN: until match/LoadMatchUIView exists, the table loads straight away.
+  SceneController::LoadTo(SceneController::Scene_Game, SceneController::SwitchType::None, std::move(room));
+#endif
 }
 
 }  // namespace RoomEntry

@@ -1,0 +1,77 @@
+#include "screens/hall/HallTopMono.h"
+
+#include "data/GameDataManager.h"
+#include "data/GameModelManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "framework/util/AppUtil.h"
+#include "screens/hall/HallFormat.h"
+
+#include <fmt/format.h>
+
+namespace {
+
+template <class C>
+C* ComponentAt(Engine::Transform* root, const char* path) {
+  Engine::Transform* found = root ? root->Find(path) : nullptr;
+  return found ? found->GetGameObject().GetComponent<C>() : nullptr;
+}
+
+}  // namespace
+
+void HallTopMono::Awake() {
+  Engine::Transform* info = GetTransform().Find("SelfInformation");
+  if (!info) {
+    Engine::Log().error("HallTopMono: no 'SelfInformation' under {}", Name());
+    return;
+  }
+  userInfoBtn = ComponentAt<Engine::Button>(info, "infoView");
+  userName = ComponentAt<Engine::Text>(info, "infoView/username");
+  userPhoto = ComponentAt<Engine::Image>(info, "infoView/HeadBoard/mask/titlePhoto");
+  userExp = ComponentAt<Engine::Slider>(info, "infoView/ExpSlider");
+  Engine::Transform* slider = info->Find("infoView/ExpSlider");
+  userExpText = ComponentAt<Engine::Text>(slider, "Lerftext");
+  userLevel = ComponentAt<Engine::Text>(slider, "satrExp/Level");
+  shopBtn = ComponentAt<Engine::Button>(info, "moneyPanel/Coin");
+  coin = ComponentAt<Engine::Text>(shopBtn ? &shopBtn->GetTransform() : nullptr, "coinText");
+  cash = ComponentAt<Engine::Text>(info, "moneyPanel/Cash/cashText");
+  // The profile and the shop are screens of their own; until they are part of the game the
+  // shortcuts say where they lead.
+  if (auto* button = userInfoBtn.Get()) {
+    button->onClick.AddListener([] { Engine::Log().info("hall: the profile (SelfInfoDataViewUI) is not part of this build yet"); });
+  }
+  if (auto* button = shopBtn.Get()) {
+    button->onClick.AddListener([] { Engine::Log().info("hall: the shop (ShopUIView) is not part of this build yet"); });
+  }
+}
+
+void HallTopMono::OnEnable() {
+  SetPlayerData2UI(*GameDataManager::GetPlayerData());
+  SetCoin(GameDataManager::GetPlayerCoin());
+}
+
+void HallTopMono::SetPlayerData2UI(const PlayerDataModel& model) {
+  if (Engine::Text* text = userName.Get()) text->text = model.name;
+  // A newer picture replaces one still on its way, so a slow old one never lands last.
+  if (loading_) Engine::StopRoutine(*loading_);
+  loading_.reset();
+  if (userPhoto && !model.titlePhoto.empty()) loading_ = Engine::StartRoutine(AppUtil::LoadSpriteToUrl(model.titlePhoto, userPhoto));
+  const int32_t need = GameModelManager::GetExpByLevel(model.level).value_or(0);
+  if (Engine::Slider* slider = userExp.Get()) {
+    slider->SetValue(need > 0 ? static_cast<float>(model.exp) / static_cast<float>(need) : 1.0f);
+  }
+  if (Engine::Text* text = userExpText.Get()) text->text = fmt::format("{}/{}", model.exp, need);
+  if (Engine::Text* text = userLevel.Get()) text->text = std::to_string(model.level);
+  SetCash(model.cash);
+}
+
+void HallTopMono::SetCoin(int32_t count) {
+  if (Engine::Text* text = coin.Get()) text->text = HallFormat::Count(count);
+}
+
+void HallTopMono::SetCash(int32_t count) {
+  // Cash has no empty form: a pill with nothing in it reads as broken.
+  if (Engine::Text* text = cash.Get()) text->text = count == 0 ? "0" : HallFormat::Count(count);
+}

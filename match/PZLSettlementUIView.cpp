@@ -1,6 +1,7 @@
 #include "match/PZLSettlementUIView.h"
 
 #include "data/GameDataManager.h"
+#include "data/TaskManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -58,9 +59,7 @@ std::string FormatN0(int64_t value) {
 }
 
 void ReportSettlementToTasks(int32_t condition, std::any value) {
-  // The task system's Trigger takes these once it is part of the game.
-  const int32_t* count = std::any_cast<int32_t>(&value);
-  Engine::Log().info("task trigger {} ({}): no task system yet", condition, count ? std::to_string(*count) : "-");
+  TaskManager::Ins()->Trigger(condition, value);
 }
 
 Engine::Transform* PZLSettlementUIView::Part(const std::string& path) const {

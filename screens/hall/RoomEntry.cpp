@@ -9,13 +9,9 @@
 #include "framework/views/PopUpsOK.h"
 #include "framework/views/UIManager.h"
 #include "framework/views/WaitingBlockView.h"
+#include "match/LoadMatchUIView.h"
 #include "screens/hall/HallUIView.h"
 #include "server/IServerOperation.h"
-
-#if __has_include("match/LoadMatchUIView.h")
-#include "match/LoadMatchUIView.h"
-#define CUEHALL_HAS_VERSUS_SCREEN 1
-#endif
 
 #include <any>
 #include <string>
@@ -132,14 +128,9 @@ void IntoRoom(int32_t roomId, std::function<void(std::shared_ptr<RoomModel>)> en
 void ShowMatchEntry(std::shared_ptr<RoomModel> room) {
   UIManager& ui = *UIManager::GetInstance();
   if (ui.IsKnown<HallUIView>()) ui.Disable<HallUIView>();
-#ifdef CUEHALL_HAS_VERSUS_SCREEN
   auto content = std::make_shared<LoadContent>();
   content->TempRoom = std::move(room);
   ui.Display<LoadMatchUIView>(content);
-#else
-  // VERSUS-SCREEN: until match/LoadMatchUIView exists, the table loads straight away.
-  SceneController::LoadTo(SceneController::Scene_Game, SceneController::SwitchType::None, std::move(room));
-#endif
 }
 
 }  // namespace RoomEntry

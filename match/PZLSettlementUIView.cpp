@@ -59,7 +59,7 @@ std::string FormatN0(int64_t value) {
 }
 
 void ReportSettlementToTasks(int32_t condition, std::any value) {
-  TaskManager::Ins()->Trigger(condition, value);
+  Vorel::TaskSystem::TaskManager::Ins()->Trigger(condition, value);
 }
 
 Engine::Transform* PZLSettlementUIView::Part(const std::string& path) const {

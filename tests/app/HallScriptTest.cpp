@@ -75,9 +75,10 @@ TEST_F(HallScript, ANewPlayerLogsInOverTheHallPlaysRoomZeroAndFindsItAmongHisPla
           Dump("hall.json") + Shot("hall.png") +
           Op("\"op\": \"click\", \"path\": \"" + std::string(kItem) + "/intoRoom\"") +
           Op("\"op\": \"wait_scene\", \"scene\": \"Game\", \"timeout\": 10") +
-          Op("\"op\": \"autoplay\"") + Op("\"op\": \"wait_view\", \"view\": \"PopUpsOK\", \"timeout\": 900") +
+          Op("\"op\": \"autoplay\"") + Op("\"op\": \"wait_view\", \"view\": \"PZLSettlementUIView\", \"timeout\": 900") +
           Op("\"op\": \"autoplay\", \"on\": false") + Op("\"op\": \"wait\", \"seconds\": 0.5") +
-          Op("\"op\": \"click\", \"path\": \"PopUpsOK/Root/Card/OK\"") +
+          Op("\"op\": \"wait\", \"seconds\": 1.5") +
+          Op("\"op\": \"click\", \"path\": \"PZLSettlementUIView/BG/continue\"") +
           Op("\"op\": \"wait_scene\", \"scene\": \"Hall\", \"timeout\": 10") + Op("\"op\": \"wait\", \"seconds\": 2") +
           Dump("back.json") + Op("\"op\": \"quit\""));
   ASSERT_EQ(first.exitCode, 0) << first.output;

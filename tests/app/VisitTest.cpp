@@ -57,7 +57,7 @@ class Visit : public ::testing::Test {
 const char* kLogin =
     "{\"op\": \"wait_scene\", \"scene\": \"Hall\"}\n"
     "{\"op\": \"wait_view\", \"view\": \"LoginViewUI\"}\n"
-    "{\"op\": \"wait\", \"seconds\": 0.5}\n"
+    "{\"op\": \"wait\", \"seconds\": 1.5}\n"
     "{\"op\": \"click\", \"path\": \"LoginViewUI/Root/Card/NameField\"}\n"
     "{\"op\": \"wait\", \"seconds\": 0.1}\n"
     "{\"op\": \"type\", \"text\": \"Mira Okafor\"}\n"
@@ -69,12 +69,13 @@ TEST_F(Visit, ARoomIsPlayedWrittenBackAndNotOfferedToItsLastVisitorAgain) {
   // First run: log in, take room 0 against the computer, play until the local player's miss.
   auto first = Play(std::string(kLogin) + Dump("login.json") +
                     "{\"op\": \"enter_room\", \"id\": 0, \"expect\": \"enter\"}\n"
-                    "{\"op\": \"wait_scene\", \"scene\": \"Game\"}\n"
+                    "{\"op\": \"wait_scene\", \"scene\": \"Game\", \"timeout\": 15}\n"
                     "{\"op\": \"wait\", \"seconds\": 1.2}\n" + Dump("start.json") +
                     "{\"op\": \"autoplay\"}\n"
-                    "{\"op\": \"wait_view\", \"view\": \"PopUpsOK\", \"timeout\": 900}\n"
+                    "{\"op\": \"wait_view\", \"view\": \"PZLSettlementUIView\", \"timeout\": 900}\n"
                     "{\"op\": \"wait\", \"seconds\": 1.2}\n" + Dump("over.json") +
-                    "{\"op\": \"click\", \"path\": \"PopUpsOK/Root/Card/OK\"}\n"
+                    "{\"op\": \"wait\", \"seconds\": 1.5}\n"
+                    "{\"op\": \"click\", \"path\": \"PZLSettlementUIView/BG/continue\"}\n"
                     "{\"op\": \"wait_scene\", \"scene\": \"Hall\", \"timeout\": 5}\n" + Dump("back.json") +
                     "{\"op\": \"quit\"}\n");
   ASSERT_EQ(first.exitCode, 0) << first.output;
@@ -112,7 +113,7 @@ TEST_F(Visit, ARoomIsPlayedWrittenBackAndNotOfferedToItsLastVisitorAgain) {
                      "{\"op\": \"wait_view\", \"view\": \"PopUpsOK\"}\n" + Dump("refused.json") +
                      "{\"op\": \"click\", \"path\": \"PopUpsOK/Root/Card/OK\"}\n"
                      "{\"op\": \"enter_room\", \"expect\": \"enter\"}\n"
-                     "{\"op\": \"wait_scene\", \"scene\": \"Game\"}\n"
+                     "{\"op\": \"wait_scene\", \"scene\": \"Game\", \"timeout\": 15}\n"
                      "{\"op\": \"wait\", \"seconds\": 1.5}\n" + Dump("fresh.json") +
                      "{\"op\": \"click\", \"path\": \"GameMainUIViewNew/BG/Pause\"}\n"
                      "{\"op\": \"wait_view\", \"view\": \"SuspendUI\"}\n"
@@ -123,7 +124,7 @@ TEST_F(Visit, ARoomIsPlayedWrittenBackAndNotOfferedToItsLastVisitorAgain) {
   ASSERT_EQ(second.exitCode, 0) << second.output;
   for (const auto& view : Read("hall.json")["views"]) EXPECT_NE(view["name"], "LoginViewUI");
   const json refused = Read("refused.json");
-  EXPECT_EQ(TextIn(refused["views"], "Message"), "等待其他玩家挑战");
+  EXPECT_EQ(TextIn(Node(refused["views"], "PopUpsOK"), "Message"), "等待其他玩家挑战");
   EXPECT_EQ(Read("fresh.json")["room"]["id"], 1) << "the device's player gets a room he may enter";
   const json left = Read("left.json");
   EXPECT_EQ(left["server"]["GetRoomList_Key"][0], room0) << "room 0 stays as the first run left it";
@@ -133,10 +134,11 @@ TEST_F(Visit, ARoomIsPlayedWrittenBackAndNotOfferedToItsLastVisitorAgain) {
 
 TEST_F(Visit, AVisitContinuesTheRackTheLastVisitorLeft) {
   auto first = Play(std::string(kLogin) + "{\"op\": \"enter_room\", \"id\": 0, \"expect\": \"enter\"}\n"
-                    "{\"op\": \"wait_scene\", \"scene\": \"Game\"}\n"
+                    "{\"op\": \"wait_scene\", \"scene\": \"Game\", \"timeout\": 15}\n"
                     "{\"op\": \"autoplay\"}\n"
-                    "{\"op\": \"wait_view\", \"view\": \"PopUpsOK\", \"timeout\": 900}\n"
-                    "{\"op\": \"click\", \"path\": \"PopUpsOK/Root/Card/OK\"}\n"
+                    "{\"op\": \"wait_view\", \"view\": \"PZLSettlementUIView\", \"timeout\": 900}\n"
+                    "{\"op\": \"wait\", \"seconds\": 1.5}\n"
+                    "{\"op\": \"click\", \"path\": \"PZLSettlementUIView/BG/continue\"}\n"
                     "{\"op\": \"wait_scene\", \"scene\": \"Hall\", \"timeout\": 5}\n"
                     "{\"op\": \"quit\"}\n");
   ASSERT_EQ(first.exitCode, 0) << first.output;
@@ -151,7 +153,7 @@ TEST_F(Visit, AVisitContinuesTheRackTheLastVisitorLeft) {
   }
   auto second = Play("{\"op\": \"wait_scene\", \"scene\": \"Hall\"}\n"
                      "{\"op\": \"enter_room\", \"id\": 0, \"expect\": \"enter\"}\n"
-                     "{\"op\": \"wait_scene\", \"scene\": \"Game\"}\n"
+                     "{\"op\": \"wait_scene\", \"scene\": \"Game\", \"timeout\": 15}\n"
                      "{\"op\": \"wait\", \"seconds\": 1.5}\n" + Dump("continued.json") + "{\"op\": \"quit\"}\n");
   ASSERT_EQ(second.exitCode, 0) << second.output;
   const json continued = Read("continued.json");

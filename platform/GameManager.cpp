@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "framework/audio/AudioManager.h"
 #include "framework/bind/Binder.h"
 #include "framework/scenes/SceneController.h"
 #include "framework/views/BGView.h"
@@ -22,6 +23,9 @@
 using Vorel::Bind::Binder;
 
 namespace {
+
+/// The sound table's row of the background music.
+constexpr int kBackgroundMusic = 1001;
 
 /// Views of later changes: until they exist the reaction says, once per scene load, what it
 /// would open.
@@ -44,6 +48,14 @@ void GameManager::Awake() {
   // the six trigger handlers (Online 1, PocketNum 2, GameNum 4, ContinuousPocket 8, UseProp 16,
   // Mvp 32), then report the Online trigger.
   Engine::Log().debug("task system not part of this build yet: no tasks, no Online trigger");
+
+  // The background music starts with the game and plays on across scenes; without it (no clip)
+  // the game runs on in silence.
+  try {
+    Vorel::Audio::AudioManager::GetInstance()->Play(nullptr, kBackgroundMusic);
+  } catch (const std::exception& e) {
+    Engine::Log().warn("background music not started: {}", e.what());
+  }
 
   SceneController::LoadTo(SceneController::Scene_Hall);
 }

@@ -6,6 +6,7 @@
 #include "app/Sim.h"
 #include "app/TableGame.h"
 #include "engine/EngineComponents.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
@@ -175,6 +176,8 @@ int RunSelfPlayCommand(const std::string& dataDir, const SelfPlayOptions& option
 
 int RunGame(const AppOptions& options) {
   if (!options.headless) RequireDisplay();
+  // A window plays sound; a headless run only when CUEHALL_AUDIO=1 asks, then in step with it.
+  Engine::AudioSystem::Configure({.openDevice = !options.headless, .paceFrames = options.headless});
   Engine::RuntimeOptions runtimeOptions;
   runtimeOptions.dataDir = PrepareDataDir(options.dataDir);
   Engine::Runtime runtime(runtimeOptions);

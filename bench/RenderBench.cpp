@@ -3,6 +3,8 @@
 // with every ball rolling. Counters: draw_p50_ms / draw_p99_ms (the render step alone) and
 // frame_p50_ms / frame_p99_ms (the whole runtime frame: logic, physics and drawing).
 // BM_GameFrameWithHud measures the same for the whole game with its HUD.
+// Sound is on: an audio device (SDL_AUDIODRIVER=dummy where there is no sound card), the
+// background music playing and every contact's cue through the audio manager.
 // Target: a median frame under 4 ms on one core.
 //
 //   bench_RenderBench
@@ -10,6 +12,8 @@
 #include "app/TableGame.h"
 #include "bench/BenchDataDir.h"
 #include "engine/EngineComponents.h"
+#include "engine/audio/AudioSystem.h"
+#include "framework/audio/AudioManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
@@ -72,6 +76,7 @@ void AimCue(Engine::GameObject& white, Engine::GameObject& apex) {
 
 void BM_TableFrame(benchmark::State& state) {
   const bool rolling = state.range(0) != 0;
+  Engine::AudioSystem::Configure({.openDevice = true});
   Engine::RegisterEngineComponents();
   BallPoolCore::Pool::RegisterPoolComponents();
   Engine::RuntimeOptions options;
@@ -81,6 +86,7 @@ void BM_TableFrame(benchmark::State& state) {
   Engine::RenderSystem& renderSystem = Engine::RenderSystem::Get();
   renderSystem.SetTarget(target);
   runtime.LoadSceneNow("Table");
+  Vorel::Audio::AudioManager::GetInstance()->Play(nullptr, 1001);
 
   Engine::GameObject* white = runtime.Find("WhiteBall");
   Engine::GameObject* apex = runtime.Find("Ball1");

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "framework/audio/AudioManager.h"
 #include "framework/bind/Binder.h"
 #include "framework/scenes/SceneController.h"
 #include "framework/views/BGView.h"
@@ -29,6 +30,9 @@
 using Vorel::Bind::Binder;
 
 namespace {
+
+/// The sound table's row of the background music.
+constexpr int kBackgroundMusic = 1001;
 
 /// Views of later changes: until they exist the reaction says, once per scene load, what it
 /// would open.
@@ -63,6 +67,14 @@ void GameManager::Awake() {
   Binder::Bind<IServerOperation>().To(ChooseServerOperation());
 
   StartTaskSystem();
+
+  // The background music starts with the game and plays on across scenes; without it (no clip)
+  // the game runs on in silence.
+  try {
+    Vorel::Audio::AudioManager::GetInstance()->Play(nullptr, kBackgroundMusic);
+  } catch (const std::exception& e) {
+    Engine::Log().warn("background music not started: {}", e.what());
+  }
 
   SceneController::LoadTo(SceneController::Scene_Hall);
 }

@@ -3,12 +3,38 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "data/GameDataManager.h"
+#include "data/GameModelManager.h"
+#include "data/IGameDataOperator.h"
+#include "framework/audio/AudioDataController.h"
 #include "framework/audio/AudioManager.h"
+#include "framework/bind/Binder.h"
 
 namespace BallPoolCore {
 
+namespace {
+/// A switch of the settings record; on while no record is reachable (a table without the start-up).
+bool SettingOn(bool (*get)()) {
+  return !Vorel::Bind::Binder::GetInstance<IGameDataOperator>() || get();
+}
+}  // namespace
+
+void AudioController::ConnectAudioManager() {
+  Vorel::Audio::AudioDataController::Install({
+      .AudioDataModels = [] () -> const std::vector<std::shared_ptr<AudioDataModel>>& {
+        return GameModelManager::AudioDataModels();
+      },
+      .GetMusicValue = [] { return SettingOn(&GameDataManager::GetMusicValue); },
+      .GetSoundValue = [] { return SettingOn(&GameDataManager::GetSoundValue); },
+  });
+}
+
 void AudioController::Init(const glm::vec3& pos) {
   GetTransform().SetPosition(pos);
+  // The ears face the way the player looks at the table, so left on screen is heard on the left.
+  if (Engine::GameObject* camera = Engine::Host().FindWithTag("MainCamera")) {
+    GetTransform().SetRotation(camera->GetTransform().Rotation());
+  }
   if (!GetComponent<Engine::AudioListener>()) GetGameObject()->AddComponent<Engine::AudioListener>();
 }
 

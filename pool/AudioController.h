@@ -16,6 +16,9 @@ class AudioController : public SceneSingleton<AudioController> {
   static constexpr int kInPocket = 1007;
   static constexpr int kFoul = 1010;
 
+  /// Hands the audio manager the game's sound table and the settings' music and sound switches.
+  static void ConnectAudioManager();
+
   /// Moves the controller to `pos` (the table's listening point) and gives it a listener.
   void Init(const glm::vec3& pos);
   void FireWhiteBall(const glm::vec3& pos);

@@ -78,6 +78,7 @@ void RegisterPoolComponents() {
   registry.Register<CoreBallPoolManager>("CoreBallPoolManager");
   registry.Register<PZLBallPoolManager>("PZLBallPoolManager");
   registry.Register<AudioController>("AudioController");
+  AudioController::ConnectAudioManager();
   registry.Register<BasePoolCue>("BasePoolCue")
       .Value("CheckLayerMask", [](BasePoolCue& c, const nlohmann::json& v) { c.CheckLayerMask = ReadLayerMask(v); })
       .Field("_checkBallSprite", &BasePoolCue::_checkBallSprite)

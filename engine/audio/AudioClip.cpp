@@ -1,0 +1,57 @@
+#include "engine/audio/AudioClip.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <map>
+
+namespace Engine {
+
+std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
+  static std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> loaded;
+  if (auto it = loaded.find(path); it != loaded.end()) return it->second;
+  std::string withExtension(path);
+  if (withExtension.size() < 4 || withExtension.compare(withExtension.size() - 4, 4, ".wav") != 0) {
+    withExtension += ".wav";
+  }
+  const auto file = Resources::Resolve(withExtension);
+  if (!file) throw ResourceError("audio clip not found: " + withExtension + " under " + Resources::Root().string());
+  // SDL reads the header and samples without an audio device; only the length is kept.
+  SDL_AudioSpec spec;
+  Uint8* buffer = nullptr;
+  Uint32 bytes = 0;
+  if (!SDL_LoadWAV(file->string().c_str(), &spec, &buffer, &bytes)) {
+    throw ResourceError("audio clip " + file->string() + " is not a readable WAV: " + SDL_GetError());
+  }
+  SDL_FreeWAV(buffer);
+  const double frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8.0 * spec.channels;
+  const double length = frameBytes > 0 && spec.freq > 0 ? bytes / frameBytes / spec.freq : 0.0;
+  const size_t slash = withExtension.rfind('/');
+  std::string name = withExtension.substr(slash == std::string::npos ? 0 : slash + 1);
+  name.resize(name.size() - 4);
+  auto clip = std::make_shared<AudioClip>(std::move(name), *file, length);
+  loaded.emplace(std::string(path), clip);
+  return clip;
+}
+
+AudioClip::AudioClip(std::string name, std::filesystem::path file, double length)
+    : name_(std::move(name)), file_(std::move(file)), length_(length) {}
+
+AudioClip::~AudioClip() {
+  if (chunk_ && AudioSystem::DeviceOpen()) Mix_FreeChunk(chunk_);
+}
+
+Mix_Chunk* AudioClip::Chunk() {
+  if (!chunkTried_ && AudioSystem::DeviceOpen()) {
+    chunkTried_ = true;
+    chunk_ = Mix_LoadWAV(file_.string().c_str());
+    if (!chunk_) Log().warn("audio: cannot decode {} for the device: {}", file_.string(), Mix_GetError());
+  }
+  return chunk_;
+}
+
+}  // namespace Engine

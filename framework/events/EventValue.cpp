@@ -23,6 +23,11 @@ BadEventValueCast::BadEventValueCast(const std::type_info& held, const std::type
 
 namespace Detail {
 
+const std::type_info& HeldType(const std::any& value) {
+  if (const auto* object = std::any_cast<EventObject>(&value)) return *object->raisedAs;
+  return value.type();
+}
+
 void ThrowBadEventValueCast(const std::type_info& held, const std::type_info& asked) {
   throw BadEventValueCast(held, asked);
 }

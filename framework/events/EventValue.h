@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,9 +25,6 @@ class BadEventValueCast : public std::bad_any_cast {
 
 namespace Detail {
 
-template <class>
-inline constexpr bool kAlwaysFalse = false;
-
 template <class T>
 inline constexpr bool kIsSharedPtr = false;
 template <class T>
@@ -37,9 +35,42 @@ inline constexpr bool kIsStdFunction = false;
 template <class Signature>
 inline constexpr bool kIsStdFunction<std::function<Signature>> = true;
 
+// Throwing an X* and catching a B* lets the language itself find the B part of an X (public,
+// unambiguous bases, virtual ones included) when all the value keeps is a void pointer.
+template <class X>
+[[noreturn]] void ThrowAs(void* object) {
+  throw static_cast<X*>(object);
+}
+
+/// How an event carries an object: shared ownership, the type it was raised as, and a way to
+/// hand it out as any of that type's bases.
+struct EventObject {
+  std::shared_ptr<void> object;             // the object as the type it was raised as
+  const std::type_info* raisedAs = nullptr;  // typeid(std::shared_ptr<X>)
+  void (*throwAs)(void*) = nullptr;          // throws object.get() as an X*
+};
+
+/// The type a value holds, objects named by the shared_ptr type they were raised as.
+const std::type_info& HeldType(const std::any& value);
+
 [[noreturn]] void ThrowBadEventValueCast(const std::type_info& held, const std::type_info& asked);
 
 }  // namespace Detail
+
+/// Numbers travel as int32_t (with bool) and float only. Reads are by exact type, so a second
+/// spelling of a number (5L, a size_t, 0.5) could only fail later, in a handler, at run time:
+/// such values are refused where they are written instead, at no cost per raise.
+template <class V>
+concept EventNumberType = (!std::is_integral_v<V> || std::is_same_v<V, int32_t> || std::is_same_v<V, bool>) &&
+                          (!std::is_floating_point_v<V> || std::is_same_v<V, float>);
+
+/// What a publisher may pass: anything but another width of number or a raw object pointer
+/// (objects travel as std::shared_ptr, so a handler may keep them). Text and function
+/// pointers are fine.
+template <class V, class P = std::remove_pointer_t<std::decay_t<V>>>
+concept EventValueType =
+    EventNumberType<std::decay_t<V>> &&
+    (!std::is_pointer_v<std::decay_t<V>> || std::is_same_v<std::remove_cv_t<P>, char> || std::is_function_v<P>);
 
 /// Turns what a publisher passes into the value an event carries. Handlers read values by
 /// exact type, so the few spellings that would otherwise be stored as a type nobody asks
@@ -49,11 +80,11 @@ inline constexpr bool kIsStdFunction<std::function<Signature>> = true;
 ///  - `nullptr` becomes "no value" (reads as an empty shared_ptr);
 ///  - a lambda or function pointer with one call signature becomes `std::function` of that
 ///    signature, which is the type a handler can name;
+///  - a `std::shared_ptr<X>` is kept so that it reads as X or as any base of X;
 ///  - a `std::any` is taken as it is (no nesting).
-/// Everything else (bool, int32_t, float, glm::vec2, enumerations, shared_ptr, records) is
-/// stored as its own type; note that a `double` stays a `double`. Raw object pointers are
-/// refused at compile time: objects travel as std::shared_ptr so a handler may keep them.
-template <class V>
+/// Everything else (bool, int32_t, float, glm::vec2, enumerations, records) is stored as its
+/// own type.
+template <EventValueType V>
 std::any MakeEventValue(V&& value) {
   using D = std::decay_t<V>;
   if constexpr (std::is_same_v<D, std::any>) {
@@ -67,33 +98,66 @@ std::any MakeEventValue(V&& value) {
     return value ? std::any(std::string(value)) : std::any{};
   } else if constexpr (std::is_same_v<D, std::string_view>) {
     return std::string(value);
+  } else if constexpr (Detail::kIsSharedPtr<D>) {
+    using X = typename D::element_type;
+    void* object = const_cast<void*>(static_cast<const void*>(value.get()));
+    return Detail::EventObject{std::shared_ptr<void>(std::forward<V>(value), object), &typeid(D),
+                               &Detail::ThrowAs<X>};
   } else if constexpr (Detail::kIsStdFunction<D>) {
     return std::forward<V>(value);
   } else if constexpr (requires { std::function{std::declval<D>()}; }) {
     return std::function{std::forward<V>(value)};
-  } else if constexpr (std::is_pointer_v<D>) {
-    static_assert(Detail::kAlwaysFalse<D>, "event values carry objects as std::shared_ptr, not raw pointers");
-    return std::any{};
   } else {
     return std::any(std::forward<V>(value));
   }
 }
 
-/// Reads an event value as `T`. Plain values are copied out; objects are read as
-/// `std::shared_ptr<X>`, and no value reads as nullptr for them. A value of another type, or
-/// no value read as a plain type, throws BadEventValueCast. Reading `std::any` returns the
-/// value untouched.
+/// What a handler may ask for: the same numbers as a publisher may pass, by value.
 template <class T>
+concept EventReadType = EventNumberType<T> && !std::is_reference_v<T>;
+
+namespace Detail {
+
+/// The rest of reading an object value as `T` (a std::shared_ptr): as a base of the raised
+/// type, no value, or a shared_ptr put into a std::any by hand. Kept apart from
+/// ReadEventValue so that the common read, as the raised type, stays small enough to inline.
+template <class T>
+T ReadObjectValue(const std::any& value) {
+  using X = typename T::element_type;
+  if (!value.has_value()) return nullptr;
+  if (const auto* held = std::any_cast<EventObject>(&value)) {
+    try {
+      held->throwAs(held->object.get());
+    } catch (X* base) {
+      return T(held->object, base);
+    } catch (...) {
+      // Any other pointer type: X is not a base of the raised type.
+    }
+  } else if (const T* plain = std::any_cast<T>(&value)) {
+    return *plain;
+  }
+  ThrowBadEventValueCast(HeldType(value), typeid(T));
+}
+
+}  // namespace Detail
+
+/// Reads an event value as `T`. Plain values are copied out; objects are read as
+/// `std::shared_ptr<X>`, where X is the type they were raised as or any of its bases, and no
+/// value reads as nullptr for them. A value of another type, or no value read as a plain
+/// type, throws BadEventValueCast. Reading `std::any` returns the value untouched.
+template <EventReadType T>
 T ReadEventValue(const std::any& value) {
-  static_assert(!std::is_reference_v<T>, "read event values by value (objects as std::shared_ptr)");
   if constexpr (std::is_same_v<T, std::any>) {
     return value;
-  } else {
-    if constexpr (Detail::kIsSharedPtr<T>) {
-      if (!value.has_value()) return nullptr;
+  } else if constexpr (Detail::kIsSharedPtr<T>) {
+    const auto* held = std::any_cast<Detail::EventObject>(&value);
+    if (held && *held->raisedAs == typeid(T)) {
+      return T(held->object, static_cast<typename T::element_type*>(held->object.get()));
     }
+    return Detail::ReadObjectValue<T>(value);
+  } else {
     if (const T* held = std::any_cast<T>(&value)) return *held;
-    Detail::ThrowBadEventValueCast(value.type(), typeid(T));
+    Detail::ThrowBadEventValueCast(Detail::HeldType(value), typeid(T));
   }
 }
 

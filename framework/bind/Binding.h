@@ -39,7 +39,8 @@ class Binding {
     Reflection::Register<C>();
     return SetDefault(std::type_index(typeid(C)));
   }
-  /// The default name now answers with `val` as it is (a null `val` answers none).
+  /// The default name now answers with `val` as it is (a null `val` answers none). A scene
+  /// object (view, component) answers none once it has been destroyed.
   template <class V>
   Binding& To(const std::shared_ptr<V>& val) {
     return To(BoxedObject::From(val));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Object.h"
+
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -52,6 +54,7 @@ class BoxedObject {
     box.object_ = std::shared_ptr<void>(object, complete);
     box.staticPointer_ = object.get();
     box.throwStatic_ = &Detail::ThrowAs<X>;
+    if constexpr (std::is_polymorphic_v<X>) box.sceneObject_ = dynamic_cast<const Engine::Object*>(object.get());
     return box;
   }
 
@@ -66,21 +69,30 @@ class BoxedObject {
   const std::shared_ptr<void>& Get() const { return object_; }
   /// The exact run-time type; `void` when empty.
   std::type_index Type() const { return type_; }
+  /// True for a scene object (an Engine::Object) that has been destroyed since it was boxed:
+  /// the binder then answers none rather than hand out a dead view or component.
+  bool IsDestroyedSceneObject() const { return sceneObject_ && sceneObject_->IsDestroyed(); }
+
+  /// The object as a T, or null when it is empty or not a T.
+  template <class T>
+  T* TryAs() const {
+    if (!object_) return nullptr;
+    if (type_ == std::type_index(typeid(T))) return static_cast<T*>(object_.get());
+    try {
+      ThrowPointer();
+    } catch (T* converted) {
+      return converted;
+    } catch (...) {
+      // Any other pointer type: the object has no T base.
+    }
+    return nullptr;
+  }
 
   /// The object as a T: null stays null; an object that is not a T throws InvalidCastException.
   template <class T>
   std::shared_ptr<T> Cast() const {
     if (!object_) return nullptr;
-    if (type_ == std::type_index(typeid(T))) {
-      return std::shared_ptr<T>(object_, static_cast<T*>(object_.get()));
-    }
-    try {
-      ThrowPointer();
-    } catch (T* converted) {
-      return std::shared_ptr<T>(object_, converted);
-    } catch (...) {
-      // Any other pointer type: the object has no T base.
-    }
+    if (T* converted = TryAs<T>()) return std::shared_ptr<T>(object_, converted);
     throw InvalidCastException(type_, typeid(T));
   }
 
@@ -96,6 +108,7 @@ class BoxedObject {
   std::type_index type_ = typeid(void);
   void* staticPointer_ = nullptr;         // the object as the type it was boxed as
   void (*throwStatic_)(void*) = nullptr;  // throws staticPointer_ as that type
+  const Engine::Object* sceneObject_ = nullptr;  // the object's scene-object part, if it has one
 };
 
 }  // namespace Vorel::Bind

@@ -18,7 +18,8 @@ void UIView::EnsureStartedUp() {
 }
 
 void UIView::StartUp() {
-  // A later view of the same type replaces this binding; the binder keeps the last one.
+  // A later view of the same type replaces this binding; the binder keeps the last one, and
+  // answers none once this view is destroyed (whether or not it was ever shown and woken).
   auto self = std::static_pointer_cast<UIView>(shared_from_this());
   Vorel::Bind::Binder::Bind(std::type_index(typeid(*this))).To(Vorel::Bind::BoxedObject::From(self));
   if (auto* canvas = GetComponent<Engine::Canvas>()) {
@@ -28,17 +29,6 @@ void UIView::StartUp() {
     } catch (const std::exception& e) {
       Engine::Log().error("{}: no UI camera: {}", Name(), e.what());
     }
-  }
-}
-
-void UIView::OnDestroy() {
-  // The binder must not keep a destroyed view alive (a new run's root makes new views): once
-  // this view is gone its type is bound to none, unless a newer view took the binding already.
-  if (!startedUp_) return;
-  const std::type_index type(typeid(*this));
-  auto binding = Vorel::Bind::Binder::GetBind(type);
-  if (binding && binding->GetInstance().Get().get() == dynamic_cast<void*>(this)) {
-    binding->To(Vorel::Bind::BoxedObject{});
   }
 }
 

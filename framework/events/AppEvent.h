@@ -44,8 +44,7 @@ struct MultValue {
     return ReadEventValue<T>(At(index));
   }
 
-  /// The first item, or no value when there are none. Objects are held in the event's own
-  /// form: read them with ReadEventValue (or GetIndexValue), not std::any_cast.
+  /// The first item, or no value when there are none.
   std::any GetValue1() const;
 
  private:

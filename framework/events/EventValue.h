@@ -42,16 +42,28 @@ template <class X>
   throw static_cast<X*>(object);
 }
 
-/// How an event carries an object: shared ownership, the type it was raised as, and a way to
-/// hand it out as any of that type's bases.
-struct EventObject {
-  std::shared_ptr<void> object;             // the object as the type it was raised as
-  const std::type_info* raisedAs = nullptr;  // typeid(std::shared_ptr<X>)
-  void (*throwAs)(void*) = nullptr;          // throws object.get() as an X*
+/// What the bus knows of one object type X that was raised (as std::shared_ptr<X>): enough to
+/// hand a value of it out as any base of X.
+struct ObjectType {
+  std::shared_ptr<void> (*object)(const std::any& value);  // the value's object, owned as it is
+  void (*throwAs)(void* object);                            // throws the object as an X*
 };
 
-/// The type a value holds, objects named by the shared_ptr type they were raised as.
-const std::type_info& HeldType(const std::any& value);
+/// Records `type` (a std::shared_ptr type) once; returns true.
+bool RegisterObjectType(const std::type_info& type, ObjectType how);
+/// The record of `type`, or null when no value of it was raised.
+const ObjectType* FindObjectType(const std::type_info& type);
+
+template <class X>
+std::shared_ptr<void> ObjectOf(const std::any& value) {
+  const auto& held = *std::any_cast<std::shared_ptr<X>>(&value);
+  return std::shared_ptr<void>(held, const_cast<void*>(static_cast<const void*>(held.get())));
+}
+
+/// Set once per object type raised, before main: raising costs nothing more for it.
+template <class X>
+inline const bool kObjectTypeKnown =
+    RegisterObjectType(typeid(std::shared_ptr<X>), ObjectType{&ObjectOf<X>, &ThrowAs<X>});
 
 [[noreturn]] void ThrowBadEventValueCast(const std::type_info& held, const std::type_info& asked);
 
@@ -80,7 +92,8 @@ concept EventValueType =
 ///  - `nullptr` becomes "no value" (reads as an empty shared_ptr);
 ///  - a lambda or function pointer with one call signature becomes `std::function` of that
 ///    signature, which is the type a handler can name;
-///  - a `std::shared_ptr<X>` is kept so that it reads as X or as any base of X;
+///  - a `std::shared_ptr<X>` is stored as it is, and X is made known so that the value also
+///    reads as any base of X;
 ///  - a `std::any` is taken as it is (no nesting).
 /// Everything else (bool, int32_t, float, glm::vec2, enumerations, records) is stored as its
 /// own type.
@@ -99,10 +112,8 @@ std::any MakeEventValue(V&& value) {
   } else if constexpr (std::is_same_v<D, std::string_view>) {
     return std::string(value);
   } else if constexpr (Detail::kIsSharedPtr<D>) {
-    using X = typename D::element_type;
-    void* object = const_cast<void*>(static_cast<const void*>(value.get()));
-    return Detail::EventObject{std::shared_ptr<void>(std::forward<V>(value), object), &typeid(D),
-                               &Detail::ThrowAs<X>};
+    (void)Detail::kObjectTypeKnown<typename D::element_type>;
+    return std::any(std::forward<V>(value));
   } else if constexpr (Detail::kIsStdFunction<D>) {
     return std::forward<V>(value);
   } else if constexpr (requires { std::function{std::declval<D>()}; }) {
@@ -118,25 +129,22 @@ concept EventReadType = EventNumberType<T> && !std::is_reference_v<T>;
 
 namespace Detail {
 
-/// The rest of reading an object value as `T` (a std::shared_ptr): as a base of the raised
-/// type, no value, or a shared_ptr put into a std::any by hand. Kept apart from
-/// ReadEventValue so that the common read, as the raised type, stays small enough to inline.
+/// Reading an object value as a base of the type it was raised as: the type's record knows how
+/// to throw the object as what it is, and the language finds the base when it is caught.
 template <class T>
-T ReadObjectValue(const std::any& value) {
+T ReadObjectAsBase(const std::any& value) {
   using X = typename T::element_type;
-  if (!value.has_value()) return nullptr;
-  if (const auto* held = std::any_cast<EventObject>(&value)) {
+  if (const ObjectType* how = value.has_value() ? FindObjectType(value.type()) : nullptr) {
+    const std::shared_ptr<void> object = how->object(value);
     try {
-      held->throwAs(held->object.get());
+      how->throwAs(object.get());
     } catch (X* base) {
-      return T(held->object, base);
+      return T(object, base);
     } catch (...) {
       // Any other pointer type: X is not a base of the raised type.
     }
-  } else if (const T* plain = std::any_cast<T>(&value)) {
-    return *plain;
   }
-  ThrowBadEventValueCast(HeldType(value), typeid(T));
+  ThrowBadEventValueCast(value.type(), typeid(T));
 }
 
 }  // namespace Detail
@@ -149,15 +157,13 @@ template <EventReadType T>
 T ReadEventValue(const std::any& value) {
   if constexpr (std::is_same_v<T, std::any>) {
     return value;
-  } else if constexpr (Detail::kIsSharedPtr<T>) {
-    const auto* held = std::any_cast<Detail::EventObject>(&value);
-    if (held && *held->raisedAs == typeid(T)) {
-      return T(held->object, static_cast<typename T::element_type*>(held->object.get()));
-    }
-    return Detail::ReadObjectValue<T>(value);
   } else {
     if (const T* held = std::any_cast<T>(&value)) return *held;
-    Detail::ThrowBadEventValueCast(Detail::HeldType(value), typeid(T));
+    if constexpr (Detail::kIsSharedPtr<T>) {
+      if (!value.has_value()) return nullptr;
+      return Detail::ReadObjectAsBase<T>(value);
+    }
+    Detail::ThrowBadEventValueCast(value.type(), typeid(T));
   }
 }
 

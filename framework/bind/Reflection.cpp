@@ -69,7 +69,8 @@ std::vector<InjectField> Reflection::GetFieldByAttribute(const BoxedObject& obj)
   };
   std::vector<InjectField> fields;
   for (const auto& [record, part] : bases) {
-    const bool nearest = std::none_of(bases.begin(), bases.end(), [&](const auto& other) { return derivesFrom(other, record); });
+    const bool nearest =
+        std::none_of(bases.begin(), bases.end(), [&](const auto& other) { return derivesFrom(other, record); });
     if (nearest) fields.insert(fields.end(), record->fields.begin(), record->fields.end());
   }
   return fields;

@@ -46,7 +46,7 @@ template <class X>
 /// hand a value of it out as any base of X.
 struct ObjectType {
   std::shared_ptr<void> (*object)(const std::any& value);  // the value's object, owned as it is
-  void (*throwAs)(void* object);                            // throws the object as an X*
+  void (*throwAs)(void* object);                           // throws the object as an X*
 };
 
 /// Records `type` (a std::shared_ptr type) once; returns true.

@@ -365,8 +365,9 @@ TEST_F(EventDistributeTest, RecordsReadAsTheirBases) {
   try {
     one.GetValue<std::shared_ptr<Unrelated>>();
   } catch (const Reg::BadEventValueCast& error) {
-    EXPECT_STREQ(error.what(), "event value is std::shared_ptr<(anonymous namespace)::HallRecord>, read as "
-                               "std::shared_ptr<(anonymous namespace)::Unrelated>");
+    EXPECT_STREQ(error.what(),
+                 "event value is std::shared_ptr<(anonymous namespace)::HallRecord>, read as "
+                 "std::shared_ptr<(anonymous namespace)::Unrelated>");
   }
 
   // A record raised as const stays const; a null record reads as null through any base.
@@ -410,14 +411,16 @@ TEST(EventValueTest, NumbersOtherThanInt32AndFloatAreRefusedAtCompileTime) {
 TEST_F(EventDistributeTest, ScopedListenerRemovesItsHandlerAndOutlivesRemoveAll) {
   int calls = 0;
   {
-    const Reg::ScopedListener listener(AppEventType::CUE_ENTER, Callback(&calls, "count", [&](const AppEvent&) { ++calls; }));
+    const Reg::ScopedListener listener(AppEventType::CUE_ENTER,
+                                       Callback(&calls, "count", [&](const AppEvent&) { ++calls; }));
     EventDistribute::DisposeEvent(AppEventType::CUE_ENTER);
   }
   EventDistribute::DisposeEvent(AppEventType::CUE_ENTER);
   EXPECT_EQ(calls, 1) << "removed when the scope ends";
 
   {
-    const Reg::ScopedListener listener(AppEventType::CUE_EXIT, Callback(&calls, "count", [&](const AppEvent&) { ++calls; }));
+    const Reg::ScopedListener listener(AppEventType::CUE_EXIT,
+                                       Callback(&calls, "count", [&](const AppEvent&) { ++calls; }));
     EventDistribute::RemoveAll();  // the entry is gone before the scope ends: nothing to remove, no error
   }
   EventDistribute::DisposeEvent(AppEventType::CUE_EXIT);

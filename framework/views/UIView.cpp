@@ -18,8 +18,7 @@ void UIView::EnsureStartedUp() {
 }
 
 void UIView::StartUp() {
-  // A later view of the same type replaces this binding; the binder keeps the last one, and
-  // answers none once this view is destroyed (whether or not it was ever shown and woken).
+  // A later view of the same type replaces this binding; the binder keeps the last one.
   auto self = std::static_pointer_cast<UIView>(shared_from_this());
   Vorel::Bind::Binder::Bind(std::type_index(typeid(*this))).To(Vorel::Bind::BoxedObject::From(self));
   if (auto* canvas = GetComponent<Engine::Canvas>()) {
@@ -29,6 +28,18 @@ void UIView::StartUp() {
     } catch (const std::exception& e) {
       Engine::Log().error("{}: no UI camera: {}", Name(), e.what());
     }
+  }
+}
+
+void UIView::OnDestroy() {
+  // Releases the view at once rather than at the binder's next request (which answers none for
+  // a destroyed view whether or not it woke: a view never shown gets no OnDestroy). Its type is
+  // bound to none, unless a newer view took the binding already.
+  if (!startedUp_) return;
+  const std::type_index type(typeid(*this));
+  auto binding = Vorel::Bind::Binder::GetBind(type);
+  if (binding && binding->GetInstance().Get().get() == dynamic_cast<void*>(this)) {
+    binding->To(Vorel::Bind::BoxedObject{});
   }
 }
 

@@ -30,6 +30,7 @@ class UIView : public Engine::Component {
   bool StartedUp() const { return startedUp_; }
 
   void Awake() override { EnsureStartedUp(); }
+  void OnDestroy() override;
 
  protected:
   /// The start-up step; overrides call the base first.

@@ -20,8 +20,8 @@ namespace Vorel::Bind {
 
 /// The game's service registry: code asks it for the service of a type (optionally under a
 /// name) instead of constructing or finding the service itself. Global for the run; nothing
-/// is ever unbound, except that a scene object bound as a ready object answers none once it
-/// is destroyed. Main thread only.
+/// is ever unbound, except that a view answers none once it is destroyed (see
+/// BoxedObject::FromSceneObject). Main thread only.
 ///
 ///     Binder::Bind<IBallController>().To<BallsManager>().ToSingle(Binding::NONE_NAME);
 ///     auto balls = Binder::GetInstance<IBallController>();

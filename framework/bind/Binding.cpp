@@ -70,7 +70,7 @@ BoxedObject Binding::GetInstance(std::string_view name, const Args& pars) {
     auto it = _dicName2Obj.find(name);
     if (it == _dicName2Obj.end()) return {};
     if (auto* ready = std::get_if<BoxedObject>(&it->second)) {
-      // Whether or not the engine ever woke it, a destroyed scene object is no longer bound.
+      // Whether or not the engine ever woke it, a destroyed view is no longer bound.
       if (ready->IsDestroyedSceneObject()) *ready = BoxedObject{};
       return *ready;
     }

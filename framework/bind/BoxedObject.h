@@ -54,7 +54,17 @@ class BoxedObject {
     box.object_ = std::shared_ptr<void>(object, complete);
     box.staticPointer_ = object.get();
     box.throwStatic_ = &Detail::ThrowAs<X>;
-    if constexpr (std::is_polymorphic_v<X>) box.sceneObject_ = dynamic_cast<const Engine::Object*>(object.get());
+    return box;
+  }
+
+  /// Boxes a scene object (a view, a component) that the binder answers with only until it is
+  /// destroyed, whether or not the engine ever woke it. Other objects, scene objects bound with
+  /// From included, answer for as long as they are bound.
+  template <class X>
+    requires std::is_base_of_v<Engine::Object, X>
+  static BoxedObject FromSceneObject(const std::shared_ptr<X>& object) {
+    BoxedObject box = From(object);
+    box.sceneObject_ = object.get();
     return box;
   }
 
@@ -69,8 +79,8 @@ class BoxedObject {
   const std::shared_ptr<void>& Get() const { return object_; }
   /// The exact run-time type; `void` when empty.
   std::type_index Type() const { return type_; }
-  /// True for a scene object (an Engine::Object) that has been destroyed since it was boxed:
-  /// the binder then answers none rather than hand out a dead view or component.
+  /// True for a scene object boxed by FromSceneObject that has been destroyed since: the
+  /// binder then answers none rather than hand out a dead view.
   bool IsDestroyedSceneObject() const { return sceneObject_ && sceneObject_->IsDestroyed(); }
 
   /// The object as a T, or null when it is empty or not a T.
@@ -108,7 +118,7 @@ class BoxedObject {
   std::type_index type_ = typeid(void);
   void* staticPointer_ = nullptr;         // the object as the type it was boxed as
   void (*throwStatic_)(void*) = nullptr;  // throws staticPointer_ as that type
-  const Engine::Object* sceneObject_ = nullptr;  // the object's scene-object part, if it has one
+  const Engine::Object* sceneObject_ = nullptr;  // set by FromSceneObject only
 };
 
 }  // namespace Vorel::Bind

@@ -18,9 +18,10 @@ void UIView::EnsureStartedUp() {
 }
 
 void UIView::StartUp() {
-  // A later view of the same type replaces this binding; the binder keeps the last one.
+  // A later view of the same type replaces this binding; the binder keeps the last one, until
+  // it is destroyed (whether or not it was ever shown and woken).
   auto self = std::static_pointer_cast<UIView>(shared_from_this());
-  Vorel::Bind::Binder::Bind(std::type_index(typeid(*this))).To(Vorel::Bind::BoxedObject::From(self));
+  Vorel::Bind::Binder::Bind(std::type_index(typeid(*this))).To(Vorel::Bind::BoxedObject::FromSceneObject(self));
   if (auto* canvas = GetComponent<Engine::Canvas>()) {
     // Drawing does not depend on the camera, so a view without one still works.
     try {

@@ -454,24 +454,29 @@ TEST(BinderTest, InjectObjOfAnUnregisteredClassFillsItsNearestRegisteredBases) {
   EXPECT_TRUE(log.Contains("NothingMarked")) << "the miss is logged";
 }
 
-// A scene object bound as a ready object.
+// Scene objects bound as ready objects.
 class SceneService : public Engine::Component, public IShop {};
-struct ISceneService {
-  virtual ~ISceneService() = default;
-};
+class SceneView : public Engine::Component {};
 
-TEST(BinderTest, DestroyedSceneObjectAnswersNone) {
+TEST(BinderTest, DestroyedSceneObjectAnswersNoneOnlyWhenBoundAsOne) {
   Engine::Runtime runtime;
-  auto* service = runtime.NewGameObject("Service")->AddComponent<SceneService>();
-  const auto shared = std::static_pointer_cast<SceneService>(service->shared_from_this());
-  Binder::Bind<SceneService>().To(shared);
-  ASSERT_EQ(Binder::GetInstance<SceneService>(), shared);
+  // Unwoken: the engine never calls its OnDestroy, so the binder must see to it.
+  Engine::GameObject* hidden = runtime.NewGameObject("Hidden");
+  hidden->SetActive(false);
+  const auto view = std::static_pointer_cast<SceneView>(hidden->AddComponent<SceneView>()->shared_from_this());
+  Binder::Bind<SceneView>().To(BoxedObject::FromSceneObject(view));
+  auto* live = runtime.NewGameObject("Service")->AddComponent<SceneService>();
+  const auto service = std::static_pointer_cast<SceneService>(live->shared_from_this());
+  Binder::Bind<SceneService>().To(service);
+  ASSERT_EQ(Binder::GetInstance<SceneView>(), view);
 
+  Engine::Destroy(hidden);
   Engine::Destroy(service->GetGameObject());
   runtime.Frame(1.0 / 60);
-  EXPECT_TRUE(shared->IsDestroyed());
-  EXPECT_EQ(Binder::GetInstance<SceneService>(), nullptr) << "destroyed: unbound";
-  EXPECT_EQ(Binder::GetInstance(typeid(SceneService)).Get(), nullptr);
+  ASSERT_TRUE(view->IsDestroyed());
+  EXPECT_EQ(Binder::GetInstance<SceneView>(), nullptr) << "destroyed: unbound";
+  EXPECT_EQ(Binder::GetInstance(typeid(SceneView)).Get(), nullptr);
+  EXPECT_EQ(Binder::GetInstance<SceneService>(), service) << "bound with From: answers while bound";
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ struct EightBallCardModel {
 
   /// True when the player's level is at least NeedLevel; stores the answer in IsLock.
   bool CanCansleLock();
-  /// True when the player has the coins for the entry fee.
+  /// True when the player has the coins for the entry fee: can afford the stake. Deliberately
+  /// not "coins below NeedCoin": the name and every caller mean "may enter", and a player
+  /// short of coins must not be let in.
   bool CanEnterGame() const;
 
   static void ReadRow(const TableRow& row, EightBallCardModel& model) {

@@ -17,7 +17,9 @@ class Preferences;
 /// stored text that is not a readable record does not stop the game: it is copied aside under
 /// "<key>.corrupt-<unix time>" (with "-2", "-3", ... when that key is taken: an earlier copy is
 /// never overwritten), the copy is logged with the preferences file and its key, and the
-/// first-run record takes its place.
+/// first-run record takes its place. This is deliberate: failing the first reader with the
+/// parser's error would stop the game at every start, and the next save would overwrite the
+/// text anyway; kept aside, nothing is lost and the player can still play.
 ///
 /// The records belong to the preferences file they came from: when the current runtime uses
 /// another file (another data directory), they are read afresh from that one.

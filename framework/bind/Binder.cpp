@@ -1,5 +1,8 @@
 #include "framework/bind/Binder.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/TypeName.h"
+
 #include <map>
 #include <string>
 
@@ -52,9 +55,14 @@ BoxedObject Binder::GetInstance(std::type_index k, std::string_view name, const 
 }
 
 void Binder::InjectObj(const BoxedObject& obj) {
-  for (const auto& field : reflection().GetFieldByAttribute(obj)) {
-    field.Set(obj.Get().get(), GetInstance(field.FieldType, field.Attribute.Name));
+  const auto fields = reflection().GetFieldByAttribute(obj);
+  if (fields.empty() && obj) {
+    // Almost always a class that was never registered (nor any base with marks): say so, or
+    // its fields stay empty without a word.
+    Engine::Log().warn("InjectObj: {} has no marked fields, nor has any registered base of it (Reflection::Register)",
+                       Engine::QualifiedTypeName(obj.Type()));
   }
+  for (const auto& field : fields) field.Set(obj, GetInstance(field.FieldType, field.Attribute.Name));
 }
 
 }  // namespace Vorel::Bind

@@ -20,7 +20,8 @@ namespace Vorel::Bind {
 
 /// The game's service registry: code asks it for the service of a type (optionally under a
 /// name) instead of constructing or finding the service itself. Global for the run; nothing
-/// is ever unbound. Main thread only.
+/// is ever unbound, except that a view answers none once it is destroyed (see
+/// BoxedObject::FromSceneObject). Main thread only.
 ///
 ///     Binder::Bind<IBallController>().To<BallsManager>().ToSingle(Binding::NONE_NAME);
 ///     auto balls = Binder::GetInstance<IBallController>();
@@ -62,7 +63,9 @@ class Binder {
   }
 
   /// Fills every marked field of the object's run-time type (see Reflection::Register) with
-  /// the object bound to the field's type under the mark's name, none included.
+  /// the object bound to the field's type under the mark's name, none included. A class that
+  /// was not registered itself gets the marks of its nearest registered bases (found from the
+  /// type it is passed as); with none anywhere, the miss is logged.
   template <class T>
   static void InjectObj(T* obj) {
     if (!obj) throw std::invalid_argument("Binder::InjectObj: the object is null");

@@ -69,7 +69,11 @@ BoxedObject Binding::GetInstance(std::string_view name, const Args& pars) {
   for (;;) {
     auto it = _dicName2Obj.find(name);
     if (it == _dicName2Obj.end()) return {};
-    if (const auto* ready = std::get_if<BoxedObject>(&it->second)) return *ready;
+    if (auto* ready = std::get_if<BoxedObject>(&it->second)) {
+      // Whether or not the engine ever woke it, a destroyed view is no longer bound.
+      if (ready->IsDestroyedSceneObject()) *ready = BoxedObject{};
+      return *ready;
+    }
 
     const std::type_index implementation = std::get<std::type_index>(it->second);
     BoxedObject created = reflection->GetInstance(implementation, pars);

@@ -39,7 +39,8 @@ class Binding {
     Reflection::Register<C>();
     return SetDefault(std::type_index(typeid(C)));
   }
-  /// The default name now answers with `val` as it is (a null `val` answers none).
+  /// The default name now answers with `val` as it is (a null `val` answers none; a scene
+  /// object boxed with BoxedObject::FromSceneObject answers none once it is destroyed).
   template <class V>
   Binding& To(const std::shared_ptr<V>& val) {
     return To(BoxedObject::From(val));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Object.h"
+
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -55,6 +57,17 @@ class BoxedObject {
     return box;
   }
 
+  /// Boxes a scene object (a view, a component) that the binder answers with only until it is
+  /// destroyed, whether or not the engine ever woke it. Other objects, scene objects bound with
+  /// From included, answer for as long as they are bound.
+  template <class X>
+    requires std::is_base_of_v<Engine::Object, X>
+  static BoxedObject FromSceneObject(const std::shared_ptr<X>& object) {
+    BoxedObject box = From(object);
+    box.sceneObject_ = object.get();
+    return box;
+  }
+
   /// Boxes an object the caller keeps alive; used while filling the fields of `object`.
   template <class X>
   static BoxedObject Borrow(X& object) {
@@ -66,21 +79,30 @@ class BoxedObject {
   const std::shared_ptr<void>& Get() const { return object_; }
   /// The exact run-time type; `void` when empty.
   std::type_index Type() const { return type_; }
+  /// True for a scene object boxed by FromSceneObject that has been destroyed since: the
+  /// binder then answers none rather than hand out a dead view.
+  bool IsDestroyedSceneObject() const { return sceneObject_ && sceneObject_->IsDestroyed(); }
+
+  /// The object as a T, or null when it is empty or not a T.
+  template <class T>
+  T* TryAs() const {
+    if (!object_) return nullptr;
+    if (type_ == std::type_index(typeid(T))) return static_cast<T*>(object_.get());
+    try {
+      ThrowPointer();
+    } catch (T* converted) {
+      return converted;
+    } catch (...) {
+      // Any other pointer type: the object has no T base.
+    }
+    return nullptr;
+  }
 
   /// The object as a T: null stays null; an object that is not a T throws InvalidCastException.
   template <class T>
   std::shared_ptr<T> Cast() const {
     if (!object_) return nullptr;
-    if (type_ == std::type_index(typeid(T))) {
-      return std::shared_ptr<T>(object_, static_cast<T*>(object_.get()));
-    }
-    try {
-      ThrowPointer();
-    } catch (T* converted) {
-      return std::shared_ptr<T>(object_, converted);
-    } catch (...) {
-      // Any other pointer type: the object has no T base.
-    }
+    if (T* converted = TryAs<T>()) return std::shared_ptr<T>(object_, converted);
     throw InvalidCastException(type_, typeid(T));
   }
 
@@ -96,6 +118,7 @@ class BoxedObject {
   std::type_index type_ = typeid(void);
   void* staticPointer_ = nullptr;         // the object as the type it was boxed as
   void (*throwStatic_)(void*) = nullptr;  // throws staticPointer_ as that type
+  const Engine::Object* sceneObject_ = nullptr;  // set by FromSceneObject only
 };
 
 }  // namespace Vorel::Bind

@@ -17,9 +17,10 @@ struct InjectField {
   /// The declared type of the field (the X of its std::shared_ptr<X>).
   std::type_index FieldType = typeid(void);
   InjectAttribute Attribute;
-  /// Stores `value` (possibly none) into the field of `target`, the complete object of the
-  /// registered type. Throws InvalidCastException when `value` is not a FieldType.
-  std::function<void(void* target, const BoxedObject& value)> Set;
+  /// Stores `value` (possibly none) into the field of `target`, an object of the registered
+  /// type or of a class derived from it. Throws InvalidCastException when `value` is not a
+  /// FieldType.
+  std::function<void(const BoxedObject& target, const BoxedObject& value)> Set;
 };
 
 /// Construction and field discovery for the binder.
@@ -29,7 +30,8 @@ class IReflection {
 
   /// Constructs a `t` with the first constructor whose parameters match `args` exactly.
   virtual BoxedObject GetInstance(std::type_index t, const Args& args) = 0;
-  /// The marked fields of the object's run-time type, in registration order.
+  /// The marked fields of the object's run-time type, in registration order; for a type that
+  /// has none registered (a subclass nobody registered), those of its nearest registered bases.
   virtual std::vector<InjectField> GetFieldByAttribute(const BoxedObject& obj) = 0;
 };
 

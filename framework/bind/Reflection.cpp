@@ -3,7 +3,10 @@
 #include "framework/bind/InjectException.h"
 #include "engine/core/TypeName.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace Vorel::Bind {
 
@@ -50,9 +53,27 @@ BoxedObject Reflection::GetInstance(std::type_index t, const Args& args) {
 
 std::vector<InjectField> Reflection::GetFieldByAttribute(const BoxedObject& obj) {
   if (!obj) return {};
-  const TypeRecord* record = Find(obj.Type());
-  // A copy: filling a field may construct objects whose classes register while we iterate.
-  return record ? record->fields : std::vector<InjectField>{};
+  // Copies: filling a field may construct objects whose classes register while we iterate.
+  if (const TypeRecord* own = Find(obj.Type()); own && !own->fields.empty()) return own->fields;
+
+  // A subclass nobody registered: the registered classes it derives from, each with the part
+  // of the object that is of that class.
+  std::vector<std::pair<const TypeRecord*, void*>> bases;
+  for (const auto& [type, record] : Records()) {
+    if (record.fields.empty() || type == obj.Type()) continue;
+    if (void* part = record.asThis(obj)) bases.emplace_back(&record, part);
+  }
+  // Only the nearest: a registered class lists the marks of its bases it wants filled.
+  const auto derivesFrom = [](const std::pair<const TypeRecord*, void*>& derived, const TypeRecord* base) {
+    return derived.first != base && base->asThis(derived.first->borrow(derived.second)) != nullptr;
+  };
+  std::vector<InjectField> fields;
+  for (const auto& [record, part] : bases) {
+    const bool nearest =
+        std::none_of(bases.begin(), bases.end(), [&](const auto& other) { return derivesFrom(other, record); });
+    if (nearest) fields.insert(fields.end(), record->fields.begin(), record->fields.end());
+  }
+  return fields;
 }
 
 }  // namespace Vorel::Bind

@@ -30,6 +30,8 @@ struct TypeRecord {
   std::vector<ConstructorInfo> constructors;  // in registration order
   std::vector<InjectField> fields;            // in registration order
   void (*throwAs)(void*) = nullptr;           // throws a complete object as a pointer to the class
+  void* (*asThis)(const BoxedObject&) = nullptr;  // the object's part of this class, or null
+  BoxedObject (*borrow)(void*) = nullptr;         // boxes a pointer to this class, not owning it
 };
 
 template <class C>
@@ -94,10 +96,10 @@ class TypeBuilder {
     for (const auto& existing : record_->fields) {
       if (existing.Name == name) return *this;
     }
-    record_->fields.push_back(
-        InjectField{std::move(name), typeid(X), std::move(mark), [field](void* target, const BoxedObject& value) {
-                      static_cast<C*>(target)->*field = value.template Cast<X>();
-                    }});
+    record_->fields.push_back(InjectField{std::move(name), typeid(X), std::move(mark),
+                                          [field](const BoxedObject& target, const BoxedObject& value) {
+                                            target.template TryAs<C>()->*field = value.template Cast<X>();
+                                          }});
     return *this;
   }
 
@@ -118,6 +120,8 @@ TypeBuilder<C> Reflection::Register() {
   TypeBuilder<C> builder(record);
   if (created) {
     record.throwAs = &Detail::ThrowAs<C>;
+    record.asThis = [](const BoxedObject& object) -> void* { return object.TryAs<C>(); };
+    record.borrow = [](void* object) { return BoxedObject::Borrow(*static_cast<C*>(object)); };
     if constexpr (std::is_default_constructible_v<C>) builder.template Constructor<>();
   }
   return builder;

@@ -18,13 +18,13 @@ struct AppEvent {
   AppEventType type = AppEventType::CUE_MOUSE_DOWN;
 
   /// The value is normalised as MakeEventValue describes.
-  template <class V>
+  template <EventValueType V>
   static AppEvent Create(AppEventType type, V&& value) {
     return AppEvent{MakeEventValue(std::forward<V>(value)), type};
   }
 
   /// See ReadEventValue: plain values by copy, objects as std::shared_ptr<X>.
-  template <class T>
+  template <EventReadType T>
   T GetValue() const {
     return ReadEventValue<T>(value);
   }
@@ -39,7 +39,7 @@ struct MultValue {
 
   /// Item `index` under the rules of AppEvent::GetValue. An index at or past the end throws
   /// std::out_of_range("out arrayList Index").
-  template <class T>
+  template <EventReadType T>
   T GetIndexValue(std::size_t index) const {
     return ReadEventValue<T>(At(index));
   }

@@ -41,16 +41,16 @@ class EventDistribute {
   /// Raises `type` carrying the integer 0.
   static void DisposeEvent(AppEventType type) { HandleEvent(type, AppEvent::Create(type, int32_t{0})); }
   /// Raises `type` carrying `value1` (normalised as MakeEventValue describes).
-  template <class V1>
+  template <EventValueType V1>
   static void DisposeEvent(AppEventType type, V1&& value1) {
     HandleEvent(type, AppEvent::Create(type, std::forward<V1>(value1)));
   }
   /// Raises `type` carrying a new MultValue holding the values in this order.
-  template <class V1, class V2>
+  template <EventValueType V1, EventValueType V2>
   static void DisposeEvent(AppEventType type, V1&& value1, V2&& value2) {
     HandleEvent(type, AppEvent::Create(type, Pack(std::forward<V1>(value1), std::forward<V2>(value2))));
   }
-  template <class V1, class V2, class V3>
+  template <EventValueType V1, EventValueType V2, EventValueType V3>
   static void DisposeEvent(AppEventType type, V1&& value1, V2&& value2, V3&& value3) {
     HandleEvent(type, AppEvent::Create(type, Pack(std::forward<V1>(value1), std::forward<V2>(value2),
                                                   std::forward<V3>(value3))));

@@ -15,7 +15,11 @@ class ScopedListener {
   ScopedListener(AppEventType type, Callback callback) : type_(type), callback_(std::move(callback)) {
     EventDistribute::AddLintener(type_, callback_);
   }
-  ~ScopedListener() { EventDistribute::RemoveLister(type_, callback_); }
+  /// Never throws (it may run while an exception unwinds): when the kind's entry is gone
+  /// already (RemoveAll, RemoveAllLister) there is nothing left to remove.
+  ~ScopedListener() {
+    if (EventDistribute::instance().MapsCalls().contains(type_)) EventDistribute::RemoveLister(type_, callback_);
+  }
   ScopedListener(const ScopedListener&) = delete;
   ScopedListener& operator=(const ScopedListener&) = delete;
 

@@ -18,9 +18,10 @@ void UIView::EnsureStartedUp() {
 }
 
 void UIView::StartUp() {
-  // A later view of the same type replaces this binding; the binder keeps the last one.
+  // A later view of the same type replaces this binding; the binder keeps the last one, until
+  // it is destroyed (whether or not it was ever shown and woken).
   auto self = std::static_pointer_cast<UIView>(shared_from_this());
-  Vorel::Bind::Binder::Bind(std::type_index(typeid(*this))).To(Vorel::Bind::BoxedObject::From(self));
+  Vorel::Bind::Binder::Bind(std::type_index(typeid(*this))).To(Vorel::Bind::BoxedObject::FromSceneObject(self));
   if (auto* canvas = GetComponent<Engine::Canvas>()) {
     // Drawing does not depend on the camera, so a view without one still works.
     try {
@@ -32,8 +33,9 @@ void UIView::StartUp() {
 }
 
 void UIView::OnDestroy() {
-  // The binder must not keep a destroyed view alive (a new run's root makes new views): once
-  // this view is gone its type is bound to none, unless a newer view took the binding already.
+  // Releases the view at once rather than at the binder's next request (which answers none for
+  // a destroyed view whether or not it woke: a view never shown gets no OnDestroy). Its type is
+  // bound to none, unless a newer view took the binding already.
   if (!startedUp_) return;
   const std::type_index type(typeid(*this));
   auto binding = Vorel::Bind::Binder::GetBind(type);

@@ -1,6 +1,9 @@
 #include "framework/bind/Binder.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/TypeName.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -394,6 +397,86 @@ TEST(BinderTest, InjectObjFillsMarkedFieldsOfTheRunTimeType) {
   Binder::Bind<IWrongField>().To(std::make_shared<Unrelated>());
   WrongFieldHolder holder;
   EXPECT_THROW(Binder::InjectObj(&holder), std::bad_cast);
+}
+
+// Injection into classes that were not registered themselves.
+struct IShop {
+  virtual ~IShop() = default;
+};
+struct Shop : IShop {};
+struct IBank {
+  virtual ~IBank() = default;
+};
+struct Bank : IBank {};
+struct Counted {
+  virtual ~Counted() = default;
+  int count = 0;
+};
+struct ShopView {
+  virtual ~ShopView() = default;
+  std::shared_ptr<IShop> shop;
+};
+struct BankShopView : ShopView {
+  std::shared_ptr<IBank> bank;
+};
+// Unregistered; Counted first, so their registered parts sit at other addresses.
+struct SaleShopView : Counted, ShopView {};
+struct NightSaleView : Counted, BankShopView {};
+struct NothingMarked {
+  virtual ~NothingMarked() = default;
+};
+
+TEST(BinderTest, InjectObjOfAnUnregisteredClassFillsItsNearestRegisteredBases) {
+  const auto shop = std::make_shared<Shop>();
+  const auto bank = std::make_shared<Bank>();
+  Binder::Bind<IShop>().To(shop);
+  Binder::Bind<IBank>().To(bank);
+  Reflection::Register<ShopView>().Inject("shop", &ShopView::shop);
+  // The nearer base lists its own marks; the farther one's are not taken as well.
+  Reflection::Register<BankShopView>().Inject("bank", &BankShopView::bank);
+
+  SaleShopView sale;
+  Binder::InjectObj(&sale);
+  EXPECT_EQ(sale.shop, shop);
+
+  NightSaleView night;
+  Binder::InjectObj(&night);
+  EXPECT_EQ(night.bank, bank);
+  EXPECT_EQ(night.shop, nullptr) << "only the nearest registered base's marks";
+  NightSaleView seenAsShop;
+  Binder::InjectObj(static_cast<ShopView*>(&seenAsShop));  // the bases are found from the type passed
+  EXPECT_EQ(seenAsShop.shop, shop);
+
+  // A class with no marks anywhere up its line: nothing to fill, and the log says so.
+  TestSupport::LogCapture log;
+  NothingMarked nothing;
+  Binder::InjectObj(&nothing);
+  EXPECT_TRUE(log.Contains("NothingMarked")) << "the miss is logged";
+}
+
+// Scene objects bound as ready objects.
+class SceneService : public Engine::Component, public IShop {};
+class SceneView : public Engine::Component {};
+
+TEST(BinderTest, DestroyedSceneObjectAnswersNoneOnlyWhenBoundAsOne) {
+  Engine::Runtime runtime;
+  // Unwoken: the engine never calls its OnDestroy, so the binder must see to it.
+  Engine::GameObject* hidden = runtime.NewGameObject("Hidden");
+  hidden->SetActive(false);
+  const auto view = std::static_pointer_cast<SceneView>(hidden->AddComponent<SceneView>()->shared_from_this());
+  Binder::Bind<SceneView>().To(BoxedObject::FromSceneObject(view));
+  auto* live = runtime.NewGameObject("Service")->AddComponent<SceneService>();
+  const auto service = std::static_pointer_cast<SceneService>(live->shared_from_this());
+  Binder::Bind<SceneService>().To(service);
+  ASSERT_EQ(Binder::GetInstance<SceneView>(), view);
+
+  Engine::Destroy(hidden);
+  Engine::Destroy(service->GetGameObject());
+  runtime.Frame(1.0 / 60);
+  ASSERT_TRUE(view->IsDestroyed());
+  EXPECT_EQ(Binder::GetInstance<SceneView>(), nullptr) << "destroyed: unbound";
+  EXPECT_EQ(Binder::GetInstance(typeid(SceneView)).Get(), nullptr);
+  EXPECT_EQ(Binder::GetInstance<SceneService>(), service) << "bound with From: answers while bound";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "framework/events/EventDistribute.h"
+#include "framework/events/ScopedListener.h"
 
 #include <glm/vec2.hpp>
 #include <gtest/gtest.h>
@@ -269,6 +270,13 @@ TEST_F(EventDistributeTest, TargetNotOwnedBySharedPtrIsCalledUnguarded) {
 struct Record {
   int id = 7;
 };
+// A second base first, so the Record part of a Hall sits at another address than the object.
+struct Tagged {
+  virtual ~Tagged() = default;
+  int tag = 1;
+};
+struct HallRecord : Tagged, Record {};
+struct Unrelated {};
 enum class Flags : int32_t { None = 1, HitError = 2 };
 
 TEST_F(EventDistributeTest, ValuesArriveAsTheirNaturalType) {
@@ -343,6 +351,80 @@ TEST_F(EventDistributeTest, MultiValueRaisesKeepOrderAndBounds) {
   EXPECT_THROW(three->GetIndexValue<int32_t>(2), std::bad_any_cast);
 
   EXPECT_FALSE(MultValue::Create({})->GetValue1().has_value());
+}
+
+TEST_F(EventDistributeTest, RecordsReadAsTheirBases) {
+  const auto hall = std::make_shared<HallRecord>();
+  const AppEvent one = RaiseAndCatch([&] { EventDistribute::DisposeEvent(AppEventType::GAME_OVER, hall); });
+  EXPECT_EQ(one.GetValue<std::shared_ptr<HallRecord>>(), hall);
+  const auto asRecord = one.GetValue<std::shared_ptr<Record>>();
+  EXPECT_EQ(asRecord.get(), static_cast<Record*>(hall.get())) << "the Record part, not the object's address";
+  EXPECT_EQ(asRecord.use_count(), hall.use_count()) << "shares ownership with the publisher";
+  EXPECT_EQ(one.GetValue<std::shared_ptr<const Tagged>>().get(), static_cast<const Tagged*>(hall.get()));
+  EXPECT_THROW(one.GetValue<std::shared_ptr<Unrelated>>(), Reg::BadEventValueCast);
+  try {
+    one.GetValue<std::shared_ptr<Unrelated>>();
+  } catch (const Reg::BadEventValueCast& error) {
+    EXPECT_STREQ(error.what(),
+                 "event value is std::shared_ptr<(anonymous namespace)::HallRecord>, read as "
+                 "std::shared_ptr<(anonymous namespace)::Unrelated>");
+  }
+
+  // A record raised as const stays const; a null record reads as null through any base.
+  const std::shared_ptr<const HallRecord> frozen = hall;
+  const AppEvent constant = RaiseAndCatch([&] { EventDistribute::DisposeEvent(AppEventType::GAME_OVER, frozen); });
+  EXPECT_EQ(constant.GetValue<std::shared_ptr<const Record>>().get(), static_cast<const Record*>(hall.get()));
+  EXPECT_THROW(constant.GetValue<std::shared_ptr<Record>>(), Reg::BadEventValueCast);
+  const AppEvent none =
+      RaiseAndCatch([] { EventDistribute::DisposeEvent(AppEventType::GAME_OVER, std::shared_ptr<HallRecord>()); });
+  EXPECT_EQ(none.GetValue<std::shared_ptr<Record>>(), nullptr);
+
+  // The items of a pair follow the same rules.
+  const AppEvent pair = RaiseAndCatch([&] { EventDistribute::DisposeEvent(AppEventType::GAME_OVER, 1, hall); });
+  EXPECT_EQ(pair.GetValue<std::shared_ptr<MultValue>>()->GetIndexValue<std::shared_ptr<Record>>(1).get(),
+            static_cast<Record*>(hall.get()));
+}
+
+// Numbers travel as int32_t and float only, so a publisher and a handler can never disagree on
+// the spelling of a number at run time: any other width is refused where it is written.
+template <class V>
+constexpr bool kCanRaise = requires(V value) { EventDistribute::DisposeEvent(AppEventType::GAME_OVER, value); };
+template <class V>
+constexpr bool kCanRaiseInPair =
+    requires(V value) { EventDistribute::DisposeEvent(AppEventType::GAME_OVER, 1, value); };
+template <class T>
+constexpr bool kCanRead = requires(const AppEvent& evt) { evt.template GetValue<T>(); };
+template <class T>
+constexpr bool kCanReadItem = requires(const MultValue& values) { values.template GetIndexValue<T>(0); };
+
+TEST(EventValueTest, NumbersOtherThanInt32AndFloatAreRefusedAtCompileTime) {
+  static_assert(kCanRaise<int32_t> && kCanRaise<float> && kCanRaise<bool> && kCanRaise<Flags>);
+  static_assert(kCanRead<int32_t> && kCanRead<float> && kCanRead<bool> && kCanRead<Flags>);
+  static_assert(!kCanRaise<long> && !kCanRaise<int64_t> && !kCanRaise<uint32_t> && !kCanRaise<int16_t>);
+  static_assert(!kCanRaise<std::size_t> && !kCanRaise<char> && !kCanRaise<double>);
+  static_assert(!kCanRaiseInPair<long> && !kCanRaiseInPair<double>);
+  static_assert(!kCanRead<long> && !kCanRead<uint32_t> && !kCanRead<double>);
+  static_assert(!kCanReadItem<int64_t> && !kCanReadItem<double>);
+  SUCCEED();
+}
+
+TEST_F(EventDistributeTest, ScopedListenerRemovesItsHandlerAndOutlivesRemoveAll) {
+  int calls = 0;
+  {
+    const Reg::ScopedListener listener(AppEventType::CUE_ENTER,
+                                       Callback(&calls, "count", [&](const AppEvent&) { ++calls; }));
+    EventDistribute::DisposeEvent(AppEventType::CUE_ENTER);
+  }
+  EventDistribute::DisposeEvent(AppEventType::CUE_ENTER);
+  EXPECT_EQ(calls, 1) << "removed when the scope ends";
+
+  {
+    const Reg::ScopedListener listener(AppEventType::CUE_EXIT,
+                                       Callback(&calls, "count", [&](const AppEvent&) { ++calls; }));
+    EventDistribute::RemoveAll();  // the entry is gone before the scope ends: nothing to remove, no error
+  }
+  EventDistribute::DisposeEvent(AppEventType::CUE_EXIT);
+  EXPECT_EQ(calls, 1);
 }
 
 }  // namespace

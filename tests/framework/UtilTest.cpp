@@ -3,6 +3,7 @@
 #include "framework/util/CoreExpansion.h"
 #include "framework/util/TimeUtil.h"
 #include "framework/util/Tools.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +69,14 @@ TEST(Tools, WaitForSecondsRunsTheActionLaterAndCanBeCancelled) {
   Engine::StartRoutine(Tools::WaitForSeconds<int>(0.05f, 42, [&](int v) { received = v; }));
   for (int i = 0; i < 3; ++i) runtime.Frame(1.0 / 60);
   EXPECT_EQ(received, 42);
-  Engine::StartRoutine(Tools::WaitForSeconds(0.0f, nullptr));  // no action: nothing to run, no failure
+
+  // No action: the wait ends with nothing run and nothing reported (calling the empty action
+  // would fail the routine, which the frame loop logs).
+  TestSupport::LogCapture log;
+  const auto idle = Engine::StartRoutine(Tools::WaitForSeconds(0.0f, nullptr));
   runtime.Frame(1.0 / 60);
+  EXPECT_FALSE(runtime.Routines().IsRunning(idle));
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
 }
 
 }  // namespace

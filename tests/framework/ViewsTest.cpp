@@ -173,6 +173,14 @@ TEST_F(ViewsTest, AViewIsMadeOnceFromItsTemplateUnderThePersistentRoot) {
   Engine::Destroy(object);
   runtime.Frame(1.0 / 60.0);
   EXPECT_EQ(Vorel::Bind::Binder::GetInstance<PopUpsOK>(), nullptr);
+
+  // Likewise a view that was found but never shown, so never woken by the engine.
+  auto* unseen = ui->FindUIView<PopUpsOKNO>();
+  ASSERT_FALSE(unseen->GetGameObject()->ActiveSelf());
+  ASSERT_EQ(Vorel::Bind::Binder::GetInstance<PopUpsOKNO>().get(), unseen);
+  Engine::Destroy(unseen->GetGameObject());
+  runtime.Frame(1.0 / 60.0);
+  EXPECT_EQ(Vorel::Bind::Binder::GetInstance<PopUpsOKNO>(), nullptr);
 }
 
 TEST_F(ViewsTest, AnExistingRootIsAdoptedWithTheSceneEventSystem) {

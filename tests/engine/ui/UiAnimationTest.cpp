@@ -87,8 +87,20 @@ TEST_F(UiAnimationTest, PlayRunsOnGameTimeAndHoldsTheLastPose) {
   Frame(30);
   EXPECT_FALSE(animation->IsPlaying());
 
+  // A clip without a length lasts until its last key; one with neither keys nor a length
+  // plays and is over at once. A clip that does not exist does not play.
+  AnimationClip keyed = AnimationClip::FromJson(nlohmann::json::parse(R"({
+    "name": "Fade", "tracks": [{"property": "alpha", "keys": [{"time": 0, "value": 0}, {"time": 0.25, "value": 1}]},
+                               {"property": "alpha", "keys": [{"time": 0.4, "value": 1}]}]})"));
+  animation->AddClip(keyed);
+  EXPECT_FLOAT_EQ(animation->ClipLength("Fade"), 0.4f) << "the latest key of any track";
+  AnimationClip empty;
+  empty.name = "Still";
+  animation->AddClip(empty);
+  EXPECT_FLOAT_EQ(animation->ClipLength("Still"), 0.0f);
+  EXPECT_TRUE(animation->Play("Still"));
+  EXPECT_FALSE(animation->IsPlaying());
   EXPECT_FALSE(animation->Play("Disable"));
-  EXPECT_FLOAT_EQ(animation->ClipLength("Disable"), 0.0f);
 
   AnimationClip loop = PanelClip();
   loop.name = "Pulse";

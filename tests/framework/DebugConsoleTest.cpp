@@ -1,5 +1,6 @@
 #include "framework/debugconsole/DebugConsole.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,7 +81,7 @@ TEST(DebugConsole, HandlersOnlyJoinControlsOfTheirKind) {
 
 TEST(DebugConsole, TheOutputKeepsTheLastFortyLines) {
   DebugConsole console;
-  for (int i = 1; i <= 41; ++i) console.Print("m" + std::to_string(i));
+  for (int i = 1; i <= 41; ++i) console.Print(fmt::format("m{}", i));
   const std::string& out = console.Output();
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 39);
   EXPECT_EQ(out.substr(0, 6), "-> m2\n");

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <optional>
 #include <regex>
@@ -224,22 +225,26 @@ TEST(SoundOnsets, ABreakAndAPotAreHeardWhereTheGameStartedThemOverTheMusic) {
   ASSERT_TRUE(cushion) << "a ball meets a cushion, clear of other sounds";
   const ClipStart* pocket = FirstClearStart(starts, "BallInPocket", cushion->seconds);
   ASSERT_TRUE(pocket) << "the break pots a ball";
-  EXPECT_LT(music->seconds + 1.0, strike->seconds);
 
-  // The music alone until the strike: the output is the loop itself, sample for sample, from
-  // the buffer after the one mixed when it was started.
+  // The music alone until the first effect: the output is the loop itself, sample for sample,
+  // from the buffer mixed after it was started.
   const char* resources = std::getenv("CUEHALL_RESOURCES");
   ASSERT_TRUE(resources) << "the tests name the resource folder";
   const std::vector<int16_t> loop = ReadMonoWav(std::string(resources) + "/Audio/Music/HallTheme.wav");
   ASSERT_FALSE(loop.empty());
-  const size_t strikeFrame = FrameAt(strike->seconds - kEarly);
+  double firstEffect = strike->seconds;
+  for (const auto& s : starts) {
+    if (IsEffect(s)) firstEffect = std::min(firstEffect, s.seconds);
+  }
+  ASSERT_GT(firstEffect, music->seconds + 1.0) << "a second of music before any other sound";
+  const size_t aloneTo = FrameAt(firstEffect - kEarly);
   std::optional<size_t> musicFrame;
   for (size_t at = FrameAt(music->seconds - kEarly); at <= FrameAt(music->seconds + kLate) && !musicFrame; ++at) {
-    if (MusicAlone(out, loop, at, strikeFrame)) musicFrame = at;
+    if (MusicAlone(out, loop, at, aloneTo)) musicFrame = at;
   }
-  ASSERT_TRUE(musicFrame) << "the music, and nothing else, from " << music->seconds << " s to the strike";
+  ASSERT_TRUE(musicFrame) << "the music, and nothing else, from " << music->seconds << " s to " << firstEffect << " s";
   const Stereo effects = WithoutMusic(out, loop, *musicFrame);
-  EXPECT_GT(Peak(out, *musicFrame, strikeFrame), 3000) << "the music is heard";
+  EXPECT_GT(Peak(out, *musicFrame, aloneTo), 3000) << "the music is heard";
 
   // Each sound sets in where the game started it.
   const std::vector<double> energy = WindowEnergy(effects);

@@ -1,3 +1,4 @@
+#include "engine/core/Resources.h"
 #include "support/Process.h"
 #include "support/TestSupport.h"
 
@@ -228,9 +229,7 @@ TEST(SoundOnsets, ABreakAndAPotAreHeardWhereTheGameStartedThemOverTheMusic) {
 
   // The music alone until the first effect: the output is the loop itself, sample for sample,
   // from the buffer mixed after it was started.
-  const char* resources = std::getenv("CUEHALL_RESOURCES");
-  ASSERT_TRUE(resources) << "the tests name the resource folder";
-  const std::vector<int16_t> loop = ReadMonoWav(std::string(resources) + "/Audio/Music/HallTheme.wav");
+  const std::vector<int16_t> loop = ReadMonoWav((Engine::Resources::Root() / "Audio/Music/HallTheme.wav").string());
   ASSERT_FALSE(loop.empty());
   double firstEffect = strike->seconds;
   for (const auto& s : starts) {

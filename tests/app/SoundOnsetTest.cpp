@@ -255,7 +255,8 @@ TEST(SoundOnsets, ABreakAndAPotAreHeardWhereTheGameStartedThemOverTheMusic) {
   for (const Expected& e : {Expected{"the cue strike", strike}, Expected{"the break's clicks", click},
                             Expected{"a cushion", cushion}, Expected{"the pocket drop", pocket}}) {
     const std::optional<double> onset = OnsetNear(energy, e.start->seconds);
-    ASSERT_TRUE(onset) << e.what << " (" << e.start->clip << ") is not in the output at " << e.start->seconds << " s";
+    ASSERT_TRUE(onset) << e.what << " (" << e.start->clip << ") is not in the output at " << std::fixed
+                       << std::setprecision(3) << e.start->seconds << " s";
     EXPECT_GT(*onset, previous) << e.what << " in its turn";
     previous = *onset;
   }

@@ -27,6 +27,9 @@ constexpr int kSampleRate = 44100;
 constexpr int kBufferFrames = 512;  // about 12 ms: the delay from a call to Play to the speaker
 constexpr int kFirstChannels = 32;
 constexpr int kMostChannels = 256;
+// Copies of one clip started in the same frame start on the same sample and only add up: the
+// break sets off some forty clicks at once, which would clip. Past this many the rest are silent.
+constexpr int kMostStartsOfOneClipPerFrame = 2;
 
 /// The process's one SDL_mixer device. The audio thread touches only `finished` (under the
 /// lock) and `mixedFrames`.
@@ -183,6 +186,7 @@ AudioSystem::~AudioSystem() {
 
 void AudioSystem::FrameBegin() {
   ReadFinishedChannels();
+  startsThisFrame_.clear();
   const double dt = Time::DeltaTime();
   for (size_t i = voices_.size(); i-- > 0;) {
     Voice& v = voices_[i];
@@ -225,7 +229,8 @@ uint64_t AudioSystem::StartVoice(AudioSource& source, std::shared_ptr<AudioClip>
   voice.source = &source;
   voice.clip = std::move(clip);
   voice.loop = loop;
-  if (Mix_Chunk* chunk = DeviceOpen() ? voice.clip->Chunk() : nullptr) {
+  const bool heard = ++startsThisFrame_[voice.clip.get()] <= kMostStartsOfOneClipPerFrame;
+  if (Mix_Chunk* chunk = heard && DeviceOpen() ? voice.clip->Chunk() : nullptr) {
     voice.channel = TakeChannel();
     if (voice.channel >= 0) {
       Apply(voice);  // volume and pan before the first sample is mixed
@@ -262,6 +267,11 @@ void AudioSystem::SetListener(AudioListener* listener) { listener_ = listener; }
 AudioListener* AudioSystem::Listener() const { return listener_.Get(); }
 
 bool AudioSystem::VoicePlaying(uint64_t id) const { return FindVoice(id) != nullptr; }
+
+bool AudioSystem::VoiceHeard(uint64_t id) const {
+  const Voice* v = FindVoice(id);
+  return v && v->channel >= 0;
+}
 
 VoiceMix AudioSystem::VoiceMixOf(uint64_t id) const {
   const Voice* v = FindVoice(id);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Engine {
@@ -69,6 +70,9 @@ class AudioSystem : public System {
   void StopVoice(uint64_t id);
   void PauseVoice(uint64_t id, bool paused);
   bool VoicePlaying(uint64_t id) const;
+  /// True while the voice plays on the device; false for a silent one (no device, no free
+  /// channel, or one start too many of its clip in one frame).
+  bool VoiceHeard(uint64_t id) const;
   /// The voice's mix as last applied; nullopt-like zero gain for an unknown voice.
   VoiceMix VoiceMixOf(uint64_t id) const;
   size_t VoiceCount() const { return voices_.size(); }
@@ -98,6 +102,7 @@ class AudioSystem : public System {
   std::vector<Voice> voices_;
   uint64_t nextVoiceId_ = 1;
   Ref<AudioListener> listener_;
+  std::unordered_map<const AudioClip*, int> startsThisFrame_;
   double gameClockStart_ = -1;
   double audioClockStart_ = 0;
 };

@@ -88,6 +88,34 @@ TEST(AudioSystemTest, APositionalSourceIsQuieterFartherFromTheListenerAndScaledB
   EXPECT_EQ(audio.VoiceCount(), 0u);
 }
 
+TEST(AudioSystemTest, OnlyTheFirstCopiesOfOneClipStartedInAFrameAreHeard) {
+  // Opens the (dummy) device for this process, so that voices take channels.
+  Engine::AudioSystem::Configure({.openDevice = true});
+  TestSupport::TempDir dir;
+  Engine::Runtime runtime({.dataDir = dir.Path(), .scratchData = true});
+  if (!Engine::AudioSystem::DeviceOpen()) GTEST_SKIP() << "no audio device in this process (ctest runs each test alone)";
+  auto click = Engine::AudioClip::Load("Audio/Effects/BallHitBall");
+  auto strike = Engine::AudioClip::Load("Audio/Effects/CueStrike");
+  auto* source = Engine::NewGameObject("Sound")->AddComponent<Engine::AudioSource>();
+  auto& audio = Engine::AudioSystem::Get();
+  runtime.Frame(kFrame);
+
+  auto heard = [&](const std::shared_ptr<Engine::AudioClip>& clip, int starts) {
+    int count = 0;
+    for (int i = 0; i < starts; ++i) {
+      source->PlayOneShot(clip);
+      const uint64_t voice = source->Voices().back();
+      EXPECT_TRUE(audio.VoicePlaying(voice)) << "a silent copy still plays out its length";
+      count += audio.VoiceHeard(voice) ? 1 : 0;
+    }
+    return count;
+  };
+  EXPECT_EQ(heard(click, 20), 2) << "a break's clicks in one frame";
+  EXPECT_EQ(heard(strike, 1), 1) << "another clip in the same frame";
+  runtime.Frame(kFrame);
+  EXPECT_EQ(heard(click, 3), 2) << "the next frame starts afresh";
+}
+
 TEST(AudioClipTest, AMissingClipIsAClearError) {
   EXPECT_THROW(Engine::AudioClip::Load("Audio/Effects/NoSuchClip"), Engine::ResourceError);
   EXPECT_NEAR(Engine::AudioClip::Load("Audio/Effects/CueStrike")->Length(), 0.25, 1e-3);

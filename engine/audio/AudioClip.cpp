@@ -11,8 +11,26 @@
 
 namespace Engine {
 
-std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
+namespace {
+
+/// Every clip loaded in the process, by the path it was asked for.
+std::map<std::string, std::shared_ptr<AudioClip>, std::less<>>& Loaded() {
   static std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> loaded;
+  return loaded;
+}
+
+}  // namespace
+
+void AudioClip::ReleaseDeviceCopies() {
+  for (auto& [path, clip] : Loaded()) {
+    if (clip->chunk_) Mix_FreeChunk(clip->chunk_);
+    clip->chunk_ = nullptr;
+    clip->chunkTried_ = false;
+  }
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
+  auto& loaded = Loaded();
   if (auto it = loaded.find(path); it != loaded.end()) return it->second;
   std::string withExtension(path);
   if (withExtension.size() < 4 || withExtension.compare(withExtension.size() - 4, 4, ".wav") != 0) {

@@ -28,6 +28,9 @@ class AudioClip {
   double Length() const { return length_; }
   /// The device's copy of the samples, decoded on first use; null without a device or on failure.
   Mix_Chunk* Chunk();
+  /// Frees every clip's device copy; the device is about to close (the clips outlive it, so
+  /// their own destructors come too late to free them).
+  static void ReleaseDeviceCopies();
 
  private:
   std::string name_;

@@ -71,6 +71,7 @@ void CloseDevice() {
   Mix_HaltChannel(-1);
   Mix_ChannelFinished(nullptr);
   Mix_SetPostMix(nullptr, nullptr);
+  AudioClip::ReleaseDeviceCopies();
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   d.open = false;

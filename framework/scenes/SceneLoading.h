@@ -16,5 +16,5 @@ class SceneLoading : public Engine::Component {
   uint32_t FrameHooks() const override { return 0; }
 
  private:
-  static Engine::Routine ActivateWhenReady(std::shared_ptr<Engine::AsyncOperation> operation);
+  Engine::Routine ActivateWhenReady();
 };

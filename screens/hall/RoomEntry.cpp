@@ -77,7 +77,11 @@ void IntoRoom(int32_t roomId, std::function<void(std::shared_ptr<RoomModel>)> en
   };
   server->Send(
       EProtocol::GetRoom,
-      [server, pending, settle, enter = std::move(enter)](EProtocol, std::any result) {
+      // A weak handle: a server that keeps its completions must not keep itself alive through them.
+      [weak = std::weak_ptr<IServerOperation>(server), pending, settle, enter = std::move(enter)](EProtocol,
+                                                                                                  std::any result) {
+        auto server = weak.lock();
+        if (!server) return;
         std::shared_ptr<RoomModel> room;
         if (const auto* rooms = std::any_cast<std::vector<std::shared_ptr<RoomModel>>>(&result)) {
           if (!rooms->empty()) room = rooms->front();

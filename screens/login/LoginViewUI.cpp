@@ -47,7 +47,11 @@ void LoginViewUI::OnTouristLogin() {
   auto request = std::make_shared<SendLoginMsgModel>(3, "", name.substr(0, firstLength), name.substr(firstLength), ",", "");
   _serverOperation->Send(
       EProtocol::CreatePlayer,
-      [name, server = _serverOperation](EProtocol, std::any answer) { OnLoggedIn(*server, name, answer); }, {request});
+      // A weak handle: a server that keeps its completions must not keep itself alive through them.
+      [name, weak = std::weak_ptr<IServerOperation>(_serverOperation)](EProtocol, std::any answer) {
+        if (auto server = weak.lock()) OnLoggedIn(*server, name, answer);
+      },
+      {request});
 }
 
 void LoginViewUI::OnLoggedIn(IServerOperation& server, const std::string& name, const std::any& answer) {

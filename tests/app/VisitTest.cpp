@@ -122,7 +122,8 @@ TEST_F(Visit, ARoomIsPlayedWrittenBackAndNotOfferedToItsLastVisitorAgain) {
                      "{\"op\": \"wait_scene\", \"scene\": \"Hall\", \"timeout\": 5}\n" + Dump("left.json") +
                      "{\"op\": \"quit\"}\n");
   ASSERT_EQ(second.exitCode, 0) << second.output;
-  for (const auto& view : Read("hall.json")["views"]) EXPECT_NE(view["name"], "LoginViewUI");
+  const json hall = Read("hall.json");
+  for (const auto& view : hall["views"]) EXPECT_NE(view["name"], "LoginViewUI");
   const json refused = Read("refused.json");
   EXPECT_EQ(TextIn(Node(refused["views"], "PopUpsOK"), "Message"), "等待其他玩家挑战");
   EXPECT_EQ(Read("fresh.json")["room"]["id"], 1) << "the device's player gets a room he may enter";

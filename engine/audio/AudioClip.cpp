@@ -13,15 +13,24 @@ namespace Engine {
 
 namespace {
 
-/// Every clip loaded in the process, by the path it was asked for.
+/// Every clip loaded in the process, by the path it was asked for. At exit it may go before the
+/// device closes (its clips then free their own copies) or after (the close frees them).
+struct LoadedClips {
+  std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
+  ~LoadedClips();
+};
+bool loadedClipsGone = false;
+LoadedClips::~LoadedClips() { loadedClipsGone = true; }
+
 std::map<std::string, std::shared_ptr<AudioClip>, std::less<>>& Loaded() {
-  static std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> loaded;
-  return loaded;
+  static LoadedClips loaded;
+  return loaded.clips;
 }
 
 }  // namespace
 
 void AudioClip::ReleaseDeviceCopies() {
+  if (loadedClipsGone) return;
   for (auto& [path, clip] : Loaded()) {
     if (clip->chunk_) Mix_FreeChunk(clip->chunk_);
     clip->chunk_ = nullptr;

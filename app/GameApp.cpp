@@ -5,7 +5,6 @@
 #include "app/SelfPlay.h"
 #include "app/Sim.h"
 #include "app/TableGame.h"
-#include "engine/EngineComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -14,17 +13,10 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/ui/UiComponents.h"
-#include "framework/scenes/SceneComponents.h"
 #include "framework/views/PopUpsOK.h"
 #include "framework/views/UIManager.h"
-#include "framework/views/ViewComponents.h"
-#include "match/MatchComponents.h"
 #include "platform/AppManager.h"
-#include "platform/PlatformComponents.h"
-#include "pool/PoolComponents.h"
-#include "screens/ScreenComponents.h"
-#include "server/ServerComponents.h"
+#include "platform/GameComponents.h"
 
 #include <SDL.h>
 
@@ -130,17 +122,7 @@ std::string DefaultDataDir() {
   return (std::filesystem::current_path() / "cuehall-data").string();
 }
 
-void RegisterComponents() {
-  Engine::RegisterEngineComponents();
-  Engine::RegisterUiComponents();
-  BallPoolCore::Pool::RegisterPoolComponents();
-  RegisterMatchComponents();
-  RegisterViewComponents();
-  RegisterSceneComponents();
-  RegisterPlatformComponents();
-  RegisterScreenComponents();
-  RegisterServerComponents();
-}
+void RegisterComponents() { RegisterGameComponents(); }
 
 
 namespace {

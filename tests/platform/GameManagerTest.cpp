@@ -2,28 +2,21 @@
 
 #include "data/GameDataManager.h"
 #include "data/PrefsWrapper.h"
-#include "engine/EngineComponents.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
-#include "engine/ui/UiComponents.h"
 #include "framework/bind/Binder.h"
-#include "framework/scenes/SceneComponents.h"
 #include "framework/scenes/SceneController.h"
 #include "framework/views/BGView.h"
 #include "framework/views/PopUpsOK.h"
 #include "framework/views/PopUpsOKNO.h"
 #include "framework/views/UIManager.h"
-#include "framework/views/ViewComponents.h"
 #include "match/BallsManager.h"
-#include "match/MatchComponents.h"
 #include "match/MatchManager.h"
 #include "match/TopPelletManagement.h"
 #include "platform/AppManager.h"
-#include "platform/PlatformComponents.h"
+#include "platform/GameComponents.h"
 #include "pool/BasePlayer.h"
 #include "pool/CoreBallPoolManager.h"
-#include "pool/PoolComponents.h"
-#include "screens/ScreenComponents.h"
 #include "screens/login/LoginViewUI.h"
 #include "server/RoomModel.h"
 #include "support/RecordingServer.h"
@@ -42,14 +35,7 @@ using TestSupport::RecordingServer;
 class Bootstrap : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::RegisterEngineComponents();
-    Engine::RegisterUiComponents();
-    BallPoolCore::Pool::RegisterPoolComponents();
-    RegisterMatchComponents();
-    RegisterViewComponents();
-    RegisterSceneComponents();
-    RegisterPlatformComponents();
-    RegisterScreenComponents();
+    RegisterGameComponents();
     Engine::InputSystem::Get();
   }
 

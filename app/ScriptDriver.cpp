@@ -7,8 +7,6 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "framework/bind/Binder.h"
-#include "framework/views/UIManager.h"
-#include "match/LoadMatchUIView.h"
 #include "match/MatchManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -328,10 +326,7 @@ bool ScriptDriver::Run(Engine::Runtime& runtime, const json& op) {
       auto state = entry_;
       const auto enter = [state](int32_t id) {
         RoomEntry::IntoRoom(
-            id, [](std::shared_ptr<RoomModel> room) {
-              // As the hall does: the versus screen, which then loads the table with the room.
-              UIManager::GetInstance()->Display<LoadMatchUIView>(std::make_shared<LoadContent>(room));
-            },
+            id, [](std::shared_ptr<RoomModel> room) { RoomEntry::ShowMatchEntry(std::move(room)); },
             [state](RoomEntry::Outcome outcome) {
               state->outcome = OutcomeName(outcome);
               state->settled = true;
@@ -352,7 +347,6 @@ bool ScriptDriver::Run(Engine::Runtime& runtime, const json& op) {
         if (rooms) {
           for (const auto& room : *rooms) {
             if (RoomEntry::Judge(room, local) == RoomEntry::Outcome::Enter) {
-              state->roomId = room->id;
               enter(room->id);
               return;
             }
@@ -363,10 +357,10 @@ bool ScriptDriver::Run(Engine::Runtime& runtime, const json& op) {
       }, {});
     }
     if (!WaitUntil(entry_->settled, now, timeout, "the room entry to be answered")) return false;
-    lastEntry_ = entry_->outcome;
+    const std::string outcome = entry_->outcome;
     entry_.reset();
-    if (op.contains("expect") && op.at("expect").get<std::string>() != lastEntry_) {
-      Fail("enter_room: expected " + op.at("expect").get<std::string>() + ", got " + lastEntry_);
+    if (op.contains("expect") && op.at("expect").get<std::string>() != outcome) {
+      Fail("enter_room: expected " + op.at("expect").get<std::string>() + ", got " + outcome);
     }
     return true;
   }

@@ -66,10 +66,8 @@ class ScriptDriver {
   struct EntryState {
     bool settled = false;
     std::string outcome;
-    int32_t roomId = -1;
   };
   std::shared_ptr<EntryState> entry_;
-  std::string lastEntry_;  ///< the outcome of the last enter_room
   // A drag in progress: pointer moves spread over its duration.
   struct Drag {
     bool active = false;

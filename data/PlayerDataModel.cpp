@@ -45,6 +45,14 @@ void PlayerDataModel::SetDefaultTitlePhoto(std::string url) {
   DefaultTitlePhotoSetting() = std::move(url);
 }
 
+std::shared_ptr<PlayerDataModel> PlayerDataModel::CreateDefaultOpponent() {
+  auto made = std::make_shared<PlayerDataModel>();
+  made->name = "Ardo Penn";
+  made->level = 6;
+  made->titlePhoto = DefaultTitlePhoto();
+  return made;
+}
+
 std::shared_ptr<PlayerDataModel> PlayerDataModel::CreateOriginalModel() {
   const auto firstCue = GameModelManager::GetFirstCue();
   if (!firstCue) {

@@ -52,6 +52,9 @@ struct PlayerDataModel {
   /// The first-run record: id -1, level 1, 500 coins, props {1:1, 2:1, 3:1, 4:0, 5:0, 6:0},
   /// the first cue of the cue table owned and in use, a name "Ardo" + 8 hex digits.
   static std::shared_ptr<PlayerDataModel> CreateOriginalModel();
+  /// Who the views show for the computer and for a room nobody has beaten yet: "Ardo Penn",
+  /// level 6, the default portrait. A new record on each call.
+  static std::shared_ptr<PlayerDataModel> CreateDefaultOpponent();
 
   /// The player as a match participant (Human). Made once per record and then the same object
   /// every time, so later changes to the record do not reach it.

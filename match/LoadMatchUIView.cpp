@@ -38,13 +38,7 @@ void Play(const Engine::Ref<Engine::Animation>& animation, const char* clip) {
 }  // namespace
 
 std::shared_ptr<PlayerDataModel> LoadMatchUIView::defaultModel() {
-  static const std::shared_ptr<PlayerDataModel> model = [] {
-    auto made = std::make_shared<PlayerDataModel>();
-    made->name = "Ardo Penn";
-    made->level = 6;
-    made->titlePhoto = PlayerDataModel::DefaultTitlePhoto();
-    return made;
-  }();
+  static const std::shared_ptr<PlayerDataModel> model = PlayerDataModel::CreateDefaultOpponent();
   return model;
 }
 

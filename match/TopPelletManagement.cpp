@@ -85,12 +85,7 @@ BallType TopPelletManagement::CaculateType(const BallsManager::BallList& balls) 
 }
 
 std::shared_ptr<PlayerDataModel> TopPelletManagement::DefaultModel() {
-  if (!defaultModel) {
-    defaultModel = std::make_shared<PlayerDataModel>();
-    defaultModel->name = "Ardo Penn";
-    defaultModel->level = 6;
-    defaultModel->titlePhoto = PlayerDataModel::DefaultTitlePhoto();
-  }
+  if (!defaultModel) defaultModel = PlayerDataModel::CreateDefaultOpponent();
   return defaultModel;
 }
 

@@ -1,6 +1,7 @@
 #include "match/TurnBanner.h"
 
 #include "data/GameDataManager.h"
+#include "data/PlayerDataModel.h"
 #include "engine/core/GameObject.h"
 #include "framework/events/EventDistribute.h"
 #include "match/MatchManager.h"
@@ -11,13 +12,6 @@
 using BallPoolCore::CoreBallPoolManager;
 using Reg::AppEventType;
 using Reg::EventDistribute;
-
-namespace {
-
-/// The name the scoreboard shows for the computer opponent.
-constexpr const char* kComputerName = "Ardo Penn";
-
-}  // namespace
 
 void TurnBanner::OnEnable() {
   EventDistribute::AddLintener(AppEventType::CHANGE_MENMBER, Reg::Callback::Create(this, &TurnBanner::OnChangeMember));
@@ -30,7 +24,9 @@ void TurnBanner::OnDisable() {
 
 std::string TurnBanner::TurnText(int id) const {
   if (id == GameDataManager::GetPlayerID()) return yourTurnText;
-  std::string name = kComputerName;
+  // The computer goes by the name the scoreboard shows for it.
+  static const std::string computerName = PlayerDataModel::CreateDefaultOpponent()->name;
+  std::string name = computerName;
   if (auto player = MatchManager::GetInstance()->GetPlayerMessageByID(id)) {
     if (player->playerType == PlayerType::Human && !player->name.empty()) name = player->name;
   }

@@ -29,6 +29,19 @@ template <class C>
   throw static_cast<C*>(object);
 }
 
+/// Catches what `throwAs` throws as a T*: the T part of the object, or null when it has none.
+template <class T>
+void* CatchAs(void (*throwAs)(void*), void* object) {
+  try {
+    throwAs(object);
+  } catch (T* converted) {
+    return const_cast<void*>(static_cast<const void*>(converted));
+  } catch (...) {
+    // Any other pointer type: the object has no T base.
+  }
+  return nullptr;
+}
+
 }  // namespace Detail
 
 /// An object as the binder passes it around: shared ownership of the complete object, its
@@ -48,6 +61,7 @@ class BoxedObject {
     if constexpr (std::is_polymorphic_v<X>) {
       complete = dynamic_cast<void*>(object.get());
       box.type_ = typeid(*object);
+      box.exactType_ = true;
     } else {
       box.type_ = typeid(X);
     }
@@ -88,14 +102,7 @@ class BoxedObject {
   T* TryAs() const {
     if (!object_) return nullptr;
     if (type_ == std::type_index(typeid(T))) return static_cast<T*>(object_.get());
-    try {
-      ThrowPointer();
-    } catch (T* converted) {
-      return converted;
-    } catch (...) {
-      // Any other pointer type: the object has no T base.
-    }
-    return nullptr;
+    return static_cast<T*>(FindBase(typeid(T), &Detail::CatchAs<T>));
   }
 
   /// The object as a T: null stays null; an object that is not a T throws InvalidCastException.
@@ -110,14 +117,18 @@ class BoxedObject {
   friend bool operator==(const BoxedObject& a, const BoxedObject& b) { return a.object_ == b.object_; }
 
  private:
-  /// Throws the object as a pointer to the most specific type known for it: its run-time type
-  /// when that type is registered with Reflection, otherwise the type it was boxed as.
-  [[noreturn]] void ThrowPointer() const;
+  /// The object's `target` part, found by `catchAs` from a throw of the object as the most
+  /// specific type known for it (its run-time type when that type is registered with
+  /// Reflection, otherwise the type it was boxed as). Where the object's type is exact, the
+  /// answer depends on the types alone and is kept as an offset, so each pair of types pays
+  /// for one throw, not every request.
+  void* FindBase(std::type_index target, void* (*catchAs)(void (*)(void*), void*)) const;
 
   std::shared_ptr<void> object_;
   std::type_index type_ = typeid(void);
   void* staticPointer_ = nullptr;         // the object as the type it was boxed as
   void (*throwStatic_)(void*) = nullptr;  // throws staticPointer_ as that type
+  bool exactType_ = false;                // type_ is the most-derived type (a polymorphic object)
   const Engine::Object* sceneObject_ = nullptr;  // set by FromSceneObject only
 };
 

@@ -291,6 +291,41 @@ TEST(BinderTest, TypedRequestReachesEveryBaseOfTheObject) {
   EXPECT_EQ(Binder::GetInstance<ISecond>().get(), dynamic_cast<ISecond*>(asFirst.get()));
 }
 
+// Base parts found once per pair of types are kept; the answers must stay the language's.
+struct IShape {
+  virtual ~IShape() = default;
+  int shape = 7;
+};
+struct Filled : virtual IShape {};
+struct Outlined : virtual IShape {};
+struct Tile : Filled, Outlined {};
+struct WideTile : Outlined {
+  double extra[5] = {};  // moves the shared IShape part further from the Outlined part
+};
+struct IPlain {
+  virtual ~IPlain() = default;
+};
+struct LeftPlain : IPlain {};
+struct RightPlain : IPlain {};
+struct Fork : LeftPlain, RightPlain {};
+
+TEST(BinderTest, BaseReadsStayExactWhenRepeated) {
+  const std::shared_ptr<Outlined> tile = std::make_shared<Tile>();
+  const std::shared_ptr<Outlined> wide = std::make_shared<WideTile>();
+  const std::shared_ptr<Fork> fork = std::make_shared<Fork>();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // Boxed as the same type, a virtual base lies at another offset in each run-time type.
+    EXPECT_EQ(BoxedObject::From(tile).TryAs<IShape>(), static_cast<IShape*>(tile.get()));
+    EXPECT_EQ(BoxedObject::From(wide).TryAs<IShape>(), static_cast<IShape*>(wide.get()));
+    EXPECT_EQ(BoxedObject::From(wide).TryAs<IShape>()->shape, 7);
+    // An ambiguous base is none, every time; each side of the fork is found.
+    EXPECT_EQ(BoxedObject::From(fork).TryAs<IPlain>(), nullptr);
+    EXPECT_EQ(BoxedObject::From(fork).TryAs<RightPlain>(), static_cast<RightPlain*>(fork.get()));
+    EXPECT_EQ(BoxedObject::From(fork).TryAs<Unrelated>(), nullptr);
+  }
+}
+
 TEST(BinderTest, TypedRequestOfTheWrongTypeIsAnInvalidCast) {
   Binder::Bind<IWanted>().To(std::make_shared<Unrelated>());
   EXPECT_THROW(Binder::GetInstance<IWanted>(), InvalidCastException);

@@ -17,6 +17,7 @@
 #include "framework/views/UIManager.h"
 #include "platform/AppManager.h"
 #include "platform/GameComponents.h"
+#include "engine/render/SdlLibrary.h"
 
 #include <SDL.h>
 
@@ -50,9 +51,11 @@ std::filesystem::path PrepareDataDir(const std::string& requested) {
 /// Throws when a window would open on no screen: SDL then quietly falls back to an invisible
 /// offscreen window and the game looks hung. A video driver asked for by name is taken as given.
 void RequireDisplay() {
+  const Engine::SdlLibrary* sdl = Engine::Sdl();
+  if (!sdl) throw std::runtime_error("SDL2 cannot be opened, and the window needs it (the log says why)");
   if (std::getenv("SDL_VIDEODRIVER")) return;
-  const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  const char* driver = video ? SDL_GetCurrentVideoDriver() : nullptr;
+  const bool video = sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  const char* driver = video ? sdl->SDL_GetCurrentVideoDriver() : nullptr;
   const bool invisible = !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
   if (!invisible) return;
   const char* display = std::getenv("DISPLAY");
@@ -92,7 +95,7 @@ bool RunWindowed(Engine::Runtime& runtime, int64_t frames, const BeforeFrame& be
     SDL_Event event;
     const Engine::Viewport viewport = window->InputViewport();
     events.clear();
-    while (SDL_PollEvent(&event)) {
+    while (Engine::Sdl()->SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) running = false;
       Engine::TranslateSdlEvent(event, viewport, events);
     }

@@ -1,12 +1,15 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/MixerLibrary.h"
+#include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/render/SdlLibrary.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 
 namespace Engine {
@@ -32,7 +35,7 @@ std::map<std::string, std::shared_ptr<AudioClip>, std::less<>>& Loaded() {
 void AudioClip::ReleaseDeviceCopies() {
   if (loadedClipsGone) return;
   for (auto& [path, clip] : Loaded()) {
-    if (clip->chunk_) Mix_FreeChunk(clip->chunk_);
+    if (clip->chunk_) Mixer()->Mix_FreeChunk(clip->chunk_);
     clip->chunk_ = nullptr;
     clip->chunkTried_ = false;
   }
@@ -47,20 +50,18 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
   }
   const auto file = Resources::Resolve(withExtension);
   if (!file) throw ResourceError("audio clip not found: " + withExtension + " under " + Resources::Root().string());
-  // SDL reads the header and samples without an audio device; only the length is kept.
-  SDL_AudioSpec spec;
-  Uint8* buffer = nullptr;
-  Uint32 bytes = 0;
-  if (!SDL_LoadWAV(file->string().c_str(), &spec, &buffer, &bytes)) {
-    throw ResourceError("audio clip " + file->string() + " is not a readable WAV: " + SDL_GetError());
+  // Only the length is kept; the device decodes the samples when the clip first plays on it.
+  std::ifstream in(*file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  WavInfo wav;
+  std::string error = in ? "" : "it cannot be opened";
+  if (!error.empty() || !ReadWavInfo(bytes, wav, error)) {
+    throw ResourceError("audio clip " + file->string() + " is not a readable WAV: " + error);
   }
-  SDL_FreeWAV(buffer);
-  const double frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8.0 * spec.channels;
-  const double length = frameBytes > 0 && spec.freq > 0 ? bytes / frameBytes / spec.freq : 0.0;
   const size_t slash = withExtension.rfind('/');
   std::string name = withExtension.substr(slash == std::string::npos ? 0 : slash + 1);
   name.resize(name.size() - 4);
-  auto clip = std::make_shared<AudioClip>(std::move(name), *file, length);
+  auto clip = std::make_shared<AudioClip>(std::move(name), *file, wav.seconds);
   loaded.emplace(std::string(path), clip);
   return clip;
 }
@@ -69,14 +70,14 @@ AudioClip::AudioClip(std::string name, std::filesystem::path file, double length
     : name_(std::move(name)), file_(std::move(file)), length_(length) {}
 
 AudioClip::~AudioClip() {
-  if (chunk_ && AudioSystem::DeviceOpen()) Mix_FreeChunk(chunk_);
+  if (chunk_ && AudioSystem::DeviceOpen()) Mixer()->Mix_FreeChunk(chunk_);
 }
 
 Mix_Chunk* AudioClip::Chunk() {
   if (!chunkTried_ && AudioSystem::DeviceOpen()) {
     chunkTried_ = true;
-    chunk_ = Mix_LoadWAV(file_.string().c_str());
-    if (!chunk_) Log().warn("audio: cannot decode {} for the device: {}", file_.string(), Mix_GetError());
+    chunk_ = Mixer()->Mix_LoadWAV(file_.string().c_str());
+    if (!chunk_) Log().warn("audio: cannot decode {} for the device: {}", file_.string(), Sdl()->SDL_GetError());
   }
   return chunk_;
 }

@@ -4,11 +4,12 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/MixerLibrary.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/SdlLibrary.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
@@ -55,7 +56,7 @@ Device& TheDevice() {
 void OnChannelFinished(int channel) {
   Device& d = TheDevice();
   // A halt asked for on the main thread reports itself there; the voice is ended already.
-  if (SDL_ThreadID() == d.mainThread) return;
+  if (Sdl()->SDL_ThreadID() == d.mainThread) return;
   std::lock_guard<std::mutex> guard(d.lock);
   d.finished.push_back(channel);
 }
@@ -68,12 +69,12 @@ void OnMixed(void*, Uint8*, int bytes) {
 void CloseDevice() {
   Device& d = TheDevice();
   if (!d.open) return;
-  Mix_HaltChannel(-1);
-  Mix_ChannelFinished(nullptr);
-  Mix_SetPostMix(nullptr, nullptr);
+  Mixer()->Mix_HaltChannel(-1);
+  Mixer()->Mix_ChannelFinished(nullptr);
+  Mixer()->Mix_SetPostMix(nullptr, nullptr);
   AudioClip::ReleaseDeviceCopies();
-  Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  Mixer()->Mix_CloseAudio();
+  Sdl()->SDL_QuitSubSystem(SDL_INIT_AUDIO);
   d.open = false;
 }
 
@@ -89,28 +90,32 @@ void TryOpen() {
   if (d.tried) return;
   d.tried = true;
   if (!WantDevice(d.options)) return;
-  d.mainThread = SDL_ThreadID();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log().info("audio: no sound ({}); the game runs silent", SDL_GetError());
+  if (!Sdl() || !Mixer()) {
+    Log().info("audio: no sound library; the game runs silent");
     return;
   }
-  if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
-    Log().info("audio: no sound device ({}); the game runs silent", Mix_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  d.mainThread = Sdl()->SDL_ThreadID();
+  if (Sdl()->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log().info("audio: no sound ({}); the game runs silent", Sdl()->SDL_GetError());
+    return;
+  }
+  if (Mixer()->Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
+    Log().info("audio: no sound device ({}); the game runs silent", Sdl()->SDL_GetError());
+    Sdl()->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   int frequency = 0, channels = 0;
   Uint16 format = 0;
-  Mix_QuerySpec(&frequency, &format, &channels);
+  Mixer()->Mix_QuerySpec(&frequency, &format, &channels);
   d.frequency = frequency > 0 ? frequency : kSampleRate;
   d.bytesPerFrame = std::max(1, SDL_AUDIO_BITSIZE(format) / 8 * channels);
-  d.channelCount = Mix_AllocateChannels(kFirstChannels);
+  d.channelCount = Mixer()->Mix_AllocateChannels(kFirstChannels);
   d.busy.assign(static_cast<size_t>(d.channelCount), false);
-  Mix_ChannelFinished(OnChannelFinished);
-  Mix_SetPostMix(OnMixed, nullptr);
+  Mixer()->Mix_ChannelFinished(OnChannelFinished);
+  Mixer()->Mix_SetPostMix(OnMixed, nullptr);
   d.open = true;
   std::atexit(CloseDevice);
-  Log().info("audio: {} at {} Hz", SDL_GetCurrentAudioDriver(), d.frequency);
+  Log().info("audio: {} at {} Hz", Sdl()->SDL_GetCurrentAudioDriver(), d.frequency);
 }
 
 /// A free channel, growing the channel count when all are taken; -1 when none can be had.
@@ -124,7 +129,7 @@ int TakeChannel() {
   }
   if (d.channelCount >= kMostChannels) return -1;
   const int first = d.channelCount;
-  d.channelCount = Mix_AllocateChannels(std::min(kMostChannels, d.channelCount * 2));
+  d.channelCount = Mixer()->Mix_AllocateChannels(std::min(kMostChannels, d.channelCount * 2));
   d.busy.resize(static_cast<size_t>(d.channelCount), false);
   if (first >= d.channelCount) return -1;
   d.busy[static_cast<size_t>(first)] = true;
@@ -235,8 +240,8 @@ uint64_t AudioSystem::StartVoice(AudioSource& source, std::shared_ptr<AudioClip>
     voice.channel = TakeChannel();
     if (voice.channel >= 0) {
       Apply(voice);  // volume and pan before the first sample is mixed
-      if (Mix_PlayChannel(voice.channel, chunk, loop ? -1 : 0) < 0) {
-        Log().warn("audio: cannot play {}: {}", voice.clip->Name(), Mix_GetError());
+      if (Mixer()->Mix_PlayChannel(voice.channel, chunk, loop ? -1 : 0) < 0) {
+        Log().warn("audio: cannot play {}: {}", voice.clip->Name(), Sdl()->SDL_GetError());
         ReleaseChannel(voice.channel);
         voice.channel = -1;
       }
@@ -260,7 +265,7 @@ void AudioSystem::StopVoice(uint64_t id) {
 void AudioSystem::PauseVoice(uint64_t id, bool paused) {
   if (Voice* v = FindVoice(id)) {
     v->paused = paused;
-    if (v->channel >= 0) paused ? Mix_Pause(v->channel) : Mix_Resume(v->channel);
+    if (v->channel >= 0) paused ? Mixer()->Mix_Pause(v->channel) : Mixer()->Mix_Resume(v->channel);
   }
 }
 
@@ -311,9 +316,9 @@ void AudioSystem::Apply(Voice& voice) {
     voice.applied = mix;
     return;
   }
-  if (mix.gain != voice.applied.gain) Mix_Volume(voice.channel, static_cast<int>(std::lround(mix.gain * MIX_MAX_VOLUME)));
+  if (mix.gain != voice.applied.gain) Mixer()->Mix_Volume(voice.channel, static_cast<int>(std::lround(mix.gain * MIX_MAX_VOLUME)));
   if (mix.left != voice.applied.left || mix.right != voice.applied.right) {
-    Mix_SetPanning(voice.channel, static_cast<Uint8>(std::lround(mix.left * 255)),
+    Mixer()->Mix_SetPanning(voice.channel, static_cast<Uint8>(std::lround(mix.left * 255)),
                    static_cast<Uint8>(std::lround(mix.right * 255)));
   }
   voice.applied = mix;
@@ -329,7 +334,7 @@ void AudioSystem::ReadFinishedChannels() {
   }
   for (int channel : finished) {
     // A report can be older than the channel's reuse; a channel playing again is someone else's.
-    if (Mix_Playing(channel)) continue;
+    if (Mixer()->Mix_Playing(channel)) continue;
     for (size_t i = 0; i < voices_.size(); ++i) {
       if (voices_[i].channel == channel) {
         EndVoice(i);
@@ -342,8 +347,8 @@ void AudioSystem::ReadFinishedChannels() {
 void AudioSystem::EndVoice(size_t index) {
   Voice& v = voices_[index];
   if (v.channel >= 0) {
-    Mix_HaltChannel(v.channel);
-    Mix_SetPanning(v.channel, 255, 255);
+    Mixer()->Mix_HaltChannel(v.channel);
+    Mixer()->Mix_SetPanning(v.channel, 255, 255);
     ReleaseChannel(v.channel);
   }
   voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(index));

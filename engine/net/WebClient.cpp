@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/net/CurlLibrary.h"
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -15,17 +15,6 @@
 namespace Engine {
 
 namespace {
-
-void EnsureCurlStarted() {
-  static const bool started = [] {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-      Log().error("web requests: libcurl could not be initialised");
-      return false;
-    }
-    return true;
-  }();
-  (void)started;
-}
 
 bool IsFileAddress(std::string_view url) {
   constexpr std::string_view scheme = "file:";
@@ -67,9 +56,9 @@ struct Transfer {
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
   ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
-    if (mime) curl_mime_free(mime);
-    if (headers) curl_slist_free_all(headers);
+    if (easy) Curl()->curl_easy_cleanup(easy);
+    if (mime) Curl()->curl_mime_free(mime);
+    if (headers) Curl()->curl_slist_free_all(headers);
   }
 
   bool OwnerGone() const { return owned && (owner.expired() || ownerRaw->IsDestroyed()); }
@@ -101,7 +90,8 @@ struct WebClient::Impl {
       t.setupCode = code;
       t.setupError = std::move(text);
     };
-    t.easy = curl_easy_init();
+    if (!Curl()) return fail(CURLE_FAILED_INIT, "web requests are not available: libcurl cannot be opened");
+    t.easy = Curl()->curl_easy_init();
     if (!t.easy) return fail(CURLE_FAILED_INIT, "the transfer could not be created");
     if (r.url.empty()) return fail(CURLE_URL_MALFORMAT, "no address given");
     if (IsFileAddress(r.url) && r.method != WebMethod::Get) {
@@ -112,7 +102,7 @@ struct WebClient::Impl {
     const auto timeoutMs = static_cast<long>(std::max(1.0, std::ceil(r.timeoutSeconds * 1000.0)));
     CURLcode rc = CURLE_OK;
     auto set = [&](CURLoption option, auto value) {
-      if (rc == CURLE_OK) rc = curl_easy_setopt(e, option, value);
+      if (rc == CURLE_OK) rc = Curl()->curl_easy_setopt(e, option, value);
     };
     set(CURLOPT_URL, r.url.c_str());
     set(CURLOPT_PRIVATE, static_cast<void*>(&t));
@@ -130,12 +120,12 @@ struct WebClient::Impl {
     bool hasExpect = false;
     for (const auto& [name, value] : r.headers) {
       std::string line = value.empty() ? name + ";" : name + ": " + value;  // "Name;" sends an empty header
-      hasExpect = hasExpect || curl_strequal(name.c_str(), "Expect");
-      if (curl_slist* grown = curl_slist_append(t.headers, line.c_str())) t.headers = grown;
+      hasExpect = hasExpect || Curl()->curl_strequal(name.c_str(), "Expect");
+      if (curl_slist* grown = Curl()->curl_slist_append(t.headers, line.c_str())) t.headers = grown;
     }
     // Bodies go at once: waiting for "100 Continue" costs a second with servers that never send it.
     if (!hasExpect && r.method != WebMethod::Get) {
-      if (curl_slist* grown = curl_slist_append(t.headers, "Expect:")) t.headers = grown;
+      if (curl_slist* grown = Curl()->curl_slist_append(t.headers, "Expect:")) t.headers = grown;
     }
     if (t.headers) set(CURLOPT_HTTPHEADER, t.headers);
 
@@ -146,30 +136,30 @@ struct WebClient::Impl {
         set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
         set(CURLOPT_COPYPOSTFIELDS, r.body.c_str());  // a copy: the caller may change the request
       } else {
-        t.mime = curl_mime_init(e);
+        t.mime = Curl()->curl_mime_init(e);
         if (!t.mime) return fail(CURLE_OUT_OF_MEMORY, "the form could not be built");
         for (const FormSection& s : r.form) {
-          curl_mimepart* part = curl_mime_addpart(t.mime);
+          curl_mimepart* part = Curl()->curl_mime_addpart(t.mime);
           if (!part) return fail(CURLE_OUT_OF_MEMORY, "the form could not be built");
-          CURLcode pc = curl_mime_name(part, s.name.c_str());
-          if (pc == CURLE_OK) pc = curl_mime_data(part, s.data.data(), s.data.size());
-          if (pc == CURLE_OK && !s.fileName.empty()) pc = curl_mime_filename(part, s.fileName.c_str());
-          if (pc == CURLE_OK && !s.contentType.empty()) pc = curl_mime_type(part, s.contentType.c_str());
-          if (pc != CURLE_OK) return fail(pc, fmt::format("form section '{}': {}", s.name, curl_easy_strerror(pc)));
+          CURLcode pc = Curl()->curl_mime_name(part, s.name.c_str());
+          if (pc == CURLE_OK) pc = Curl()->curl_mime_data(part, s.data.data(), s.data.size());
+          if (pc == CURLE_OK && !s.fileName.empty()) pc = Curl()->curl_mime_filename(part, s.fileName.c_str());
+          if (pc == CURLE_OK && !s.contentType.empty()) pc = Curl()->curl_mime_type(part, s.contentType.c_str());
+          if (pc != CURLE_OK) return fail(pc, fmt::format("form section '{}': {}", s.name, Curl()->curl_easy_strerror(pc)));
         }
         set(CURLOPT_MIMEPOST, t.mime);
       }
       if (r.method == WebMethod::Put) set(CURLOPT_CUSTOMREQUEST, "PUT");
     }
-    if (rc != CURLE_OK) return fail(rc, curl_easy_strerror(rc));
+    if (rc != CURLE_OK) return fail(rc, Curl()->curl_easy_strerror(rc));
 
-    const CURLMcode mc = curl_multi_add_handle(multi, e);
-    if (mc != CURLM_OK) return fail(CURLE_FAILED_INIT, curl_multi_strerror(mc));
+    const CURLMcode mc = Curl()->curl_multi_add_handle(multi, e);
+    if (mc != CURLM_OK) return fail(CURLE_FAILED_INIT, Curl()->curl_multi_strerror(mc));
     t.added = true;
   }
 
   void Detach(Transfer& t) {
-    if (t.added) curl_multi_remove_handle(multi, t.easy);
+    if (t.added) Curl()->curl_multi_remove_handle(multi, t.easy);
     t.added = false;
   }
 
@@ -184,7 +174,7 @@ struct WebClient::Impl {
   void Finish(Transfer& t, CURLcode code) {
     WebResponse& r = t.request->response;
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl()->curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     r.status = status;
     r.curlCode = static_cast<int>(code);
     if (code == CURLE_OK) {
@@ -192,7 +182,7 @@ struct WebClient::Impl {
     } else if (t.tooLarge) {
       r.error = fmt::format("the answer is longer than {} bytes", t.request->maxResponseBytes);
     } else {
-      r.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
+      r.error = t.errorBuffer[0] ? t.errorBuffer : Curl()->curl_easy_strerror(code);
     }
     r.done = true;
   }
@@ -213,14 +203,14 @@ struct WebClient::Impl {
 WebClient::WebClient() : WebClient(Options{}) {}
 
 WebClient::WebClient(Options options) : impl_(std::make_unique<Impl>()) {
-  EnsureCurlStarted();
-  impl_->multi = curl_multi_init();
+  if (!Curl()) return;  // every request then fails, saying why
+  impl_->multi = Curl()->curl_multi_init();
   if (!impl_->multi) {
     Log().error("web requests: the transfer pool could not be created");
     return;
   }
-  curl_multi_setopt(impl_->multi, CURLMOPT_MAX_HOST_CONNECTIONS, options.maxHostConnections);
-  curl_multi_setopt(impl_->multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, options.maxTotalConnections);
+  Curl()->curl_multi_setopt(impl_->multi, CURLMOPT_MAX_HOST_CONNECTIONS, options.maxHostConnections);
+  Curl()->curl_multi_setopt(impl_->multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, options.maxTotalConnections);
 }
 
 WebClient::~WebClient() {
@@ -231,7 +221,7 @@ WebClient::~WebClient() {
     }
     list->clear();
   }
-  if (impl_->multi) curl_multi_cleanup(impl_->multi);
+  if (impl_->multi) Curl()->curl_multi_cleanup(impl_->multi);
 }
 
 WebClient& WebClient::Get() { return Runtime::Current().GetOrAddSystem<WebClient>(); }
@@ -329,12 +319,12 @@ void WebClient::Poll() {
 
   if (impl.multi && !impl.running.empty()) {
     int active = 0;
-    curl_multi_perform(impl.multi, &active);
+    Curl()->curl_multi_perform(impl.multi, &active);
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(impl.multi, &left)) {
+    while (CURLMsg* message = Curl()->curl_multi_info_read(impl.multi, &left)) {
       if (message->msg != CURLMSG_DONE) continue;
       Transfer* t = nullptr;
-      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+      Curl()->curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
       if (!t) continue;
       const CURLcode code = message->data.result;  // read before the handle is removed
       impl.Finish(*t, code);

@@ -1,9 +1,10 @@
 #include "engine/render/PixelTexture.h"
 
 #include "engine/core/Resources.h"
+#include "engine/render/ImageLibrary.h"
+#include "engine/render/SdlLibrary.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <fmt/format.h>
 
 #include <cstring>
@@ -26,7 +27,7 @@ void SetError(std::string* error, std::string text) {
 
 /// A write-only SDL stream that appends to a string (SDL has no growing memory stream).
 SDL_RWops* StringWriter(std::string* out) {
-  SDL_RWops* rw = SDL_AllocRW();
+  SDL_RWops* rw = Sdl()->SDL_AllocRW();
   if (!rw) return nullptr;
   rw->type = SDL_RWOPS_UNKNOWN;
   rw->hidden.unknown.data1 = out;
@@ -38,7 +39,7 @@ SDL_RWops* StringWriter(std::string* out) {
     // Only "where am I" is answerable: the stream is always at its end.
     if ((whence == RW_SEEK_CUR || whence == RW_SEEK_END) && offset == 0) return size;
     if (whence == RW_SEEK_SET && offset == size) return size;
-    return SDL_SetError("string stream cannot seek");
+    return Sdl()->SDL_SetError("string stream cannot seek");
   };
   rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
   rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
@@ -46,7 +47,7 @@ SDL_RWops* StringWriter(std::string* out) {
     return count;
   };
   rw->close = [](SDL_RWops* self) -> int {
-    SDL_FreeRW(self);
+    Sdl()->SDL_FreeRW(self);
     return 0;
   };
   return rw;
@@ -133,32 +134,37 @@ std::shared_ptr<PixelTexture> DecodePicture(std::string_view bytes, std::string*
     SetError(error, fmt::format("a picture of {}x{} pixels is not accepted", announced->first, announced->second));
     return nullptr;
   }
-  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* decoded = stream ? IMG_Load_RW(stream, 1) : nullptr;
+  const ImageLibrary* images = Sdl() ? Images() : nullptr;
+  if (!images) {
+    SetError(error, "pictures cannot be decoded: SDL2_image is not available");
+    return nullptr;
+  }
+  SDL_RWops* stream = Sdl()->SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* decoded = stream ? images->IMG_Load_RW(stream, 1) : nullptr;
   if (!decoded) {
-    SetError(error, fmt::format("not a picture ({} bytes: {})", bytes.size(), IMG_GetError()));
+    SetError(error, fmt::format("not a picture ({} bytes: {})", bytes.size(), Sdl()->SDL_GetError()));
     return nullptr;
   }
   if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kLargestSide || decoded->h > kLargestSide) {
     SetError(error, fmt::format("a picture of {}x{} pixels is not accepted", decoded->w, decoded->h));
-    SDL_FreeSurface(decoded);
+    Sdl()->SDL_FreeSurface(decoded);
     return nullptr;
   }
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(decoded);
+  SDL_Surface* argb = Sdl()->SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+  Sdl()->SDL_FreeSurface(decoded);
   if (!argb) {
-    SetError(error, fmt::format("the picture cannot be converted: {}", SDL_GetError()));
+    SetError(error, fmt::format("the picture cannot be converted: {}", Sdl()->SDL_GetError()));
     return nullptr;
   }
   std::vector<uint32_t> pixels(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
-  SDL_LockSurface(argb);
+  Sdl()->SDL_LockSurface(argb);
   for (int y = 0; y < argb->h; ++y) {
     std::memcpy(pixels.data() + static_cast<size_t>(y) * argb->w, static_cast<const char*>(argb->pixels) + y * argb->pitch,
                 static_cast<size_t>(argb->w) * 4);
   }
-  SDL_UnlockSurface(argb);
+  Sdl()->SDL_UnlockSurface(argb);
   auto picture = std::make_shared<PixelTexture>(argb->w, argb->h, std::move(pixels));
-  SDL_FreeSurface(argb);
+  Sdl()->SDL_FreeSurface(argb);
   return picture;
 }
 
@@ -193,15 +199,16 @@ std::shared_ptr<PixelTexture> LoadPicture(std::string_view resourcePath, std::st
 }
 
 std::string EncodePng(const PixelTexture& picture) {
-  if (picture.Width() <= 0 || picture.Height() <= 0) return {};
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+  if (picture.Width() <= 0 || picture.Height() <= 0 || !Sdl()) return {};
+  SDL_Surface* surface = Sdl()->SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<uint32_t*>(picture.Pixels().data()), picture.Width(), picture.Height(), 32, picture.Width() * 4,
       SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return {};
   std::string out;
-  SDL_RWops* writer = StringWriter(&out);
-  const bool ok = writer && IMG_SavePNG_RW(surface, writer, 1) == 0;
-  SDL_FreeSurface(surface);
+  const ImageLibrary* images = Images();
+  SDL_RWops* writer = images ? StringWriter(&out) : nullptr;
+  const bool ok = writer && images->IMG_SavePNG_RW(surface, writer, 1) == 0;
+  Sdl()->SDL_FreeSurface(surface);
   return ok ? out : std::string();
 }
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/PixelTexture.h"
+#include "engine/render/SdlLibrary.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -54,7 +54,7 @@ std::vector<glm::vec2> CircleOutline(glm::vec2 centre, float radius, int segment
 
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
   SDL_Rect r;
-  if (!SDL_IntersectRect(&a, &b, &r)) return SDL_Rect{0, 0, 0, 0};
+  if (!Sdl()->SDL_IntersectRect(&a, &b, &r)) return SDL_Rect{0, 0, 0, 0};
   return r;
 }
 
@@ -62,10 +62,9 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer), alive_(std::make_shared<int>(0)) {
   text_ = std::make_unique<SdlText>(renderer_, alive_);
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   int w = Screen::kReferenceWidth;
   int h = Screen::kReferenceHeight;
-  if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (renderer_) Sdl()->SDL_GetRendererOutputSize(renderer_, &w, &h);
   BeginFrame(Viewport::Fit(w, h));
 }
 
@@ -103,7 +102,7 @@ uint32_t SdlPainter::Pack(glm::vec4 c) const {
 void SdlPainter::UseBlending(bool blend) {
   const int want = blend ? 1 : 0;
   if (blendState_ == want) return;
-  SDL_SetRenderDrawBlendMode(renderer_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  Sdl()->SDL_SetRenderDrawBlendMode(renderer_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   blendState_ = want;
 }
 
@@ -111,7 +110,7 @@ void SdlPainter::ApplyClip() {
   SDL_Rect rect = clips_.empty() ? ScreenRect() : clips_.back();
   clipEmpty_ = rect.w <= 0 || rect.h <= 0;
   if (clipEmpty_) rect = SDL_Rect{0, 0, 0, 0};
-  if (renderer_) SDL_RenderSetClipRect(renderer_, &rect);
+  if (renderer_) Sdl()->SDL_RenderSetClipRect(renderer_, &rect);
 }
 
 glm::vec2 SdlPainter::SnapToPixel(glm::vec2 point) const {
@@ -179,7 +178,7 @@ void SdlPainter::SubmitTriangles(SDL_Texture* texture) {
         std::all_of(vertices_.begin(), vertices_.begin() + count, [](const SDL_Vertex& v) { return v.color.a == 255; });
     UseBlending(!opaque);
   }
-  SDL_RenderGeometry(renderer_, texture, vertices_.data(), count, nullptr, 0);
+  Sdl()->SDL_RenderGeometry(renderer_, texture, vertices_.data(), count, nullptr, 0);
   vertices_.clear();
 }
 
@@ -201,24 +200,24 @@ void SdlPainter::Hairline(const std::vector<glm::vec2>& p, uint32_t argb, bool c
   if (closed) points.push_back({p[0].x, p[0].y});
   const SDL_Color c = Unpack(argb);
   UseBlending(c.a < 255);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_RenderDrawLinesF(renderer_, points.data(), static_cast<int>(points.size()));
+  Sdl()->SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  Sdl()->SDL_RenderDrawLinesF(renderer_, points.data(), static_cast<int>(points.size()));
 }
 
 void SdlPainter::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& dest) {
   if (clipEmpty_) return;
-  SDL_RenderCopy(renderer_, texture, source, &dest);
+  Sdl()->SDL_RenderCopy(renderer_, texture, source, &dest);
 }
 
 std::shared_ptr<SdlTexture> SdlPainter::MakeTexture(SDL_Texture* texture, int width, int height) {
   if (!texture) return nullptr;
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  Sdl()->SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   return std::make_shared<SdlTexture>(texture, width, height, alive_);
 }
 
 SDL_Texture* SdlPainter::UploadPixels(const uint32_t* pixels, int width, int height) {
-  SDL_Texture* handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
-  if (handle) SDL_UpdateTexture(handle, nullptr, pixels, width * 4);
+  SDL_Texture* handle = Sdl()->SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (handle) Sdl()->SDL_UpdateTexture(handle, nullptr, pixels, width * 4);
   return handle;
 }
 
@@ -232,12 +231,12 @@ const SdlTexture* SdlPainter::Own(const Texture& texture) {
   if (!handle) {
     // Tried again at the next draw (the renderer may have been busy), but said only once.
     if (!reportedCopyFailure_) {
-      Log().warn("painter: cannot make a {}x{} texture: {}", picture->Width(), picture->Height(), SDL_GetError());
+      Log().warn("painter: cannot make a {}x{} texture: {}", picture->Width(), picture->Height(), Sdl()->SDL_GetError());
       reportedCopyFailure_ = true;
     }
     return nullptr;
   }
-  SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
+  Sdl()->SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
   auto copy = MakeTexture(handle, picture->Width(), picture->Height());
   picture->KeepCopy(alive_, copy);
   return copy.get();
@@ -295,8 +294,8 @@ void SdlPainter::FillRect(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
   if (rect.w <= 0 || rect.h <= 0) return;
   const SDL_Color c = Unpack(argb);
   UseBlending(c.a < 255);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_RenderFillRect(renderer_, &rect);
+  Sdl()->SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  Sdl()->SDL_RenderFillRect(renderer_, &rect);
 }
 
 void SdlPainter::FillRoundedRect(glm::vec2 min, glm::vec2 max, float radius, glm::vec4 color) {
@@ -333,7 +332,7 @@ void SdlPainter::FillRoundedRect(glm::vec2 min, glm::vec2 max, float radius, glm
   }
   const SDL_Color c = Unpack(argb);
   UseBlending(c.a < 255);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  Sdl()->SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_Rect rects[3];
   int count = 0;
   if (w > 2 * r) rects[count++] = SDL_Rect{x0 + r, y0, w - 2 * r, h};
@@ -341,7 +340,7 @@ void SdlPainter::FillRoundedRect(glm::vec2 min, glm::vec2 max, float radius, glm
     rects[count++] = SDL_Rect{x0, y0 + r, r, h - 2 * r};
     rects[count++] = SDL_Rect{x1 - r, y0 + r, r, h - 2 * r};
   }
-  if (count > 0) SDL_RenderFillRects(renderer_, rects, count);
+  if (count > 0) Sdl()->SDL_RenderFillRects(renderer_, rects, count);
   int size = 0;
   auto corner = ShapeTexture(static_cast<float>(r), 0.0f, argb, &size);
   if (!corner) return;
@@ -494,15 +493,15 @@ void SdlPainter::Stroke(glm::vec2 a, glm::vec2 b, float w0, float w1, glm::vec4 
     if (c.a == 0) continue;
     if (!band.full.empty()) {
       UseBlending(c.a < 255);
-      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-      SDL_RenderFillRects(renderer_, band.full.data(), static_cast<int>(band.full.size()));
+      Sdl()->SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+      Sdl()->SDL_RenderFillRects(renderer_, band.full.data(), static_cast<int>(band.full.size()));
     }
     UseBlending(true);
     for (int level = 0; level < kLevels; ++level) {
       if (band.partial[level].empty()) continue;
       const uint32_t faded = WithAlpha(argb, static_cast<float>(level + 1) / kLevels);
-      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, static_cast<Uint8>(faded >> 24));
-      SDL_RenderDrawPoints(renderer_, band.partial[level].data(), static_cast<int>(band.partial[level].size()));
+      Sdl()->SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, static_cast<Uint8>(faded >> 24));
+      Sdl()->SDL_RenderDrawPoints(renderer_, band.partial[level].data(), static_cast<int>(band.partial[level].size()));
     }
   }
 }
@@ -515,8 +514,8 @@ void SdlPainter::Image(const Texture& texture, glm::vec2 min, glm::vec2 max, glm
   const glm::vec2 a = ToOutput(min);
   const glm::vec2 b = ToOutput(max);
   const SDL_FRect dest{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-  SDL_SetTextureColorMod(own->Handle(), Byte(tint.x), Byte(tint.y), Byte(tint.z));
-  SDL_SetTextureAlphaMod(own->Handle(), Byte(Alpha(tint.w)));
+  Sdl()->SDL_SetTextureColorMod(own->Handle(), Byte(tint.x), Byte(tint.y), Byte(tint.z));
+  Sdl()->SDL_SetTextureAlphaMod(own->Handle(), Byte(Alpha(tint.w)));
   if (degrees == 0.0f) {
     // Rounded edges: the software renderer truncates, which would shift a picture placed on
     // whole pixels by one whenever a coordinate comes out a hair below the integer.
@@ -525,10 +524,10 @@ void SdlPainter::Image(const Texture& texture, glm::vec2 min, glm::vec2 max, glm
     const SDL_Rect whole{x0, y0, static_cast<int>(std::lround(dest.x + dest.w)) - x0,
                          static_cast<int>(std::lround(dest.y + dest.h)) - y0};
     if (whole.w <= 0 || whole.h <= 0) return;
-    SDL_RenderCopy(renderer_, own->Handle(), nullptr, &whole);
+    Sdl()->SDL_RenderCopy(renderer_, own->Handle(), nullptr, &whole);
   } else {
     // Counter-clockwise on a y-up screen is clockwise-negative for SDL.
-    SDL_RenderCopyExF(renderer_, own->Handle(), nullptr, &dest, -static_cast<double>(degrees), nullptr, SDL_FLIP_NONE);
+    Sdl()->SDL_RenderCopyExF(renderer_, own->Handle(), nullptr, &dest, -static_cast<double>(degrees), nullptr, SDL_FLIP_NONE);
   }
 }
 
@@ -537,8 +536,8 @@ void SdlPainter::TexturedTriangles(const Texture& texture, const std::vector<glm
   const SdlTexture* own = Own(texture);
   const size_t n = std::min(points.size(), uvs.size()) / 3 * 3;
   if (!own || n == 0 || clipEmpty_) return;
-  SDL_SetTextureColorMod(own->Handle(), 255, 255, 255);
-  SDL_SetTextureAlphaMod(own->Handle(), 255);
+  Sdl()->SDL_SetTextureColorMod(own->Handle(), 255, 255, 255);
+  Sdl()->SDL_SetTextureAlphaMod(own->Handle(), 255);
   const uint32_t argb = Pack(tint);
   for (size_t i = 0; i < n; ++i) vertices_.push_back(Vertex(ToOutput(points[i]), argb, uvs[i]));
   SubmitTriangles(own->Handle());
@@ -579,8 +578,8 @@ void SdlPainter::Text(const std::string& utf8, glm::vec2 min, glm::vec2 max, con
   // Whole output pixels and the picture's own size keep glyphs sharp.
   const SDL_Rect dest{static_cast<int>(std::lround(o.x)), static_cast<int>(std::lround(o.y)), texture->Width(),
                       texture->Height()};
-  SDL_SetTextureColorMod(texture->Handle(), 255, 255, 255);
-  SDL_SetTextureAlphaMod(texture->Handle(), Byte(alpha));
+  Sdl()->SDL_SetTextureColorMod(texture->Handle(), 255, 255, 255);
+  Sdl()->SDL_SetTextureAlphaMod(texture->Handle(), Byte(alpha));
   Copy(texture->Handle(), nullptr, dest);
 }
 
@@ -597,16 +596,16 @@ std::shared_ptr<Texture> SdlPainter::RefilledTexture(uint64_t slot, uint64_t ver
     if (entry->version == version) return entry->texture;
   } else {
     SDL_Texture* handle =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        Sdl()->SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!handle) {
-      Log().warn("painter: cannot make a {}x{} texture: {}", width, height, SDL_GetError());
+      Log().warn("painter: cannot make a {}x{} texture: {}", width, height, Sdl()->SDL_GetError());
       return nullptr;
     }
     entry = &refilled_.Put(slot, Refilled{MakeTexture(handle, width, height), 0, {}});
   }
   entry->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
   fill(entry->pixels.data());
-  SDL_UpdateTexture(entry->texture->Handle(), nullptr, entry->pixels.data(), width * 4);
+  Sdl()->SDL_UpdateTexture(entry->texture->Handle(), nullptr, entry->pixels.data(), width * 4);
   entry->version = version;
   return entry->texture;
 }
@@ -623,7 +622,7 @@ std::shared_ptr<Texture> SdlPainter::ProceduralTexture(const std::string& key, i
   fill(pixels.data());
   SDL_Texture* handle = UploadPixels(pixels.data(), width, height);
   if (!handle) {
-    Log().warn("painter: cannot make a {}x{} texture: {}", width, height, SDL_GetError());
+    Log().warn("painter: cannot make a {}x{} texture: {}", width, height, Sdl()->SDL_GetError());
     return nullptr;
   }
   auto texture = MakeTexture(handle, width, height);
@@ -649,16 +648,16 @@ bool SdlPainter::BeginCachedLayer(uint64_t signature) {
   const int h = viewport_.windowHeight;
   if (layerValid_ && layer_ && signature == layerSignature_ && w == layerWidth_ && h == layerHeight_) return false;
   layerValid_ = false;
-  if (!SDL_RenderTargetSupported(renderer_)) return true;
+  if (!Sdl()->SDL_RenderTargetSupported(renderer_)) return true;
   if (!layer_ || w != layerWidth_ || h != layerHeight_) {
     ForgetCachedLayer();
-    layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    layer_ = Sdl()->SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!layer_) return true;  // drawn straight to the output this time
-    SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+    Sdl()->SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
     layerWidth_ = w;
     layerHeight_ = h;
   }
-  if (SDL_SetRenderTarget(renderer_, layer_) != 0) return true;
+  if (Sdl()->SDL_SetRenderTarget(renderer_, layer_) != 0) return true;
   drawingLayer_ = true;
   layerSignature_ = signature;
   layerValid_ = true;
@@ -669,7 +668,7 @@ bool SdlPainter::BeginCachedLayer(uint64_t signature) {
 
 void SdlPainter::EndCachedLayer() {
   if (!drawingLayer_) return;
-  SDL_SetRenderTarget(renderer_, nullptr);
+  Sdl()->SDL_SetRenderTarget(renderer_, nullptr);
   drawingLayer_ = false;
   blendState_ = -1;
   ApplyClip();
@@ -683,7 +682,7 @@ void SdlPainter::DrawCachedLayer() {
 
 void SdlPainter::ForgetCachedLayer() {
   EndCachedLayer();
-  if (layer_) SDL_DestroyTexture(layer_);
+  if (layer_) Sdl()->SDL_DestroyTexture(layer_);
   layer_ = nullptr;
   layerValid_ = false;
   layerWidth_ = 0;

@@ -1,10 +1,11 @@
 #include "engine/render/SdlText.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/render/TextWrap.h"
+#include "engine/render/SdlLibrary.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -30,17 +31,18 @@ void SdlText::SetFontFiles(std::vector<std::string> files) { ChosenFontFiles() =
 
 SdlText::SdlText(SDL_Renderer* renderer, std::weak_ptr<const void> owner)
     : renderer_(renderer), owner_(std::move(owner)) {
-  ttfReady_ = TTF_Init() == 0;  // counted: every Init has its Quit
-  if (!ttfReady_) Log().error("text: cannot start SDL_ttf: {}", TTF_GetError());
+  // Counted: every Init has its Quit. Without the library, texts are not drawn (logged once).
+  ttfReady_ = Fonts() && Fonts()->TTF_Init() == 0;
+  if (Fonts() && !ttfReady_) Log().error("text: cannot start SDL_ttf: {}", Sdl()->SDL_GetError());
 }
 
 SdlText::~SdlText() {
   cache_.Clear();
   pixelCache_.Clear();
   for (auto& [key, font] : fonts_) {
-    if (font) TTF_CloseFont(font);
+    if (font) Fonts()->TTF_CloseFont(font);
   }
-  if (ttfReady_) TTF_Quit();
+  if (ttfReady_) Fonts()->TTF_Quit();
 }
 
 TTF_Font* SdlText::Font(int pixelSize, bool bold) {
@@ -50,19 +52,19 @@ TTF_Font* SdlText::Font(int pixelSize, bool bold) {
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   TTF_Font* font = nullptr;
   for (const std::string& file : FontFiles()) {
-    font = TTF_OpenFontIndex(file.c_str(), pixelSize, 0);
+    font = Fonts()->TTF_OpenFontIndex(file.c_str(), pixelSize, 0);
     if (font) break;
   }
   if (!font && !reportedNoFont_) {
     reportedNoFont_ = true;
     Log().error("text: no font could be opened (tried {}); texts are not drawn", fmt::join(FontFiles(), ", "));
   }
-  if (font && bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+  if (font && bold) Fonts()->TTF_SetFontStyle(font, TTF_STYLE_BOLD);
   if (fonts_.size() > 48) {
     // Sizes come from layouts, so there are few; drop them all rather than grow without bound.
     cache_.Clear();
     for (auto& [k, f] : fonts_) {
-      if (f) TTF_CloseFont(f);
+      if (f) Fonts()->TTF_CloseFont(f);
     }
     fonts_.clear();
   }
@@ -81,7 +83,7 @@ std::shared_ptr<SdlTexture> SdlText::Render(const std::string& utf8, int pixelSi
   const SDL_Color color{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255};
   SDL_Surface* surface = nullptr;
   if (wrapWidth > 0 || utf8.find('\n') != std::string::npos) {
-    TTF_SetFontWrappedAlign(font, align == Align::Center  ? TTF_WRAPPED_ALIGN_CENTER
+    Fonts()->TTF_SetFontWrappedAlign(font, align == Align::Center  ? TTF_WRAPPED_ALIGN_CENTER
                                   : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                           : TTF_WRAPPED_ALIGN_LEFT);
     // SDL_ttf breaks only at spaces; our own breaking also knows Chinese, so it only draws lines.
@@ -89,27 +91,27 @@ std::shared_ptr<SdlTexture> SdlText::Render(const std::string& utf8, int pixelSi
       int w = 0;
       int h = 0;
       const std::string text(part);
-      return TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 ? w : 0;
+      return Fonts()->TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 ? w : 0;
     })
                                             : utf8;
-    surface = TTF_RenderUTF8_Blended_Wrapped(font, lines.c_str(), color, 0);
+    surface = Fonts()->TTF_RenderUTF8_Blended_Wrapped(font, lines.c_str(), color, 0);
   } else {
-    surface = TTF_RenderUTF8_Blended(font, utf8.c_str(), color);
+    surface = Fonts()->TTF_RenderUTF8_Blended(font, utf8.c_str(), color);
   }
   if (!surface) {
-    Log().warn("text: cannot render '{}': {}", utf8, TTF_GetError());
+    Log().warn("text: cannot render '{}': {}", utf8, Sdl()->SDL_GetError());
     cache_.Put(key, nullptr);
     return nullptr;
   }
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_Texture* texture = Sdl()->SDL_CreateTextureFromSurface(renderer_, surface);
   std::shared_ptr<SdlTexture> result;
   if (texture) {
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    Sdl()->SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     result = std::make_shared<SdlTexture>(texture, surface->w, surface->h, owner_);
   } else {
-    Log().warn("text: cannot make a texture for '{}': {}", utf8, SDL_GetError());
+    Log().warn("text: cannot make a texture for '{}': {}", utf8, Sdl()->SDL_GetError());
   }
-  SDL_FreeSurface(surface);
+  Sdl()->SDL_FreeSurface(surface);
   cache_.Put(key, result);
   return result;
 }
@@ -121,19 +123,19 @@ std::shared_ptr<PixelTexture> SdlText::RenderPixels(const std::string& utf8, int
   TTF_Font* font = Font(pixelSize, bold);
   if (!font) return nullptr;
   std::shared_ptr<PixelTexture> result;
-  if (SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255})) {
-    if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0)) {
+  if (SDL_Surface* rendered = Fonts()->TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255})) {
+    if (SDL_Surface* argb = Sdl()->SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0)) {
       std::vector<uint32_t> pixels(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
       for (int y = 0; y < argb->h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
         std::copy(row, row + argb->w, pixels.begin() + static_cast<ptrdiff_t>(y) * argb->w);
       }
       result = std::make_shared<PixelTexture>(argb->w, argb->h, std::move(pixels));
-      SDL_FreeSurface(argb);
+      Sdl()->SDL_FreeSurface(argb);
     }
-    SDL_FreeSurface(rendered);
+    Sdl()->SDL_FreeSurface(rendered);
   }
-  if (!result) Log().warn("text: cannot render '{}': {}", utf8, TTF_GetError());
+  if (!result) Log().warn("text: cannot render '{}': {}", utf8, Sdl()->SDL_GetError());
   pixelCache_.Put(key, result);
   return result;
 }
@@ -149,11 +151,11 @@ glm::ivec2 SdlText::Measure(const std::string& utf8, int pixelSize, bool bold) {
     const std::string line = utf8.substr(start, end - start);
     int w = 0;
     int h = 0;
-    if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) width = std::max(width, w);
+    if (!line.empty() && Fonts()->TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) width = std::max(width, w);
     ++lines;
     start = end + 1;
   }
-  const int height = lines <= 1 ? TTF_FontHeight(font) : TTF_FontHeight(font) + (lines - 1) * TTF_FontLineSkip(font);
+  const int height = lines <= 1 ? Fonts()->TTF_FontHeight(font) : Fonts()->TTF_FontHeight(font) + (lines - 1) * Fonts()->TTF_FontLineSkip(font);
   return {width, height};
 }
 

@@ -1,4 +1,5 @@
 #include "engine/render/SdlTexture.h"
+#include "engine/render/SdlLibrary.h"
 
 #include <SDL.h>
 
@@ -8,7 +9,7 @@ SdlTexture::SdlTexture(SDL_Texture* texture, int width, int height, std::weak_pt
     : texture_(texture), width_(width), height_(height), owner_(std::move(owner)) {}
 
 SdlTexture::~SdlTexture() {
-  if (texture_ && !owner_.expired()) SDL_DestroyTexture(texture_);
+  if (texture_ && !owner_.expired()) Sdl()->SDL_DestroyTexture(texture_);
 }
 
 bool SdlTexture::BelongsTo(const std::shared_ptr<const void>& owner) const {

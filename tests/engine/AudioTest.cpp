@@ -3,6 +3,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/WavFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
@@ -119,6 +120,60 @@ TEST(AudioSystemTest, OnlyTheFirstCopiesOfOneClipStartedInAFrameAreHeard) {
 TEST(AudioClipTest, AMissingClipIsAClearError) {
   EXPECT_THROW(Engine::AudioClip::Load("Audio/Effects/NoSuchClip"), Engine::ResourceError);
   EXPECT_NEAR(Engine::AudioClip::Load("Audio/Effects/CueStrike")->Length(), 0.25, 1e-3);
+}
+
+/// A WAV file: a RIFF header around `chunks`.
+std::string Riff(const std::string& chunks) {
+  const auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  return "RIFF" + le32(static_cast<uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
+}
+std::string Chunk(const std::string& id, const std::string& body, uint32_t declared = 0) {
+  const uint32_t size = declared ? declared : static_cast<uint32_t>(body.size());
+  const std::string len{char(size), char(size >> 8), char(size >> 16), char(size >> 24)};
+  return id + len + body + (body.size() % 2 ? std::string(1, '\0') : "");
+}
+/// A format chunk: `format` 1 is PCM; 16-bit samples.
+std::string Format(int channels, int rate, uint16_t format = 1) {
+  const auto le16 = [](uint32_t v) { return std::string{char(v), char(v >> 8)}; };
+  const auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  const auto block = static_cast<uint32_t>(channels * 2);
+  return Chunk("fmt ", le16(format) + le16(static_cast<uint32_t>(channels)) + le32(static_cast<uint32_t>(rate)) +
+                           le32(static_cast<uint32_t>(rate) * block) + le16(block) + le16(16));
+}
+
+TEST(AudioClipTest, TheLengthComesFromTheWavHeaderAndABrokenHeaderIsNamed) {
+  const std::string tenthOfASecond(4410 * 2, '\1');  // 16-bit mono at 44.1 kHz
+  struct Case {
+    const char* what;
+    std::string bytes;
+    double seconds;     // when readable
+    const char* error;  // else
+  };
+  const Case cases[] = {
+      {"mono PCM", Riff(Format(1, 44100) + Chunk("data", tenthOfASecond)), 0.1, nullptr},
+      {"stereo", Riff(Format(2, 44100) + Chunk("data", tenthOfASecond)), 0.05, nullptr},
+      {"other chunks first, one of odd length", Riff(Chunk("LIST", "abc") + Format(1, 44100) + Chunk("fact", "1234") +
+                                                     Chunk("data", tenthOfASecond)), 0.1, nullptr},
+      {"cut off: counts what it holds", Riff(Format(1, 44100) + Chunk("data", tenthOfASecond, 4410 * 4)), 0.1, nullptr},
+      {"not a WAV", "ID3\x03 some mp3", 0, "no RIFF/WAVE header"},
+      {"no format", Riff(Chunk("LIST", "abcd")), 0, "no format chunk"},
+      {"no data", Riff(Format(1, 44100)), 0, "no data chunk"},
+      {"data first", Riff(Chunk("data", tenthOfASecond) + Format(1, 44100)), 0, "before the format chunk"},
+      {"compressed", Riff(Format(1, 44100, 85) + Chunk("data", tenthOfASecond)), 0, "not PCM or float"},
+      {"no channels", Riff(Format(0, 44100) + Chunk("data", tenthOfASecond)), 0, "no channels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::WavInfo info;
+    std::string error;
+    const bool read = Engine::ReadWavInfo(c.bytes, info, error);
+    EXPECT_EQ(read, c.error == nullptr) << error;
+    if (c.error) {
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    } else {
+      EXPECT_NEAR(info.seconds, c.seconds, 1e-9);
+    }
+  }
 }
 
 /// The samples of a 16-bit mono WAV written by the clip generator, in -1..1.

@@ -256,8 +256,10 @@ ordered_json ShotSimulator::Play(const json& shot) {
     // A fresh game scene for every shot: nothing carries over from the previous line.
     Engine::RuntimeOptions options;
     options.dataDir = dataDir_;
-  options.scratchData = scratchData_;
+    options.scratchData = scratchData_;
+    options.preferences = preferences_;
     Engine::Runtime runtime(options);
+    preferences_ = runtime.SharedPrefs();
     Engine::Random::InitState(1);
     PrepareTableGame(static_cast<BallSchedule>(stage), group);
     const int shooter = MatchManager::GetInstance()->PlayerIDs().front();

@@ -4,7 +4,12 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
+
+namespace Engine {
+class Preferences;
+}
 
 namespace Cuehall {
 
@@ -34,6 +39,7 @@ class ShotSimulator {
  private:
   std::filesystem::path dataDir_;
   bool scratchData_ = false;
+  std::shared_ptr<Engine::Preferences> preferences_;  // one connection for every line
   double lastShotWallSeconds_ = 0.0;
 };
 

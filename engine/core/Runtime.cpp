@@ -438,13 +438,14 @@ void Runtime::ApplySceneSwitch() {
 
 // ----- Storage -----
 
-Preferences& Runtime::Prefs() {
+std::shared_ptr<Preferences> Runtime::SharedPrefs() {
+  if (!prefs_ && options_.preferences) prefs_ = options_.preferences;
   if (!prefs_) {
     prefs_ = Preferences::Open(options_.dataDir / "prefs.sqlite3", options_.scratchData
                                                                       ? Preferences::Durability::Scratch
                                                                       : Preferences::Durability::Durable);
   }
-  return *prefs_;
+  return prefs_;
 }
 
 // ----- Free functions -----

@@ -46,6 +46,9 @@ struct RuntimeOptions {
   bool scratchData = false;       ///< the data directory is thrown away after the run: no durable writes
   double fixedDeltaTime = 0.02;
   double maximumDeltaTime = 1.0 / 3.0;  ///< longer frames are cut to this much game time
+  /// An open preferences store to use rather than opening dataDir's: runtimes that follow one
+  /// another on the same data (the simulator's lines) share one connection.
+  std::shared_ptr<Preferences> preferences;
 };
 
 /// The host: scenes, objects' lifecycle, time, routines, deferred destruction and the frame loop.
@@ -174,7 +177,9 @@ class Runtime {
   const std::filesystem::path& DataDir() const { return options_.dataDir; }
   /// The preferences store of the data directory, opened on first use.
   /// Throws PreferencesError naming the file when it cannot be opened.
-  Preferences& Prefs();
+  Preferences& Prefs() { return *SharedPrefs(); }
+  /// The same store, to hand on to a runtime that follows on the same data (RuntimeOptions).
+  std::shared_ptr<Preferences> SharedPrefs();
 
   // ----- Lifecycle plumbing used by GameObject and Component -----
   void OnBecameActive(GameObject& object);
@@ -231,7 +236,7 @@ class Runtime {
   std::vector<std::shared_ptr<System>> systems_;
   mutable std::vector<std::pair<std::type_index, System*>> systemCache_;
   RoutineScheduler routines_;
-  std::unique_ptr<Preferences> prefs_;
+  std::shared_ptr<Preferences> prefs_;
 };
 
 // ----- Free functions on the current runtime -----

@@ -48,7 +48,7 @@ struct RuntimeOptions {
   double maximumDeltaTime = 1.0 / 3.0;  ///< longer frames are cut to this much game time
   /// An open preferences store to use rather than opening dataDir's: runtimes that follow one
   /// another on the same data (the simulator's lines) share one connection.
-  std::shared_ptr<Preferences> preferences;
+  std::shared_ptr<Preferences> preferences = nullptr;
 };
 
 /// The host: scenes, objects' lifecycle, time, routines, deferred destruction and the frame loop.

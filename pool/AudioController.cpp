@@ -3,6 +3,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Selectable.h"
 #include "data/GameDataManager.h"
 #include "data/GameModelManager.h"
 #include "data/IGameDataOperator.h"
@@ -26,6 +27,12 @@ void AudioController::ConnectAudioManager() {
       },
       .GetMusicValue = [] { return SettingOn(&GameDataManager::GetMusicValue); },
       .GetSoundValue = [] { return SettingOn(&GameDataManager::GetSoundValue); },
+  });
+  // For the life of the process: made once, however often the components are registered.
+  static const Engine::Connection pressSounds = Engine::Selectable::Clicked().Connect([](Engine::Selectable& control) {
+    // A sound that cannot play must not cost the click its action.
+    Engine::Guarded(control.Name(), "click sound",
+                    [] { Vorel::Audio::AudioManager::GetInstance()->Play(nullptr, kButtonClick); });
   });
 }
 

@@ -10,13 +10,15 @@ namespace BallPoolCore {
 class AudioController : public SceneSingleton<AudioController> {
  public:
   uint32_t FrameHooks() const override { return 0; }
+  static constexpr int kButtonClick = 1002;
   static constexpr int kFireWhiteBall = 1004;
   static constexpr int kBallHitBall = 1005;
   static constexpr int kBallHitWall = 1006;
   static constexpr int kInPocket = 1007;
   static constexpr int kFoul = 1010;
 
-  /// Hands the audio manager the game's sound table and the settings' music and sound switches.
+  /// Hands the audio manager the game's sound table and the settings' music and sound switches,
+  /// and has every click of a button or toggle play the click sound.
   static void ConnectAudioManager();
 
   /// Moves the controller to `pos` (the table's listening point) and gives it a listener.

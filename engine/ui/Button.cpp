@@ -5,6 +5,7 @@ namespace Engine {
 void Button::OnPointerClick(PointerEventData& eventData) {
   if (!AcceptsPointer(eventData)) return;
   eventData.Use();
+  Clicked().Emit(*this);
   onClick.InvokeAs(Name(), "onClick");
 }
 

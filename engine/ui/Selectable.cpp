@@ -8,6 +8,11 @@
 
 namespace Engine {
 
+Signal<Selectable&>& Selectable::Clicked() {
+  static Signal<Selectable&> clicked;
+  return clicked;
+}
+
 bool Selectable::IsInteractable() const {
   const GameObject* owner = GetGameObject();
   return interactable && (!owner || CanvasGroup::AllowsInteraction(*owner));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Signal.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Graphic.h"
 
@@ -34,6 +35,10 @@ class Selectable : public Component,
   Transition transition = Transition::ColorTint;
   ColorBlock colors;
   Ref<Graphic> targetGraphic;
+
+  /// Raised when a button or a toggle takes a click, before it acts on it: the one place for a
+  /// press's sound (the engine knows no sounds of its own).
+  static Signal<Selectable&>& Clicked();
 
   /// `interactable`, and no canvas group above says otherwise.
   bool IsInteractable() const;

@@ -40,6 +40,7 @@ void Toggle::LateUpdate() {
 void Toggle::OnPointerClick(PointerEventData& eventData) {
   if (!AcceptsPointer(eventData)) return;
   eventData.Use();
+  Clicked().Emit(*this);
   SetIsOn(!isOn_);
 }
 

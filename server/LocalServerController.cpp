@@ -12,6 +12,7 @@
 #include "server/SendLoginMsgModel.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -93,7 +94,26 @@ std::string Text(const Json& value) {
 
 std::string LocalServerController::RoomBallKey(int32_t roomId) { return GetRoomBall_Key_ + std::to_string(roomId); }
 
-void LocalServerController::Awake() { Engine::DontDestroyOnLoad(GetGameObject()); }
+void LocalServerController::Awake() {
+  Engine::DontDestroyOnLoad(GetGameObject());
+  FreeAbandonedRooms();
+}
+
+void LocalServerController::FreeAbandonedRooms() {
+  auto& store = Engine::Runtime::Current().Prefs();
+  auto stored = ReadRooms(store);
+  if (!stored) return;
+  std::vector<int32_t> freed;
+  for (auto& room : *stored) {
+    if (room->state != RoomModel::State::Lock) continue;
+    room->state = RoomModel::State::Unlock;
+    freed.push_back(room->id);
+  }
+  if (freed.empty()) return;
+  WriteRooms(store, *stored);
+  Engine::Log().info("offline server: room(s) {} were left locked by a visit that did not end; free again",
+                     fmt::join(freed, ", "));
+}
 
 void LocalServerController::Send(EProtocol p, ServerCallBack callBack, ServerArgs o) {
   CheckArguments(p, o);

@@ -40,6 +40,7 @@ class LocalServerController : public Engine::Component, public IServerOperation 
 
   uint32_t FrameHooks() const override { return 0; }
   /// Keeps this object across scene loads.
+  /// Also frees the rooms a visit left locked without ending (see FreeAbandonedRooms).
   void Awake() override;
 
   /// Checks the arguments at once (a misfit throws ServerOperationException with the server's
@@ -57,6 +58,10 @@ class LocalServerController : public Engine::Component, public IServerOperation 
   std::any GetRoomList();
   std::any GetRoom(const std::vector<int32_t>& ids, const std::vector<bool>& flags);
   void UpRoom(const RoomModel& room);
+  /// On one device no visit runs before the server starts, so a room locked now was left by a
+  /// visit that never ended (the window closed, the program stopped before its upload ran): it
+  /// would stay shut for good. It is free again, as the last upload left it.
+  void FreeAbandonedRooms();
   std::any GetRoomBall(int32_t roomId);
   void SaveRoomBall(int32_t roomId, const RoomBallModels& rack);
 

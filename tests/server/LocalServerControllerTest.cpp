@@ -224,6 +224,23 @@ TEST_F(OfflineServer, RoomListOffersFreeRoomsAndGrowsWhenTheLastIsTaken) {
   EXPECT_EQ(Ids(Call<Rooms>(EProtocol::GetRoomList)), (std::vector<int32_t>{0, 2}));
 }
 
+TEST_F(OfflineServer, ARoomAVisitLeftLockedIsFreeWhenTheServerStartsAgain) {
+  RoomModel left = Room(0, RoomModel::State::Lock, 1);
+  left.remindBall = 9;
+  StoreRooms({left, Room(1, RoomModel::State::Over), Room(2, RoomModel::State::Lock)});
+  // The program stopped mid-visit; the next start makes a new server on the same data.
+  TestSupport::LogCapture log;
+  runtime.NewGameObject("Server again")->AddComponent<LocalServerController>();
+  const Rooms stored = StoredRooms();
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[0]->state, RoomModel::State::Unlock);
+  EXPECT_EQ(stored[0]->remindBall, 9) << "as the last upload left it";
+  EXPECT_EQ(stored[0]->lastPlayerID, 1);
+  EXPECT_EQ(stored[1]->state, RoomModel::State::Over) << "a finished room stays finished";
+  EXPECT_EQ(stored[2]->state, RoomModel::State::Unlock);
+  EXPECT_TRUE(log.Contains("room(s) 0, 2 were left locked"));
+}
+
 TEST_F(OfflineServer, TheDevicePlayerIsOfferedARoomHeMayEnter) {
   GameDataManager::GetPlayerData()->id = 1;
   // He made the last visit of every free room: the hall would refuse them all.

@@ -1,7 +1,8 @@
 #include "platform/BodyEncoding.h"
 
+#include "framework/util/CryptoLibrary.h"
+
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 
 #include <vector>
 
@@ -16,8 +17,10 @@ std::optional<std::string> DecodeBody(const std::string& wire) {
 }
 
 std::string Base64Encode(const std::string& bytes) {
+  const CryptoLibrary* crypto = Crypto();
+  if (!crypto) return {};  // logged when the library was looked for
   std::vector<unsigned char> out(4 * ((bytes.size() + 2) / 3) + 1);
-  const int length = EVP_EncodeBlock(out.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
+  const int length = crypto->EVP_EncodeBlock(out.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
                                      static_cast<int>(bytes.size()));
   return std::string(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(length));
 }
@@ -30,8 +33,10 @@ std::optional<std::string> Base64Decode(const std::string& text) {
   }
   if (compact.size() % 4 != 0) return std::nullopt;
   if (compact.empty()) return std::string();
+  const CryptoLibrary* crypto = Crypto();
+  if (!crypto) return std::nullopt;
   std::vector<unsigned char> bytes(compact.size() / 4 * 3);
-  const int decoded = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(compact.data()),
+  const int decoded = crypto->EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(compact.data()),
                                       static_cast<int>(compact.size()));
   if (decoded < 0) return std::nullopt;
   // The decoder counts padding as output bytes: one fewer per trailing '='.

@@ -5,9 +5,9 @@
 #include "engine/net/WebClient.h"
 #include "engine/render/PixelTexture.h"
 #include "engine/ui/Image.h"
+#include "framework/util/CryptoLibrary.h"
 
 #include <fmt/format.h>
-#include <openssl/evp.h>
 
 #include <cctype>
 #include <filesystem>
@@ -106,8 +106,10 @@ std::string AppUtil::Base64Decode(const std::string& b64) {
   }
   if (text.empty()) return {};
   if (text.size() % 4 != 0) throw std::invalid_argument("Base64 text has a length that is not a multiple of 4");
+  const CryptoLibrary* crypto = Crypto();
+  if (!crypto) throw std::runtime_error("Base64 cannot be decoded: libcrypto is not available");
   std::vector<unsigned char> bytes(text.size() / 4 * 3);
-  const int decoded = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
+  const int decoded = crypto->EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
                                       static_cast<int>(text.size()));
   if (decoded < 0) throw std::invalid_argument("text is not valid Base64");
   // The decoder counts padding as output bytes; drop one byte per trailing '='.
@@ -118,9 +120,11 @@ std::string AppUtil::Base64Decode(const std::string& b64) {
 }
 
 std::string AppUtil::Md5Sum(const std::string& strToEncrypt) {
+  const CryptoLibrary* crypto = Crypto();
+  if (!crypto) throw std::runtime_error("MD5 digest failed: libcrypto is not available");
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  if (EVP_Digest(strToEncrypt.data(), strToEncrypt.size(), digest, &length, EVP_md5(), nullptr) != 1) {
+  if (crypto->EVP_Digest(strToEncrypt.data(), strToEncrypt.size(), digest, &length, crypto->EVP_md5(), nullptr) != 1) {
     throw std::runtime_error("MD5 digest failed");
   }
   return fmt::format("{:02x}", fmt::join(digest, digest + length, ""));

@@ -8,9 +8,8 @@
 #include "engine/render/SdlLibrary.h"
 
 
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <optional>
 
 namespace Engine {
 
@@ -51,11 +50,10 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
   const auto file = Resources::Resolve(withExtension);
   if (!file) throw ResourceError("audio clip not found: " + withExtension + " under " + Resources::Root().string());
   // Only the length is kept; the device decodes the samples when the clip first plays on it.
-  std::ifstream in(*file, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::optional<std::string> bytes = Resources::Load(withExtension);
   WavInfo wav;
-  std::string error = in ? "" : "it cannot be opened";
-  if (!error.empty() || !ReadWavInfo(bytes, wav, error)) {
+  std::string error = bytes ? "" : "it cannot be opened";
+  if (!bytes || !ReadWavInfo(*bytes, wav, error)) {
     throw ResourceError("audio clip " + file->string() + " is not a readable WAV: " + error);
   }
   const size_t slash = withExtension.rfind('/');

@@ -3,10 +3,9 @@
 namespace Engine {
 
 const MixerLibrary* Mixer() {
-  static const std::optional<MixerLibrary> library = SharedLibrary::OpenTable<MixerLibrary>(
-      "SDL2_mixer (sound)", {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer-2.0.0.dylib", "SDL2_mixer.dll"},
-      [](const SharedLibrary& lib, MixerLibrary& t) { return CUEHALL_MIXER_FUNCTIONS(CUEHALL_LIBRARY_BIND) true; });
-  return library ? &*library : nullptr;
+  return SharedLibrary::Load<MixerLibrary>("SDL2_mixer (sound)",
+                                           {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer-2.0.0.dylib", "SDL2_mixer.dll"},
+                                           CUEHALL_LIBRARY_BIND_ALL(CUEHALL_MIXER_FUNCTIONS));
 }
 
 }  // namespace Engine

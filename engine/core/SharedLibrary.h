@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -16,9 +17,10 @@ namespace Engine {
 ///
 ///     #define MY_FUNCTIONS(X) X(Mix_OpenAudio) X(Mix_CloseAudio)
 ///     struct MixerLibrary { MY_FUNCTIONS(CUEHALL_LIBRARY_ENTRY) };
-///     std::optional<MixerLibrary> table = SharedLibrary::OpenTable<MixerLibrary>(
-///         "SDL2_mixer", {"libSDL2_mixer-2.0.so.0"}, [](const SharedLibrary& lib, MixerLibrary& t) {
-///           return MY_FUNCTIONS(CUEHALL_LIBRARY_BIND) true; });
+///     const MixerLibrary* Mixer() {
+///       return SharedLibrary::Load<MixerLibrary>("SDL2_mixer", {"libSDL2_mixer-2.0.so.0"},
+///                                                CUEHALL_LIBRARY_BIND_ALL(MY_FUNCTIONS));
+///     }
 ///
 /// A library once opened stays loaded for the life of the process (libraries with threads and
 /// exit handlers are not safe to unload).
@@ -37,6 +39,20 @@ class SharedLibrary {
     if (library.handle_ && bind(library, table)) return table;
     library.ReportFailure();
     return std::nullopt;
+  }
+
+  /// OpenTable once for the process: the first call opens and fills the table and runs `start`
+  /// on it (a library's own initialisation, which may refuse it); every call answers that table,
+  /// or null when it could not be had.
+  template <class Table, class Bind>
+  static const Table* Load(const char* what, std::initializer_list<const char*> fileNames, Bind bind,
+                           const std::function<bool(const Table&)>& start = {}) {
+    static const std::optional<Table> table = [&]() -> std::optional<Table> {
+      std::optional<Table> opened = OpenTable<Table>(what, fileNames, bind);
+      if (opened && start && !start(*opened)) return std::nullopt;
+      return opened;
+    }();
+    return table ? &*table : nullptr;
   }
 
   /// Looks up `name`; false (and the reason kept for the failure report) when it is missing.
@@ -64,3 +80,6 @@ class SharedLibrary {
 #define CUEHALL_LIBRARY_ENTRY(name) decltype(&::name) name = nullptr;
 /// Looks the entry up in `lib` into `t`; used inside OpenTable's bind, joined by `&&`.
 #define CUEHALL_LIBRARY_BIND(name) lib.Bind(t.name, #name) &&
+/// The bind for OpenTable and Load that looks up every entry of an X-list of functions.
+#define CUEHALL_LIBRARY_BIND_ALL(FUNCTIONS) \
+  [](const ::Engine::SharedLibrary& lib, auto& t) { return FUNCTIONS(CUEHALL_LIBRARY_BIND) true; }

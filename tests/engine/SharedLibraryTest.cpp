@@ -23,7 +23,7 @@ struct MissingTable {
 TEST(SharedLibraryTest, TheFirstFileThatOpensFillsTheTable) {
   const auto table = Engine::SharedLibrary::OpenTable<SqliteTable>(
       "SQLite", {"libcuehall-not-there.so.1", "libsqlite3.so.0"},
-      [](const Engine::SharedLibrary& lib, SqliteTable& t) { return SQLITE_ENTRIES(CUEHALL_LIBRARY_BIND) true; });
+      CUEHALL_LIBRARY_BIND_ALL(SQLITE_ENTRIES));
   ASSERT_TRUE(table.has_value());
   EXPECT_EQ(table->sqlite3_libversion_number(), sqlite3_libversion_number());
   EXPECT_STREQ(table->sqlite3_libversion(), sqlite3_libversion());
@@ -33,7 +33,7 @@ TEST(SharedLibraryTest, WithNoFileTheProgramsOwnEntryPointsStandIn) {
   // A build that links the library in: this test program links SQLite.
   const auto table = Engine::SharedLibrary::OpenTable<SqliteTable>(
       "SQLite", {"libcuehall-not-there.so.1"},
-      [](const Engine::SharedLibrary& lib, SqliteTable& t) { return SQLITE_ENTRIES(CUEHALL_LIBRARY_BIND) true; });
+      CUEHALL_LIBRARY_BIND_ALL(SQLITE_ENTRIES));
   ASSERT_TRUE(table.has_value());
   EXPECT_EQ(table->sqlite3_libversion_number(), sqlite3_libversion_number());
 }
@@ -42,7 +42,7 @@ TEST(SharedLibraryTest, AMissingLibraryOrEntryPointIsNoneWithOneClearError) {
   TestSupport::LogCapture log;
   const auto table = Engine::SharedLibrary::OpenTable<MissingTable>(
       "the test library", {"libcuehall-not-there.so.1"},
-      [](const Engine::SharedLibrary& lib, MissingTable& t) { return MISSING_ENTRIES(CUEHALL_LIBRARY_BIND) true; });
+      CUEHALL_LIBRARY_BIND_ALL(MISSING_ENTRIES));
   EXPECT_FALSE(table.has_value());
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_TRUE(log.Contains("the test library is not available"));

@@ -1,0 +1,77 @@
+#include "framework/util/Strings.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+
+#include <map>
+#include <set>
+
+namespace Vorel::Strings {
+namespace {
+
+constexpr std::string_view kDefault = "en";
+
+struct State {
+  std::string language{kDefault};
+  std::set<std::string, std::less<>> reported;
+};
+
+State& Current() {
+  static State state;
+  return state;
+}
+
+// The table of a language, or null when its file is missing or unreadable (logged once).
+const nlohmann::json* Table(std::string_view language) {
+  const std::string path = fmt::format("Strings/{}", language);
+  try {
+    const nlohmann::json& table = Engine::Resources::LoadJson(path);
+    if (table.is_object()) return &table;
+    Engine::Log().error("strings: {} is not an object of key -> text", path);
+  } catch (const Engine::ResourceError& error) {
+    if (Current().reported.insert(path).second) Engine::Log().error("strings: {}", error.what());
+  }
+  return nullptr;
+}
+
+const std::string* Lookup(std::string_view language, std::string_view key) {
+  const nlohmann::json* table = Table(language);
+  if (!table) return nullptr;
+  const auto found = table->find(key);
+  if (found == table->end() || !found->is_string()) return nullptr;
+  return found->get_ptr<const std::string*>();
+}
+
+}  // namespace
+
+const std::string& Language() { return Current().language; }
+
+const std::string& SetLanguage(std::string_view language) {
+  State& state = Current();
+  if (language.empty() || !Table(language)) {
+    Engine::Log().warn("strings: no table for language '{}'; English is used", language);
+    state.language = kDefault;
+  } else {
+    state.language = language;
+  }
+  return state.language;
+}
+
+const std::string& Get(std::string_view key) {
+  State& state = Current();
+  if (const std::string* text = Lookup(state.language, key)) return *text;
+  if (state.language != kDefault) {
+    if (const std::string* text = Lookup(kDefault, key)) return *text;
+  }
+  auto [slot, added] = state.reported.emplace(key);
+  if (added) Engine::Log().warn("strings: no text for key '{}'", key);
+  return *slot;
+}
+
+void Reset() {
+  State& state = Current();
+  state.language = kDefault;
+  state.reported.clear();
+}
+
+}  // namespace Vorel::Strings

@@ -63,7 +63,7 @@ void ChoiseModel::Display(ContentPtr content) {
 
 void ChoiseModel::Back() {
   UIManager& ui = *UIManager::GetInstance();
-  if (ui.FindDisplayUIView<SelectEightGameType>()) ui.Disable<SelectEightGameType>();
+  if (ui.IsKnown<SelectEightGameType>() && ui.FindDisplayUIView<SelectEightGameType>()) ui.Disable<SelectEightGameType>();
   ui.Disable<ChoiseModel>();
   ui.Display<HallUIView>(std::make_shared<HallContent>());
 }
@@ -134,18 +134,19 @@ bool ChooseEntryCard(const std::shared_ptr<EightBallCardModel>& card) {
   }
   UIManager& ui = *UIManager::GetInstance();
   ui.Display<LoadingMatchView>(std::make_shared<LoadMatchContent>());
-  if (ui.FindDisplayUIView<ChoiseModel>()) ui.Disable<ChoiseModel>();
-  if (ui.FindDisplayUIView<SelectEightGameType>()) ui.Disable<SelectEightGameType>();
-  if (ui.FindDisplayUIView<HallUIView>()) ui.Disable<HallUIView>();
+  // Only views that were shown are hidden: looking one up would make it.
+  if (ui.IsKnown<ChoiseModel>() && ui.FindDisplayUIView<ChoiseModel>()) ui.Disable<ChoiseModel>();
+  if (ui.IsKnown<SelectEightGameType>() && ui.FindDisplayUIView<SelectEightGameType>()) ui.Disable<SelectEightGameType>();
+  if (ui.IsKnown<HallUIView>() && ui.FindDisplayUIView<HallUIView>()) ui.Disable<HallUIView>();
   return true;
 }
 
 // ----- The carousel -----
 
-std::vector<std::shared_ptr<EightBallCardModel>> SelectEightGameType::LoadCards() {
+std::vector<std::shared_ptr<EightBallCardModel>> SelectEightGameType::LoadCards(const CardRows& table) {
   std::vector<std::shared_ptr<EightBallCardModel>> cards;
   try {
-    const auto& rows = GameModelManager::CardsModels();
+    const auto& rows = table();
     for (size_t i = 0; i < rows.size(); ++i) {
       const auto& row = rows[i];
       if (!row || row->NeedCoin < 0 || row->NeedLevel < 0) {
@@ -180,7 +181,7 @@ void SelectEightGameType::BuildItems() {
     Engine::Log().error("SelectEightGameType: no place for the cards in the layout");
     return;
   }
-  for (const auto& card : LoadCards()) {
+  for (const auto& card : LoadCards(cardRows)) {
     try {
       Engine::GameObject* made = Engine::Instantiate(itemTemplate, parent);
       auto* item = made ? made->GetComponent<EnhanceItem>() : nullptr;

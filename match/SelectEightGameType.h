@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/EightBallCardModel.h"
+#include "data/GameModelManager.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
 #include "framework/views/AbsContent.h"
@@ -8,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,9 +97,15 @@ class SelectEightGameType : public FadeInOutUIView {
   Engine::Ref<Engine::GameObject> panel;
   glm::vec3 orginPos{0.0f};
 
-  /// The cards of the table that can be played: rows with a negative stake or level are left
-  /// out with a log line; a table that cannot be read gives none (and a log line).
-  static std::vector<std::shared_ptr<EightBallCardModel>> LoadCards();
+  using CardRows = std::function<const std::vector<std::shared_ptr<EightBallCardModel>>&()>;
+  /// Where the cards come from: the card table.
+  CardRows cardRows = [] () -> const std::vector<std::shared_ptr<EightBallCardModel>>& {
+    return GameModelManager::CardsModels();
+  };
+
+  /// The cards of `rows` that can be played: rows with a negative stake or level are left out
+  /// with a log line; a table that cannot be read gives none (and a log line).
+  static std::vector<std::shared_ptr<EightBallCardModel>> LoadCards(const CardRows& rows);
 
   void OnEnable() override;
   void Display(ContentPtr content) override;

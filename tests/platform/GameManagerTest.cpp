@@ -22,6 +22,10 @@
 #include "support/RecordingServer.h"
 #include "support/TestSupport.h"
 
+#include "match/GameMainUIViewNew.h"
+#include "match/SettlementView.h"
+#include "pool/PZLBallPoolManager.h"
+
 #include <gtest/gtest.h>
 
 #include <any>
@@ -104,20 +108,26 @@ TEST_F(Bootstrap, TheHallShowsTheBackgroundAndTheLoginOnlyForAPlayerWithoutAnId)
   }
 }
 
-TEST_F(Bootstrap, TheGameSceneWithoutARoomShowsTheEmptyOKPopUp) {
+TEST_F(Bootstrap, TheGameSceneWithoutARoomPlaysTheComputerAndTheSettlementShowsItsSheet) {
   Start(7);
-  SceneController::LoadTo(SceneController::Scene_Game, SceneController::SwitchType::None, RoomModel::CreateOriginalModel(0));
-  Seconds(0.5);
-  EXPECT_FALSE(Shown<PopUpsOK>());
   SceneController::LoadTo(SceneController::Scene_Game);
   Seconds(0.5);
-  auto* popup = UIManager::GetInstance()->FindDisplayUIView<PopUpsOK>();
-  ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(popup->Prompt_Text(), "");
+  EXPECT_FALSE(Shown<PopUpsOK>()) << "no empty pop-up: a quick match against the computer";
+  auto* controller = BallPoolCore::PZLBallPoolManager::GetInstance();
+  ASSERT_NE(controller, nullptr);
+  EXPECT_TRUE(controller->BaseRules());
+  EXPECT_EQ(controller->NowPlayerID, GameDataManager::GetPlayerID()) << "the local player breaks";
+  EXPECT_TRUE(Shown<GameMainUIViewNew>());
+
   SceneController::LoadTo(SceneController::Scene_Settlement);
   Seconds(0.5);
   EXPECT_TRUE(Shown<BGView>());
-  EXPECT_FALSE(Shown<PopUpsOK>()) << "every scene load closes the views first";
+  EXPECT_FALSE(Shown<SettlementView>()) << "no sheet, no result";
+  auto sheet = std::make_shared<SingleGameDataModel>();
+  sheet->WinID = 0;
+  SceneController::LoadTo(SceneController::Scene_Settlement, SceneController::SwitchType::None, sheet);
+  Seconds(0.5);
+  EXPECT_TRUE(Shown<SettlementView>());
 }
 
 TEST_F(Bootstrap, BackOnceAsksBeforeQuittingBackAgainHidesTheQuestion) {

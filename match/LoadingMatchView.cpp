@@ -19,6 +19,7 @@
 #include "match/LoadMatchUIView.h"
 #include "match/MatchManager.h"
 #include "match/PZLSettlementUIView.h"
+#include "match/SelectEightGameType.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,6 +166,7 @@ void LoadingMatchView::OnDisable() {
 
 void LoadingMatchView::EnterAnimEnd(ContentPtr content) {
   AnimUIView::EnterAnimEnd(std::move(content));
+  ShowMenuBackground(false);
   PlayAni();
 }
 

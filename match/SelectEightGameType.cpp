@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "framework/events/EventDistribute.h"
 #include "framework/util/Strings.h"
+#include "framework/views/BGView.h"
 #include "framework/views/PopUpsOKNO.h"
 #include "framework/views/UIManager.h"
 #include "match/LoadingMatchView.h"
@@ -61,8 +62,23 @@ void ChoiseModel::Display(ContentPtr content) {
   UIManager::GetInstance()->Display<SelectEightGameType>(std::make_shared<SelectTypeContent>());
 }
 
+void ChoiseModel::EnterAnimEnd(ContentPtr content) {
+  FadeInOutUIView::EnterAnimEnd(std::move(content));
+  ShowMenuBackground(false);
+}
+
+void ShowMenuBackground(bool shown) {
+  UIManager& ui = *UIManager::GetInstance();
+  if (shown) {
+    ui.Display<BGView>(std::make_shared<BGContent>());
+  } else if (ui.IsKnown<BGView>() && ui.FindDisplayUIView<BGView>()) {
+    ui.Disable<BGView>();
+  }
+}
+
 void ChoiseModel::Back() {
   UIManager& ui = *UIManager::GetInstance();
+  ShowMenuBackground(true);
   if (ui.IsKnown<SelectEightGameType>() && ui.FindDisplayUIView<SelectEightGameType>()) ui.Disable<SelectEightGameType>();
   ui.Disable<ChoiseModel>();
   ui.Display<HallUIView>(std::make_shared<HallContent>());
@@ -91,7 +107,9 @@ void EnhanceItem::Awake() {
 void EnhanceItem::Update() {
   auto* rect = GetComponent<Engine::RectTransform>();
   if (!rect) return;
-  const float scale = ScaleAt(rect->ScreenRect().Center().x, kReferenceWidth, scaleValue);
+  // In steps of 1/20: every step draws the card's labels at another font size, and so few
+  // sizes keep all of them in the text cache while the carousel scrolls.
+  const float scale = std::round(ScaleAt(rect->ScreenRect().Center().x, kReferenceWidth, scaleValue) * 20.0f) / 20.0f;
   GetTransform().SetLocalScale({scale, scale, 1.0f});
 }
 

@@ -40,7 +40,8 @@ class ChoiseModel : public FadeInOutUIView {
   Engine::Ref<Engine::Text> title;
 
   void Display(ContentPtr content) override;
-  /// Closes the carousel and the frame; the hall stays.
+  void EnterAnimEnd(ContentPtr content) override;
+  /// Closes the carousel and the frame; the hall comes back.
   void Back();
 
  protected:
@@ -129,3 +130,7 @@ class SelectEightGameType : public FadeInOutUIView {
 bool ChooseEntryCard(const std::shared_ptr<EightBallCardModel>& card);
 /// The yes/no pop-up of a stake the player cannot pay.
 void ShowCoinsShort();
+/// Shows or hides the menus' background. The quick match's screens are opaque: once one has
+/// faded in, the background under it goes (its large soft shapes cost most of a software
+/// frame), and it comes back before the hall does.
+void ShowMenuBackground(bool shown);

@@ -183,6 +183,7 @@ void SettlementView::Pay(const std::shared_ptr<SingleGameDataModel>& sheet, cons
 
 void SettlementView::EnterAnimEnd(ContentPtr content) {
   AnimUIView::EnterAnimEnd(std::move(content));
+  ShowMenuBackground(false);
   // The pot flies to the winner's side.
   Engine::GameObject* side = payout_.localWins ? user1Pos.Get() : user2Pos.Get();
   if (auto* coins = coinsAni.Get(); coins && side) coins->Play(side->GetTransform());

@@ -284,7 +284,7 @@ void DebugConsolePanel::RebuildList() {
     }
     Engine::Button* entry = entries_[i].Get();
     Engine::GameObject& object = *entry->GetGameObject();
-    object.SetName("Entry" + std::to_string(number));
+    object.SetName(command->title);  // scripts press an entry by its command's id
     Marker(object).id = static_cast<uint16_t>(number);
     if (auto* text = ChildText(object, "Text")) text->text = (command->args.empty() ? "-- " : "↘ ") + Label(command->title);
     entry->onClick.RemoveAllListeners();

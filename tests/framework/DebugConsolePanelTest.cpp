@@ -70,12 +70,7 @@ class DebugConsolePanelTest : public ::testing::Test {
     return found ? &found->GetGameObject() : nullptr;
   }
   GameObject* Form(const std::string& control) const { return Find("Root/Card/List/Content/Form/" + control); }
-  GameObject* Entry(const std::string& label) const {
-    for (const auto& [number, command] : DebugConsole::Ins().Commands()) {
-      if (command->title == label) return Find("Root/Card/List/Content/Entry" + std::to_string(number));
-    }
-    return nullptr;
-  }
+  GameObject* Entry(const std::string& title) const { return Find("Root/Card/List/Content/" + title); }
   void Open() {
     if (!Find("Root")->ActiveSelf()) Click(Find("Float/Button"));
     ASSERT_TRUE(Find("Root")->ActiveSelf());

@@ -48,6 +48,9 @@ int main(int argc, char** argv) {
   std::string simDataDir;
   CLI::App* sim = cli.add_subcommand("sim", "Play shots given as JSON lines on standard input");
   sim->add_flag("--describe", describe, "Print the table's geometry and starting rack as one JSON object");
+  int simJobs = 0;
+  sim->add_option("--jobs", simJobs, "Worker processes playing lines at once (default: one per available core)")
+      ->check(WholeNumber<int>(1));
   sim->add_option("--data-dir", simDataDir, "Folder for the preferences the game reads (default: a temporary one)");
 
   Cuehall::SelfPlayOptions selfPlayOptions;
@@ -67,7 +70,7 @@ int main(int argc, char** argv) {
   // Every failure below is said once, here.
   try {
     Engine::CheckLogLevelSetting();
-    if (sim->parsed()) return Cuehall::RunSim(simDataDir, describe);
+    if (sim->parsed()) return Cuehall::RunSim(simDataDir, describe, simJobs);
     if (selfplay->parsed()) {
       selfPlayOptions.headless = selfPlayHeadless;
       return Cuehall::RunSelfPlayCommand(selfPlayDataDir, selfPlayOptions);

@@ -62,6 +62,12 @@ int main(int argc, char** argv) {
   selfplay->add_option("--seed", selfPlayOptions.seed, "Seed of the random sequence (one seed, the same games)")
       ->check(WholeNumber<uint64_t>(0))
       ->capture_default_str();
+  selfplay->add_option("--computer-level", selfPlayOptions.computerLevel, "The computer's level: 1 (beginner) to 4 (the best)")
+      ->check(CLI::Range(1, 4))
+      ->capture_default_str();
+  selfplay->add_option("--human-level", selfPlayOptions.humanLevel, "The automatic human's level, 1 to 4")
+      ->check(CLI::Range(1, 4))
+      ->capture_default_str();
   bool selfPlayHeadless = false;
   selfplay->add_flag("--headless", selfPlayHeadless, "Play without a window, as fast as possible");
   selfplay->add_option("--data-dir", selfPlayDataDir, "Folder for the preferences the game reads (default: a temporary one)");

@@ -23,6 +23,8 @@
 #include "support/TestSupport.h"
 
 #include "match/GameMainUIViewNew.h"
+#include "match/LoadingMatchView.h"
+#include "screens/hall/HallUIView.h"
 #include "match/SettlementView.h"
 #include "pool/PZLBallPoolManager.h"
 
@@ -101,7 +103,11 @@ TEST_F(Bootstrap, TheHallShowsTheBackgroundAndTheLoginOnlyForAPlayerWithoutAnId)
       Seconds(0.5);  // the views of the first hall fade out
     }
     EXPECT_TRUE(SceneController::IsScene("Hall")) << c.what;
-    EXPECT_TRUE(Shown<BGView>()) << c.what;
+    const bool matching = c.message.has_value();
+    // The matching screen is opaque: once it has faded in the background under it goes.
+    EXPECT_EQ(Shown<BGView>(), !matching) << c.what;
+    EXPECT_EQ(Shown<LoadingMatchView>(), matching) << c.what;
+    EXPECT_EQ(Shown<HallUIView>(), !matching) << c.what;
     EXPECT_EQ(Shown<LoginViewUI>(), c.login) << c.what;
     EXPECT_EQ(Vorel::Bind::Binder::GetInstance<IServerOperation>().get(), server)
         << "the scene's server operation is the bound one";

@@ -4,7 +4,8 @@
 // console open over a game with 40 lines of output in colour. Counters: draw_p50_ms /
 // draw_p99_ms (the render step alone) and frame_p50_ms / frame_p99_ms (the whole frame).
 // Target: p99 of a frame at most 4 ms. The carousel scrolls all the time (its worst case); with
-// CUEHALL_BENCH_STILL set it stands still.
+// CUEHALL_BENCH_STILL set it stands still. With CUEHALL_BENCH_SHOT_DIR set, each screen is saved
+// there as screen<n>.png before it is timed.
 //
 //   bench_QuickMatchScreensBench
 #include "app/GameApp.h"
@@ -127,6 +128,9 @@ void BM_QuickMatchScreen(benchmark::State& state) {
     std::function<void(int)> each = [](int) {};
     Show(screen, runtime, each);
     for (int i = 0; i < 40; ++i) runtime.Frame(1.0 / 60.0);  // transitions over, caches warm
+    if (const char* dir = std::getenv("CUEHALL_BENCH_SHOT_DIR"); dir && *dir) {
+      renderSystem.SaveScreenshot(fmt::format("{}/screen{}.png", dir, static_cast<int>(screen)));
+    }
     double measured = 0.0;
     for (int i = 0; i < 150; ++i) {
       each(i);

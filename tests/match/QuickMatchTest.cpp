@@ -3,6 +3,9 @@
 #include "data/ModelTable.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/scenes/SceneController.h"
 #include "match/LoadingMatchView.h"
@@ -161,6 +164,45 @@ TEST_F(QuickMatch, CardsBelowTheirLevelAreLockedAndABadTableOffersNone) {
   EXPECT_EQ(Coins(), 100) << "a locked card takes nothing";
   open->OnClick();
   EXPECT_EQ(Coins(), 90);
+}
+
+TEST_F(QuickMatch, CoinsWhoseCountDisagreesWithTheLandingPointsStillLand) {
+  Engine::GameObject* root = UI().GetUIRoot();
+  Engine::GameObject* layer = Engine::NewGameObject("Coins");
+  layer->GetTransform().SetParent(&root->GetTransform(), false);
+  layer->AddComponent<Engine::RectTransform>();
+  layer->AddComponent<Engine::Canvas>();
+  const auto place = [](Engine::GameObject* parent, const std::string& name, glm::vec2 at) {
+    Engine::GameObject* o = Engine::NewGameObject(name);
+    o->GetTransform().SetParent(&parent->GetTransform(), false);
+    auto* rect = o->AddComponent<Engine::RectTransform>();
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->SetSizeDelta({20.0f, 20.0f});
+    rect->SetAnchoredPosition(at);
+    return o;
+  };
+  Engine::GameObject* target = place(layer, "Target", {0.0f, 0.0f});
+  place(target, "p0", {200.0f, 100.0f});
+  place(target, "p1", {-200.0f, 100.0f});
+  auto* coins = layer->AddComponent<CoinsAniView>();
+  std::vector<Engine::GameObject*> made;
+  for (int i = 0; i < 3; ++i) {
+    made.push_back(place(layer, "coin" + std::to_string(i), {0.0f, -200.0f}));
+    coins->coins.emplace_back(made.back()->AddComponent<Engine::Image>());
+  }
+  coins->target = target;
+  coins->Awake();  // the start positions, now that the coins are set
+  Frames(1);
+  TestSupport::LogCapture log;
+  EXPECT_FALSE(coins->Play(target->GetTransform()));
+  EXPECT_TRUE(log.Contains("count is fault"));
+  Frames(static_cast<int>(coins->Duration() * 60.0f) + 5);
+  const auto centre = [](Engine::GameObject* o) { return o->GetComponent<Engine::RectTransform>()->ScreenRect().Center(); };
+  const glm::vec2 p0 = centre(&target->GetTransform().Find("p0")->GetGameObject());
+  const glm::vec2 p1 = centre(&target->GetTransform().Find("p1")->GetGameObject());
+  EXPECT_NEAR(glm::distance(centre(made[0]), p0), 0.0f, 0.5f);
+  EXPECT_NEAR(glm::distance(centre(made[1]), p1), 0.0f, 0.5f);
+  EXPECT_NEAR(glm::distance(centre(made[2]), p1), 0.0f, 0.5f) << "the extra coin lands on the last point";
 }
 
 TEST(EnhanceItem, ScaledByItsPlaceLargestInTheMiddle) {

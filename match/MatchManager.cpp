@@ -73,6 +73,7 @@ void MatchManager::Init(std::shared_ptr<RoomModel> newRoom) {
   }
   _playerMessages.clear();
   dispose = false;
+  cardGame_ = false;
   room = std::move(newRoom);
   roomBallModels.reset();
   roomBallInit = false;  // the start waits for this room's own rack
@@ -255,6 +256,7 @@ bool MatchManager::StartCardGame() {
 }
 
 void MatchManager::Dispos() {
+  cardGame_ = false;  // a quick match left before its end has no result to show
   _playerMessages.clear();
   room.reset();
   dispose = true;

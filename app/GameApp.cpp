@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "app/DataDirLock.h"
 #include "app/ScratchDir.h"
 #include "app/ScriptDriver.h"
 #include "app/SelfPlay.h"
@@ -13,6 +14,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/prefs/Preferences.h"
+#include "framework/scenes/SceneController.h"
 #include "framework/views/PopUpsOK.h"
 #include "framework/views/UIManager.h"
 #include "platform/AppManager.h"
@@ -165,6 +167,7 @@ int RunGame(const AppOptions& options) {
   Engine::AudioSystem::Configure({.openDevice = !options.headless, .paceFrames = options.headless});
   Engine::RuntimeOptions runtimeOptions;
   runtimeOptions.dataDir = PrepareDataDir(options.dataDir);
+  const DataDirLock lock(runtimeOptions.dataDir);  // before anything reads or writes the folder
   Engine::Runtime runtime(runtimeOptions);
   RegisterComponents();
   // Open the preferences now so that an unusable database is reported before anything runs.
@@ -180,6 +183,14 @@ int RunGame(const AppOptions& options) {
   } else {
     runtime.LoadSceneNow(options.firstScene);
   }
+  // The notice waits for the first scene loaded after this one: loading a scene closes the open
+  // views (the hall's does), and the notice must stay until the player presses OK.
+  const bool noticeOnNextScene = !session && !keptAside.empty();
+  const Engine::Connection noticeOnLoad = SceneController::OnSceneLoaded([&keptAside](Engine::Scene&) {
+    if (keptAside.empty()) return;
+    ShowKeptAsideNotice(keptAside);
+    keptAside.clear();
+  });
   Engine::Log().info("cuehall started (data in {})", runtimeOptions.dataDir.string());
   if (script) {
     script->screenshot = [](const std::string& path) {
@@ -195,7 +206,7 @@ int RunGame(const AppOptions& options) {
   const BeforeFrame beforeFrame = [&] {
     if (AppManager::QuitRequested()) return false;
     if (session) session->BetweenFrames();
-    if (!keptAside.empty() && UIManager::GetInstance()->GetUIRoot()) {
+    if (!noticeOnNextScene && !keptAside.empty() && UIManager::GetInstance()->GetUIRoot()) {
       ShowKeptAsideNotice(keptAside);
       keptAside.clear();
     }

@@ -184,6 +184,18 @@ std::vector<std::string> Preferences::Keys() const {
   return keys;
 }
 
+void Preferences::LimitPages(int64_t pages) {
+  const std::string sql = "PRAGMA max_page_count = " + std::to_string(pages > 0 ? pages : 1073741823);
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail("cannot limit the size");
+}
+
+int64_t Preferences::PageCount() const {
+  Statement s;
+  if (sqlite3_prepare_v2(db_, "PRAGMA page_count", -1, &s.stmt, nullptr) != SQLITE_OK) Fail("cannot prepare");
+  if (sqlite3_step(s.stmt) != SQLITE_ROW) Fail("cannot read");
+  return sqlite3_column_int64(s.stmt, 0);
+}
+
 void Preferences::SetStrings(const std::vector<std::pair<std::string, std::string>>& values) {
   Transaction transaction(*this);
   for (const auto& [key, value] : values) SetString(key, value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -67,6 +68,11 @@ class Preferences {
   void DeleteKey(const std::string& key);
   void DeleteAll();
   std::vector<std::string> Keys() const;
+  /// Lets the file grow to at most `pages` database pages from now on (SQLite's max_page_count;
+  /// 0 takes the limit away): a write that needs more fails as on a full disk.
+  void LimitPages(int64_t pages);
+  /// The pages the file holds now.
+  int64_t PageCount() const;
   /// Writes every pair, or none of them: one transaction.
   void SetStrings(const std::vector<std::pair<std::string, std::string>>& values);
 

@@ -1,6 +1,7 @@
 #include "pool/VisitFixture.h"
 
 #include "framework/events/EventDistribute.h"
+#include "server/PendingVisitModel.h"
 
 #include <algorithm>
 
@@ -155,10 +156,16 @@ TEST_P(GameOverBookkeeping, TheRoomTakesTheRackAndTheScore) {
   GetController()._singleGameDataModel->PlayerDatas[kLocal].GoalBallCount = c.goalBallCount;
   GetController().GameOver(c.winID);
 
-  ASSERT_EQ(Server().Count(EProtocol::SaveRoomBall), 1u);
-  const ServerArgs saved = Server().LastArgs(EProtocol::SaveRoomBall);
-  EXPECT_EQ(std::any_cast<int32_t>(saved.at(0)), 3);
-  const auto rack = std::any_cast<RoomBallModels>(saved.at(1));
+  // The rack and the room go as one record of the visit's end, stored with the payment.
+  ASSERT_EQ(Server().Count(EProtocol::EndVisit), 1u);
+  EXPECT_EQ(Server().Count(EProtocol::SaveRoomBall), 0u);
+  const auto visit = std::any_cast<std::shared_ptr<PendingVisitModel>>(Server().LastArgs(EProtocol::EndVisit).at(0));
+  EXPECT_EQ(visit->roomId, 3);
+  EXPECT_EQ(nlohmann::json(visit->room), nlohmann::json(*room));
+  const auto stored = PendingVisits::Read(runtime_->Prefs());
+  ASSERT_EQ(stored.size(), 1u) << "pending until the server answers";
+  EXPECT_EQ(stored[0]->ToJson(), visit->ToJson());
+  const auto& rack = visit->rack;
   ASSERT_EQ(rack.size(), 16u);
   EXPECT_EQ(rack[15]->index, -1);
   EXPECT_EQ(glm::vec3(rack[0]->pos), glm::vec3(1.0f, kRadius, -2.0f)) << "the table's own positions";
@@ -174,6 +181,9 @@ TEST_P(GameOverBookkeeping, TheRoomTakesTheRackAndTheScore) {
   EXPECT_EQ(room->state, c.state);
   EXPECT_EQ(Match()._SingleGameData, GetController()._singleGameDataModel);
   EXPECT_EQ(Server().Count(EProtocol::UpRoom), 0u) << "the room goes up when the visit is left";
+
+  Server().Answer(EProtocol::EndVisit, visit->id);
+  EXPECT_TRUE(PendingVisits::Read(runtime_->Prefs()).empty()) << "acknowledged";
 }
 
 INSTANTIATE_TEST_SUITE_P(Visit, GameOverBookkeeping,

@@ -16,6 +16,7 @@
 #include "engine/prefs/Preferences.h"
 #include "framework/scenes/SceneController.h"
 #include "framework/views/PopUpsOK.h"
+#include "framework/views/StoreFailureNotice.h"
 #include "framework/views/UIManager.h"
 #include "platform/AppManager.h"
 #include "platform/GameComponents.h"
@@ -172,6 +173,8 @@ int RunGame(const AppOptions& options) {
   RegisterComponents();
   // Open the preferences now so that an unusable database is reported before anything runs.
   std::filesystem::path keptAside = runtime.Prefs().KeptAside();
+  // A write-protected file opens for reading; the player hears at once that nothing will be saved.
+  bool readOnly = runtime.Prefs().ReadOnly();
   std::optional<ScriptDriver> script;
   if (!options.script.empty()) script.emplace(ScriptDriver::FromFile(options.script));
   // A run that starts on the table plays stand-alone games against the computer, with the
@@ -186,7 +189,11 @@ int RunGame(const AppOptions& options) {
   // The notice waits for the first scene loaded after this one: loading a scene closes the open
   // views (the hall's does), and the notice must stay until the player presses OK.
   const bool noticeOnNextScene = !session && !keptAside.empty();
-  const Engine::Connection noticeOnLoad = SceneController::OnSceneLoaded([&keptAside](Engine::Scene&) {
+  const Engine::Connection noticeOnLoad = SceneController::OnSceneLoaded([&keptAside, &readOnly, &runtime](Engine::Scene&) {
+    if (readOnly) {
+      StoreFailureNotice::Show(runtime.Prefs().File(), "attempt to write a readonly database");
+      readOnly = false;
+    }
     if (keptAside.empty()) return;
     ShowKeptAsideNotice(keptAside);
     keptAside.clear();

@@ -184,6 +184,8 @@ std::vector<std::string> Preferences::Keys() const {
   return keys;
 }
 
+bool Preferences::ReadOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
+
 void Preferences::LimitPages(int64_t pages) {
   const std::string sql = "PRAGMA max_page_count = " + std::to_string(pages > 0 ? pages : 1073741823);
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail("cannot limit the size");

@@ -58,6 +58,8 @@ class Preferences {
   Preferences& operator=(const Preferences&) = delete;
 
   const std::filesystem::path& File() const { return file_; }
+  /// True when the file could be opened for reading only (write-protected): every write will fail.
+  bool ReadOnly() const;
   /// Where an unreadable file found at opening was put; empty when there was none.
   const std::filesystem::path& KeptAside() const { return keptAside_; }
 

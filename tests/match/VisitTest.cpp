@@ -331,7 +331,9 @@ TEST_P(FreshRack, ARackThatCannotBeLaidOutOrIsMissingStartsAFreshRackWithABreak)
   const auto* one = GetBall(1);
   ASSERT_NE(one, nullptr) << "every ball is on the table";
   EXPECT_LT(std::abs(one->GetTransform().Position().x), 1.0f) << "in the opening layout";
-  if (rack) EXPECT_TRUE(log.Contains("cannot be laid out"));
+  if (rack) {
+    EXPECT_TRUE(log.Contains("cannot be laid out"));
+  }
 
   GetController().GameOver(-1);
   ASSERT_EQ(Server().Count(EProtocol::EndVisit), 1u);

@@ -83,7 +83,13 @@ void MatchManager::Init(std::shared_ptr<RoomModel> newRoom) {
   if (!room->allPlayer) room->allPlayer.emplace();
   AddOnce(*room->allPlayer, localID);
   AddOnce(GameDataManager::GetPlayerData()->rooms, room->id);
-  GameDataManager::SavePlayerData();
+  try {
+    GameDataManager::SavePlayerData();
+  } catch (const Engine::PreferencesError& e) {
+    // Nothing this visit did could be kept: the player hears why, and OK gives the room back.
+    StoreFailureNotice::Show(e.File(), e.Cause(), "store.write_failed.text", LeaveForTheHall(visit));
+    return;
+  }
 
   if (room->lastPlayerID == -1) {
     _playerMessages.push_back(CreateAiPlayerMessage());
@@ -266,15 +272,18 @@ void MatchManager::EndVisitFailed(const std::filesystem::path& file, const std::
   GameDataManager::GetPlayerData()->Assign(*PlayerDataModel::FromJson(playerBefore));
   UIManager& ui = *UIManager::GetInstance();
   if (ui.IsKnown<PZLSettlementUIView>()) ui.Disable<PZLSettlementUIView>();
-  const uint64_t visit = visit_;
-  StoreFailureNotice::Show(file, cause, "visit.end_failed.text", [this, visit] {
+  StoreFailureNotice::Show(file, cause, "visit.end_failed.text", LeaveForTheHall(visit_));
+}
+
+std::function<void()> MatchManager::LeaveForTheHall(uint64_t visit) {
+  return [this, visit] {
     if (visit != visit_ || dispose) return;
     // The room goes back as it was (the server may not be able to store even that: then the
     // next start frees it); the player gets the hall back without waiting for the answer.
     if (ServerOperation && room) ServerOperation->Send(EProtocol::UpRoom, nullptr, {room});
     Dispos();
     SceneController::LoadTo(SceneController::Scene_Hall, SceneController::SwitchType::None, {});
-  });
+  };
 }
 
 void MatchManager::ShowVisitResult(int32_t localGoalBallCount, int32_t mvpBallCountBefore) {

@@ -127,4 +127,6 @@ class MatchManager : public ClassSingleton<MatchManager> {
   /// The end of the visit could not be written: nothing of it stays, the player is told.
   void EndVisitFailed(const std::filesystem::path& file, const std::string& cause,
                       const nlohmann::ordered_json& playerBefore);
+  /// After a failure told to the player: the room goes back, the hall comes at once.
+  std::function<void()> LeaveForTheHall(uint64_t visit);
 };

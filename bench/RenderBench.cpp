@@ -300,8 +300,15 @@ void BM_Screen(benchmark::State& state) {
           "Notice", "The room is being played by someone else. Please wait.", [] {}));
       for (int i = 0; i < 30; ++i) runtime.Frame(1.0 / 60.0);
     }
-    // The versus screen hands over to the table after a second: time what it shows until then.
-    const int frames = screen == ScreenCase::Versus ? 50 : 300;
+    // The versus screen hands over to the table after a second: time what it shows until then,
+    // after its first frame (which draws the kept backdrop), reported alone.
+    if (screen == ScreenCase::Versus) {
+      const auto started = std::chrono::steady_clock::now();
+      runtime.Frame(1.0 / 60.0);
+      state.counters["first_frame_ms"] =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    }
+    const int frames = screen == ScreenCase::Versus ? 45 : 300;
     for (auto _ : state) {
       for (int i = 0; i < frames; ++i) {
         const auto started = std::chrono::steady_clock::now();

@@ -33,6 +33,7 @@ class Text : public Graphic {
   bool CaretVisible() const { return caretVisible_; }
 
   void Draw(Painter& painter, const UiNode& node) override;
+  bool DescribeLook(VisualHasher& hash) const override;
 
  private:
   bool caretVisible_ = false;

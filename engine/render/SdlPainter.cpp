@@ -663,9 +663,9 @@ void SdlPainter::CopyPicture(const Picture& picture) {
 }
 
 bool SdlPainter::DrawPicture(uint64_t slot, uint64_t signature, glm::vec2 min, glm::vec2 max) {
-  if (drawingPicture_ || drawingLayer_) return false;
+  if (drawingLayer_) return false;
   const Picture* picture = FindPicture(slot, signature, min, max);
-  if (!picture) return false;
+  if (!picture || picture == drawingPicture_) return false;  // one picture may be copied into another
   CopyPicture(*picture);
   return true;
 }
@@ -739,7 +739,8 @@ bool SdlPainter::BeginCachedLayer(uint64_t signature) {
 
 void SdlPainter::EndCachedLayer() {
   if (!drawingLayer_) return;
-  Sdl()->SDL_SetRenderTarget(renderer_, nullptr);
+  // Back to the picture being drawn, if the layer was drawn inside one.
+  Sdl()->SDL_SetRenderTarget(renderer_, drawingPicture_ ? drawingPicture_->texture->Handle() : nullptr);
   drawingLayer_ = false;
   blendState_ = -1;
   ApplyClip();

@@ -182,6 +182,18 @@ void Canvas::DrawScreen(Painter& painter) {
   DrawChild(painter, *owner, UiLayout::CanvasNode(*owner), 1.0f);
 }
 
+bool Canvas::DescribeScreen(VisualHasher& hash) {
+  GameObject* owner = GetGameObject();
+  hash.Add(InstanceId()).Add(sortingOrder);
+  const bool draws = owner && IsActiveAndEnabled() && IsRootCanvas();
+  hash.Add(draws);
+  if (!draws) return true;
+  UiLayout::RebuildTree(*owner);
+  // Anything may reach anywhere on the screen here: the whole frame is kept, not one rectangle.
+  const UiRect everywhere{glm::vec2(-1e9f), glm::vec2(1e9f)};
+  return DescribeSubtree(*owner, UiLayout::CanvasNode(*owner), everywhere, hash);
+}
+
 void Canvas::Raycast(glm::vec2 screenPoint, std::vector<RaycastResult>& hits) {
   GameObject* owner = GetGameObject();
   if (!owner || !IsActiveAndEnabled()) return;

@@ -129,4 +129,39 @@ TEST_F(RenderCacheTest, ASubtreeThatDoesNotPaintItsWholeRectangleOrIsFadedIsDraw
   }
 }
 
+TEST_F(RenderCacheTest, TheFramesUnchangedLowerPartIsKeptAndWhatChangesAboveItIsDrawnOverIt) {
+  GameObject* upper = runtime_->NewGameObject("Upper");
+  upper->AddComponent<Engine::RectTransform>();
+  upper->AddComponent<Engine::Canvas>()->sortingOrder = 1;
+  GameObject* mark = Add("Mark", upper, {120, 120});
+  auto* markImage = mark->AddComponent<Engine::Image>();
+  markImage->shape = Engine::ImageShape::Ellipse;
+  markImage->color = {0.9f, 0.3f, 0.2f, 0.8f};
+  auto* markRect = mark->GetComponent<Engine::RectTransform>();
+  const auto& stats = Engine::RenderSystem::Get().LastFrame();
+
+  const auto atRest = Frame();  // nothing was the same as a frame before: all drawn
+  EXPECT_EQ(stats.keptDrawers, 0);
+  EXPECT_EQ(Frame(), atRest);
+  EXPECT_EQ(stats.keptDrawers, 2) << "both canvases unchanged: the whole frame kept";
+  EXPECT_TRUE(stats.keptRedrawn);
+  EXPECT_EQ(Frame(), atRest);
+  EXPECT_FALSE(stats.keptRedrawn);
+
+  // The upper canvas moves: the lower one stays kept under it.
+  markRect->SetAnchoredPosition({200, 0});
+  Frame();
+  markRect->SetAnchoredPosition({0, 0});
+  EXPECT_EQ(Frame(), atRest);
+  EXPECT_EQ(stats.keptDrawers, 1);
+
+  // The lower canvas changes: drawn again, then kept again, always as drawn without keeping.
+  panel->GetComponent<Engine::Image>()->color = {0.2f, 0.4f, 0.9f, 1.0f};
+  const auto changed = Frame();
+  EXPECT_EQ(stats.keptDrawers, 0);
+  EXPECT_NE(changed, atRest);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Frame(), changed) << "frame " << i;
+  EXPECT_EQ(stats.keptDrawers, 2);
+}
+
 }  // namespace

@@ -11,6 +11,8 @@
 //                  over the same hall with no stored list (after giving freed memory back)
 // Targets: open within 1 s, p99 <= 4 ms, at most 1 KB per stored room.
 //
+// With CUEHALL_BENCH_SHOTS=DIR the list is saved half-way down and at the bottom.
+//
 //   bench_HallBench
 //   taskset -c 2 bench_HallBench --benchmark_filter=Hall/100000
 #include "app/GameApp.h"
@@ -33,6 +35,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -157,12 +160,19 @@ void BM_Hall(benchmark::State& state) {
         }
         std::vector<double> scroll;
         auto* scrollRect = list->GetComponent<Engine::ScrollRect>();
+        const char* shots = std::getenv("CUEHALL_BENCH_SHOTS");
         for (int i = 0; i <= 300; ++i) {
           scrollRect->SetVerticalNormalizedPosition(1.0f - static_cast<float>(i) / 300.0f);
           scrollRect->StopMovement();
           const Timer frame;
           runtime.Frame(1.0 / 60.0);
           scroll.push_back(frame.Ms());
+          if (shots && *shots && (i == 150 || i == 300)) {
+            std::filesystem::create_directories(shots);
+            renderSystem.SaveScreenshot((std::filesystem::path(shots) / ("hall-" + std::to_string(rooms) + "-scrolled-" +
+                                                                         std::to_string(i / 3) + ".png"))
+                                            .string());
+          }
         }
         state.SetIterationTime(open.Ms() / 1000.0);
         state.counters["idle_p50_ms"] = Percentile(idle, 0.5);

@@ -316,7 +316,6 @@ void BM_Screen(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         frame.push_back(seconds * 1000.0);
         draw.push_back(renderSystem.LastFrame().milliseconds);
-        if (std::getenv("CUEHALL_BENCH_TRACE")) fprintf(stderr, "%s frame %d draw %.2f kept %d redrawn %d\n", name, i, draw.back(), renderSystem.LastFrame().keptDrawers, renderSystem.LastFrame().keptRedrawn);
       }
       state.SetIterationTime(1e-3 * std::accumulate(frame.end() - frames, frame.end(), 0.0));
     }

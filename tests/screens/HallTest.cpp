@@ -191,7 +191,10 @@ TEST_F(Hall, ALongListHasItemsOnlyForTheRowsInViewAndTheyFollowTheScroll) {
       covered += std::max(0.0f, std::min(r.max.y, view.max.y) - std::max(r.min.y, view.min.y));
     }
     EXPECT_GT(covered, view.Height() * 0.7f) << "at " << position;
-    if (position == 0.0f) EXPECT_EQ(list->ShownRooms()[list->FirstShown() + items.size() - 1]->id, list->ShownRooms().back()->id);
+    if (position == 0.0f) {
+      EXPECT_EQ(list->ShownRooms()[list->FirstShown() + items.size() - 1]->id, list->ShownRooms().back()->id)
+          << "at the bottom the last item shows the last room";
+    }
   }
 }
 

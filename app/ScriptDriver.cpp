@@ -23,8 +23,8 @@
 #include "pool/WhiteBall.h"
 #include "screens/hall/RoomEntry.h"
 #include "server/IServerOperation.h"
-#include "server/RoomBallModel.h"
-#include "server/RoomModel.h"
+#include "wire/RoomBallModel.h"
+#include "wire/RoomModel.h"
 
 #include <algorithm>
 #include <fstream>

@@ -6,8 +6,8 @@
 #include "match/PlayerMessage.h"
 #include "match/SingleGameDataModel.h"
 #include "server/IServerOperation.h"
-#include "server/RoomBallModel.h"
-#include "server/RoomModel.h"
+#include "wire/RoomBallModel.h"
+#include "wire/RoomModel.h"
 
 #include <cstdint>
 #include <functional>

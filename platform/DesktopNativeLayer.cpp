@@ -39,13 +39,13 @@ std::shared_ptr<NativeLayer> MakeDesktopNativeLayer() {
   layer->DefineClass(full(DesktopAPI::ACTIVITY_CLASS))
       .Define("EUD",
               [](const NativeArgs& args) {
-                const auto raw = BodyEncoding::Base64Decode(Arg(args, 0));
+                const auto raw = GameBodyEncoding::Base64Decode(Arg(args, 0));
                 if (!raw) return std::string();
-                return BodyEncoding::DecodeBody(*raw).value_or(std::string());
+                return GameBodyEncoding::DecodeBody(*raw).value_or(std::string());
               })
       .Define("EUDD",
               [](const NativeArgs& args) {
-                return BodyEncoding::Base64Encode(BodyEncoding::EncodeBody(Arg(args, 0)));
+                return GameBodyEncoding::Base64Encode(GameBodyEncoding::EncodeBody(Arg(args, 0)));
               })
       .Define("hideSplash", Answer(""));
 

@@ -23,7 +23,7 @@
 #include "screens/hall/HallUIView.h"
 #include "screens/login/LoginViewUI.h"
 #include "server/IServerOperation.h"
-#include "server/RoomModel.h"
+#include "wire/RoomModel.h"
 
 #include <exception>
 

@@ -10,7 +10,7 @@
 #include "framework/events/EventDistribute.h"
 #include "framework/views/PopUpsOK.h"
 #include "framework/views/UIManager.h"
-#include "server/SendLoginMsgModel.h"
+#include "wire/SendLoginMsgModel.h"
 
 void LoginViewUI::StartUp() {
   FadeInOutUIView::StartUp();

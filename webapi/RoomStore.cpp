@@ -140,6 +140,8 @@ std::optional<Refusal> RoomStore::SavePlayer(int32_t id, const nlohmann::json& r
 
 std::vector<RoomModel> RoomStore::RoomList(int32_t callerId) {
   const int64_t now = Now();
+  // An unsigned caller has made no visit: every free room is one he may enter.
+  if (callerId <= 0) callerId = -2;
   const std::string select = std::string("SELECT record, ") + kEffectiveState +
                              ", last_player FROM rooms WHERE state = 1 OR (state = 2 AND lock_until < $1) "
                              "ORDER BY CASE WHEN last_player = $2 THEN 1 ELSE 0 END, id LIMIT $3";

@@ -9,6 +9,8 @@
 #include <openssl/evp.h>
 #include <spdlog/spdlog.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -189,7 +191,8 @@ struct Endpoint {
 void Answer(httplib::Response& res, bool encoded, int32_t code, const std::string& msg, const nlohmann::json& data) {
   nlohmann::json envelope = {{"code", code}, {"msg", msg}, {"data", data}};
   const std::string text = envelope.dump();
-  if (encoded) {
+  // An error status is a failure to every client before its body is read: its envelope is plain.
+  if (encoded && res.status < 400) {
     res.set_content(BodyEncoding::EncodeBody(kCoder, text), "text/plain");
   } else {
     res.set_content(text, "application/json");
@@ -399,6 +402,14 @@ bool ApiServer::Bind() {
     spdlog::debug("{} {} -> {}", req.method, req.path, res.status);
   });
 
+  // The library listens with a backlog of 5, which drops connections when many clients arrive at
+  // once; listen() again on the same socket raises it.
+  auto listening = std::make_shared<int>(-1);
+  svr.set_socket_options([listening](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    *listening = sock;
+  });
   if (options_.port == 0) {
     port_ = svr.bind_to_any_port(options_.host);
     if (port_ < 0) port_ = 0;
@@ -409,6 +420,7 @@ bool ApiServer::Bind() {
     spdlog::error("cannot listen on {}:{}", options_.host, options_.port);
     return false;
   }
+  if (*listening >= 0) ::listen(*listening, 1024);
   return true;
 }
 

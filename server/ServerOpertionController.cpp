@@ -263,7 +263,20 @@ void ServerOpertionController::OnUploadRoomData(const AppEvent& evt) {
   api->OnSuccess = [callBack = pair.callBack](const std::string&) {
     if (callBack) callBack(EProtocol::UpRoom, std::string("成功"));
   };
-  api->Request(**room);
+  auto send = [api, record = *room] { api->Request(*record); };
+  if (racksInFlight_[(*room)->id] > 0) {
+    waitingForRack_[(*room)->id].push_back(std::move(send));
+    return;
+  }
+  send();
+}
+
+void ServerOpertionController::RackDone(int32_t roomId) {
+  if (--racksInFlight_[roomId] > 0) return;
+  racksInFlight_.erase(roomId);
+  auto waiting = std::move(waitingForRack_[roomId]);
+  waitingForRack_.erase(roomId);
+  for (auto& send : waiting) send();
 }
 
 namespace {
@@ -322,15 +335,22 @@ void ServerOpertionController::OnGetRoomListInfo(const AppEvent& evt) {
 
 void ServerOpertionController::OnUploadRoomBallData(const AppEvent& evt) {
   Pair pair = ReadPair(evt);
+  const ServerArgs args = ArgsOf(pair.item0);
+  const int32_t* roomId = args.empty() ? nullptr : std::any_cast<int32_t>(&args[0]);
+  const int32_t id = roomId ? *roomId : -1;
+  ++racksInFlight_[id];
   auto api = std::make_shared<ApiUploadRoomBallData>(GetGameObject());
-  api->OnError = [](const std::string& text, int32_t code) {
+  auto self = Engine::Ref<ServerOpertionController>(this);
+  api->OnError = [self, id](const std::string& text, int32_t code) {
     Engine::Log().warn("SaveRoomBall failed: {} (code {})", text, code);
+    if (auto* me = self.Get()) me->RackDone(id);
   };
-  api->OnSuccess = [callBack = pair.callBack](const std::string&) {
+  api->OnSuccess = [self, id, callBack = pair.callBack](const std::string&) {
     if (callBack) callBack(EProtocol::SaveRoomBall, std::any());
     Engine::Log().info("success");
+    if (auto* me = self.Get()) me->RackDone(id);
   };
-  api->Request(ArgsOf(pair.item0));
+  api->Request(args);
 }
 
 void ServerOpertionController::OnGetRoomDataInfoById(const AppEvent& evt) {

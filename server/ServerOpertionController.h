@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,4 +61,10 @@ class ServerOpertionController : public Engine::Component, public IServerOperati
   void OnUploadRoomBallData(const Reg::AppEvent& evt);
   void OnGetRoomDataInfoById(const Reg::AppEvent& evt);
   void OnGetRankUserList(const Reg::AppEvent& evt);
+
+  /// A room's record goes up only after its rack: the server stores the rack with the record,
+  /// so an UpRoom sent while the room's SaveRoomBall is on its way waits for it.
+  void RackDone(int32_t roomId);
+  std::map<int32_t, int> racksInFlight_;
+  std::map<int32_t, std::vector<std::function<void()>>> waitingForRack_;
 };

@@ -204,7 +204,7 @@ void Answer(httplib::Response& res, bool encoded, int32_t code, const std::strin
 bool ApiServer::Bind() {
   httplib::Server& svr = *server_;
   svr.set_tcp_nodelay(true);
-  svr.set_keep_alive_max_count(10000);
+  svr.set_keep_alive_max_count(options_.keepAliveMaxCount);
   svr.set_keep_alive_timeout(5);
   svr.set_read_timeout(10, 0);
   svr.set_write_timeout(10, 0);

@@ -21,6 +21,8 @@ class ApiServer {
     int port = 8080;  ///< 0: any free port (Port() tells which)
     int threads = 96; ///< one per keep-alive connection
     size_t maxBodyBytes = 256 * 1024;
+    /// Requests one connection serves before it is closed.
+    size_t keepAliveMaxCount = 10000;
   };
 
   ApiServer(RoomStore& store, Options options);

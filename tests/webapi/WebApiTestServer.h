@@ -28,7 +28,8 @@ inline std::string PostgresUrl() {
 /// a clock the test moves.
 class TestServer {
  public:
-  explicit TestServer(const std::string& kind) {
+  /// `keepAliveMaxCount` 1 lets the server stop at once while a client keeps idle connections.
+  explicit TestServer(const std::string& kind, size_t keepAliveMaxCount = 100) {
     if (kind == "postgres") {
       // A schema of its own: test processes run side by side on one database.
       const std::string schema = "t" + std::to_string(::getpid()) + "_" + std::to_string(counter_++);
@@ -53,6 +54,7 @@ class TestServer {
     options.port = 0;
     options.threads = 128;
     options.maxBodyBytes = 64 * 1024;
+    options.keepAliveMaxCount = keepAliveMaxCount;
     server_ = std::make_unique<WebApi::ApiServer>(*store_, options);
     if (!server_->Bind()) throw std::runtime_error("cannot bind");
     thread_ = std::thread([this] { server_->Run(); });

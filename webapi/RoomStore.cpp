@@ -264,6 +264,12 @@ std::optional<Refusal> RoomStore::UploadRoom(const RoomModel& room, int32_t call
   return refusal;
 }
 
+int32_t RoomStore::CreateRoom() {
+  int32_t id = 0;
+  db_.Transact(true, [&](Session& s) { id = NewRoom(s); });
+  return id;
+}
+
 std::map<int32_t, std::string> RoomStore::Names(Session& s, const std::vector<int32_t>& ids) {
   std::map<int32_t, std::string> names;
   for (int32_t id : std::set<int32_t>(ids.begin(), ids.end())) {

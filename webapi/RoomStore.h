@@ -100,6 +100,9 @@ class RoomStore {
   /// and changes nothing (the hall hands back rooms it could not lock).
   std::optional<Refusal> UploadRoom(const RoomModel& room, int32_t callerId);
 
+  /// A fresh free room; its id.
+  int32_t CreateRoom();
+
   /// The top players by balls potted, and the caller's own place.
   std::pair<std::vector<PlayerSummary>, std::optional<PlayerSummary>> Ranking(int32_t userId);
 

@@ -131,6 +131,10 @@ class SqliteDatabase final : public Database {
   }
 
   void Transact(bool write, const std::function<void(Session&)>& work) override {
+    // SQLite has one writer at a time: writers of this process queue here rather than in
+    // SQLite's busy handler, whose sleeps (up to 100 ms) would set the tail latency.
+    std::unique_lock<std::mutex> writing(writeMutex_, std::defer_lock);
+    if (write) writing.lock();
     std::unique_ptr<SqliteConnection> c = Acquire();
     for (int attempt = 0;; ++attempt) {
       try {
@@ -183,6 +187,7 @@ class SqliteDatabase final : public Database {
   }
 
   std::string path_;
+  std::mutex writeMutex_;
   std::mutex mutex_;
   std::vector<std::unique_ptr<SqliteConnection>> free_;
 };

@@ -231,7 +231,7 @@ void ServerOpertionController::OnSaveUserInfo(const AppEvent& evt) {
   api->OnError = [](const std::string& text, int32_t code) {
     Engine::Log().warn("Msg:{}   code:{}", text, code);
   };
-  api->OnSuccess = [](const std::string& answer) { Engine::Log().info("{}", answer); };
+  api->OnSuccess = [](const std::string& answer) { Engine::Log().debug("{}", answer); };
   api->Request(**player);
 }
 

@@ -34,7 +34,7 @@ void ApiLogin::Request(const SendLoginMsgModel& login) {
     body["profileUrl"] = login.profileUrl;
   }
   const std::string text = body.dump();
-  Engine::Log().info("Upload body:{}", text);
+  Engine::Log().debug("Upload body:{}", text);
   SendRequest(Post("user/login", text));
 }
 
@@ -50,7 +50,7 @@ void ApiGetUser::Request(const ServerArgs& ids) {
   nlohmann::ordered_json body;
   body["userIds"] = list;
   const std::string text = body.dump();
-  Engine::Log().info("{}", text);
+  Engine::Log().debug("{}", text);
   SendRequest(Post("play/dataDownload", text));
 }
 
@@ -65,7 +65,7 @@ std::string EncodedData(const nlohmann::ordered_json& payload) {
 
 void ApiSaveUser::Request(const PlayerDataModel& player) {
   const nlohmann::ordered_json record = player.ToJson();
-  Engine::Log().info("Upload body:{}", record.dump());
+  Engine::Log().debug("Upload body:{}", record.dump());
   const std::string encoded = EncodedData(record);
   Engine::Log().debug("encode:   {}", encoded);
   if (encoded.empty()) return Fail("encode fail", 1);
@@ -111,7 +111,7 @@ void ApiGetRoomInfoByID::Request(const ServerArgs& args) {
   nlohmann::ordered_json body;
   body["roomInfo"] = rooms;
   const std::string text = body.dump();
-  Engine::Log().info("{}", text);
+  Engine::Log().debug("{}", text);
   SendRequest(Post("play/getRoomDataByIds", text));
 }
 
@@ -126,13 +126,13 @@ void ApiGetRoomBallInfoById::Request(const ServerArgs& args) {
   nlohmann::ordered_json body;
   body["roomInfo"] = rooms;
   const std::string text = body.dump();
-  Engine::Log().info("{}", text);
+  Engine::Log().debug("{}", text);
   SendRequest(Post("play/getRoomBallDataByIds", text));
 }
 
 void ApiUploadRoomData::Request(const RoomModel& room) {
   const nlohmann::ordered_json record = room;
-  Engine::Log().info("Upload body:{}", record.dump());
+  Engine::Log().debug("Upload body:{}", record.dump());
   const std::string encoded = EncodedData(record);
   if (encoded.empty()) return Fail("encode fail", 1);
   HttpClientBuilder builder = Post("play/roomDataUpload", encoded);
@@ -146,7 +146,7 @@ void ApiUploadRoomBallData::Request(const ServerArgs& args) {
   if (!roomId || !rack || !IsWholeRack(*rack)) return Fail("not a whole rack: nothing sent", 0);
   nlohmann::ordered_json balls = nlohmann::ordered_json::array();
   for (const auto& ball : *rack) balls.push_back(*ball);
-  Engine::Log().info("{}", balls.dump());
+  Engine::Log().debug("{}", balls.dump());
   const std::string encoded = EncodedData(balls);
   if (encoded.empty()) return Fail("encode fail", 1);
   HttpClientBuilder builder = Post("play/roomBallDataUpload", encoded);

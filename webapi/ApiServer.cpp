@@ -307,6 +307,21 @@ bool ApiServer::Bind() {
     if (auto refusal = store.UploadRack(roomId, rack, caller.id)) throw Refused{*refusal};
     return nlohmann::json(nullptr);
   }};
+  (*endpoints)["/play/visitUpload"] = {"POST", false, true,
+                                        [&store, requireSignedIn](const httplib::Request& req, const Caller& caller) {
+    const nlohmann::json body = ParseEncoded(req.body);
+    const nlohmann::json& visit = Member(body, "data");
+    const auto& id = Member(visit, "id");
+    if (!id.is_string() || id.get<std::string>().empty() || id.get<std::string>().size() > 128) {
+      throw BadInput("'id' must be a text of at most 128 characters");
+    }
+    const RoomModel room = CheckRoom(Member(visit, "room"), Id(Member(visit, "roomId"), "'roomId'"));
+    const std::string rack = CheckRack(Member(visit, "rack"));
+    requireSignedIn(caller);
+    bool applied = false;
+    if (auto refusal = store.UploadVisit(id.get<std::string>(), room, rack, caller.id, applied)) throw Refused{*refusal};
+    return nlohmann::json{{"id", id}, {"applied", applied}};
+  }};
   (*endpoints)["/play/topRanking"] = {"GET", true, false, [&store](const httplib::Request& req, const Caller&) {
     const int32_t userId = QueryId(req, "userId");
     QueryId(req, "type");

@@ -8,6 +8,9 @@ namespace WebApi {
 
 namespace {
 
+/// Rolls a transaction back after a refusal (the refusal itself is kept by the caller).
+struct Refused {};
+
 // Every statement stays within what the PostgreSQL-compatible distributed databases run: plain
 // tables, single-statement conditional updates with RETURNING, ON CONFLICT DO NOTHING, no
 // sequences (ids come from a counter row), no functions, no advisory locks.
@@ -20,6 +23,7 @@ const char* const kSchema[] = {
     "last_player INTEGER NOT NULL, lock_holder INTEGER NOT NULL, lock_until BIGINT NOT NULL, rack TEXT, "
     "staged_rack TEXT, visits INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS rooms_by_state ON rooms (state)",
+    "CREATE TABLE IF NOT EXISTS visits (id TEXT PRIMARY KEY, room INTEGER NOT NULL, player INTEGER NOT NULL)",
     "INSERT INTO counters (name, value) VALUES ('player', 0) ON CONFLICT DO NOTHING",
     "INSERT INTO counters (name, value) VALUES ('room', 0) ON CONFLICT DO NOTHING",
 };
@@ -261,6 +265,46 @@ std::optional<Refusal> RoomStore::UploadRoom(const RoomModel& room, int32_t call
     (void)keepLock;
     if (updated.empty()) refusal = Refusal{ApiCode::NotAllowed, "the room's lock is not yours"};
   });
+  return refusal;
+}
+
+std::optional<Refusal> RoomStore::UploadVisit(const std::string& visitId, const RoomModel& room,
+                                              const std::string& rackJson, int32_t callerId, bool& applied) {
+  applied = false;
+  std::optional<Refusal> refusal;
+  try {
+  db_.Transact(true, [&](Session& s) {
+    refusal.reset();
+    applied = false;
+    // The key first: of two deliveries of one record, one inserts and the other finds it.
+    const auto fresh = s.Exec("INSERT INTO visits (id, room, player) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING RETURNING id",
+                              {P(visitId), P(room.id), P(callerId)});
+    if (fresh.empty()) return;  // applied before: acknowledged again
+    const auto rows = s.Exec("SELECT record, state, lock_holder FROM rooms WHERE id = $1", {P(room.id)});
+    if (rows.empty()) {
+      refusal = Refusal{ApiCode::UnknownRecord, "no such room"};
+      throw Refused{};
+    }
+    const RoomModel stored = ReadRoom(rows[0][0], ToInt(rows[0][1]));
+    // The visit's lock: still held, or expired with nobody after it. A room someone else took
+    // since can no longer take this visit: it is acknowledged unapplied, so that the device stops
+    // sending it.
+    if (ToInt(rows[0][1]) != 2 || ToInt(rows[0][2]) != callerId) return;
+    const auto fromHere = [&](int32_t now, int32_t before) { return now == before || now == callerId; };
+    if (!fromHere(room.lastPlayerID, stored.lastPlayerID) || !fromHere(room.mvpPlayerID, stored.mvpPlayerID) ||
+        room.state == RoomModel::State::Lock) {
+      refusal = Refusal{ApiCode::BadRequest, "the record names another player or keeps the lock"};
+      throw Refused{};
+    }
+    s.Exec("UPDATE rooms SET record = $1, state = $2, last_player = $3, lock_holder = -1, rack = $4, "
+           "staged_rack = NULL, visits = visits + 1 WHERE id = $5 AND state = 2 AND lock_holder = $6",
+           {P(RecordText(room)), P(static_cast<int64_t>(room.state)), P(room.lastPlayerID), P(rackJson), P(room.id),
+            P(callerId)});
+    applied = true;
+  });
+  } catch (const Refused&) {
+    // rolled back; `refusal` says why
+  }
   return refusal;
 }
 

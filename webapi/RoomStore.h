@@ -100,6 +100,12 @@ class RoomStore {
   /// and changes nothing (the hall hands back rooms it could not lock).
   std::optional<Refusal> UploadRoom(const RoomModel& room, int32_t callerId);
 
+  /// A whole visit at once (the game's pending visit record): the rack and the room record stored
+  /// in one transaction, keyed by `visitId` so that a record sent again is acknowledged without
+  /// being applied twice. `applied` says whether this call stored it (false for a replay).
+  std::optional<Refusal> UploadVisit(const std::string& visitId, const RoomModel& room, const std::string& rackJson,
+                                     int32_t callerId, bool& applied);
+
   /// A fresh free room; its id.
   int32_t CreateRoom();
 

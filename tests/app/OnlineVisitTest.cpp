@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -138,12 +140,19 @@ TEST_P(OnlineVisit, TheSecondPlayerContinuesTheFirstPlayersRackAgainstHisName) {
     for (size_t at; (at = text.find("END")) != std::string::npos;) text.replace(at, 3, who + "-end");
     return text;
   };
-  const auto a = Play("a", Login("Ada Stone") + "{\"op\": \"enter_room\", \"expect\": \"enter\"}\n" + named(visit, "a"));
-  ASSERT_EQ(a.exitCode, 0) << a.output;
-  const json aEnd = Read("a-end.json");
+  // A visit that wins or loses the rack leaves nothing to continue: A then plays another room
+  // (the outcome depends on when the server's answers land between frames).
+  json aEnd;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const std::string start = attempt == 0 ? Login("Ada Stone") : std::string("{\"op\": \"wait_scene\", \"scene\": \"Hall\"}\n{\"op\": \"wait\", \"seconds\": 1.0}\n");
+    const auto a = Play("a", start + "{\"op\": \"enter_room\", \"expect\": \"enter\"}\n" + named(visit, "a"));
+    ASSERT_EQ(a.exitCode, 0) << a.output;
+    aEnd = Read("a-end.json");
+    if (aEnd["room"]["state"] != 9) break;
+  }
   const int32_t roomId = aEnd["room"]["id"];
   const int32_t aId = aEnd["player"]["id"];
-  if (aEnd["room"]["state"] == 9) GTEST_SKIP() << "A's visit finished the rack: nothing left for B";
+  ASSERT_NE(aEnd["room"]["state"], 9) << "every visit of A finished its rack";
 
   const auto b = Play("b", Login("Bo Reyes") + "{\"op\": \"enter_room\", \"id\": " + std::to_string(roomId) +
                                ", \"expect\": \"enter\"}\n" + named(visit, "b"));
@@ -172,6 +181,55 @@ TEST_P(OnlineVisit, TheSecondPlayerContinuesTheFirstPlayersRackAgainstHisName) {
   }
   EXPECT_TRUE(shown) << status.dump();
   EXPECT_EQ(server->Stop(), 0) << "SIGTERM ends the server cleanly";
+}
+
+// The server goes away in the middle of a visit: the visit still ends in the hall, with a notice,
+// and the game neither hangs nor crashes.
+TEST_P(OnlineVisit, AServerStoppedMidVisitEndsTheVisitInTheHallWithANotice) {
+  if (GetParam() != "sqlite") GTEST_SKIP() << "one storage is enough for the client's side";
+  const std::string script = Login("Ada Stone") +
+                             "{\"op\": \"enter_room\", \"expect\": \"enter\"}\n"
+                             "{\"op\": \"wait_scene\", \"scene\": \"Game\"}\n"
+                             "{\"op\": \"wait\", \"seconds\": 1.0}\n"
+                             "{\"op\": \"autoplay\"}\n"
+                             "{\"op\": \"wait_view\", \"view\": \"PZLSettlementUIView\", \"timeout\": 900}\n"
+                             "{\"op\": \"wait\", \"seconds\": 1.2}\n"
+                             "{\"op\": \"click\", \"path\": \"PZLSettlementUIView/BG/continue\"}\n"
+                             "{\"op\": \"wait_scene\", \"scene\": \"Hall\", \"timeout\": 30}\n"
+                             "{\"op\": \"wait_view\", \"view\": \"PopUpsOK\", \"timeout\": 30}\n" +
+                             Dump("after.json") + "{\"op\": \"quit\"}\n";
+  const std::string path = dir / "fail.jsonl";
+  std::ofstream(path) << script;
+  std::vector<std::string> args{CUEHALL_BINARY, "--headless", "--data-dir", dir / "a", "--server", server->Url(),
+                                "--script", path, "--frames", "400000"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string log = dir / "game.log";
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t game = -1;
+  ASSERT_EQ(posix_spawn(&game, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // Once the room is locked (the visit has begun), the server stops.
+  bool locked = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!locked && std::chrono::steady_clock::now() < until) {
+    for (const auto& room : server->Status().value("rooms", json::array())) locked = locked || room["state"] == 2;
+    if (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(locked);
+  EXPECT_EQ(server->Stop(), 0);
+  int status = 0;
+  ::waitpid(game, &status, 0);
+  std::ifstream in(log);
+  const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  const json after = Read("after.json");
+  EXPECT_EQ(after["scene"], "Hall");
+  EXPECT_NE(after.dump().find("The server did not answer"), std::string::npos) << "the notice is shown";
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, OnlineVisit, ::testing::Values("sqlite", "postgres"),

@@ -149,6 +149,28 @@ TEST_P(ApiServerTest, AVisitLocksUploadsItsRackWithItsRoomAndHandsTheRoomToTheNe
   EXPECT_EQ(Lock(b, roomId).envelope["data"]["lists"][0]["info"]["state"], 1);
 }
 
+TEST_P(ApiServerTest, AWholeVisitIsStoredOnceHoweverOftenItIsSent) {
+  const Device a = Login("Ada");
+  const Device b = Login("Bo");
+  const int32_t roomId = RoomList(a)[0]["info"]["id"];
+  json room = Lock(a, roomId).envelope["data"]["lists"][0]["info"];
+  room["lastPlayerID"] = a.id;
+  room["remindBall"] = 13;
+  const auto send = [&](const Device& who, const std::string& id) {
+    const json visit = {{"id", id}, {"playerId", who.id}, {"roomId", roomId}, {"room", room}, {"rack", Rack(2.5)}};
+    return Call("POST", "/play/visitUpload", Encode({{"data", visit}}), &who, false);
+  };
+  const Answer first = send(a, "visit-1");
+  EXPECT_EQ(first.code(), 0);
+  EXPECT_EQ(first.envelope["data"], (json{{"id", "visit-1"}, {"applied", true}}));
+  EXPECT_EQ(send(a, "visit-1").envelope["data"]["applied"], false) << "a replay is acknowledged, not applied";
+  EXPECT_EQ(Racks(roomId)[0]["info"][15]["pos"]["x"], 2.5);
+  EXPECT_NE(Status().find("\"visits\":1"), std::string::npos);
+  EXPECT_EQ(Lock(b, roomId).envelope["data"]["lists"][0]["info"]["remindBall"], 13) << "free again, as the visit left it";
+  EXPECT_EQ(send(a, "visit-2").envelope["data"]["applied"], false) << "B holds the room now: too late, dropped";
+  EXPECT_EQ(send(b, "").code(), 1);
+}
+
 TEST_P(ApiServerTest, ALockNotReleasedExpires) {
   const Device a = Login("Ada");
   const Device b = Login("Bo");

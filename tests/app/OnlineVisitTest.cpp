@@ -41,13 +41,22 @@ int FreePort() {
 /// A cuehall-server process on loopback, stopped with SIGTERM at the end.
 class ServerProcess {
  public:
-  explicit ServerProcess(std::vector<std::string> storage) : port_(FreePort()) {
-    std::vector<std::string> args{CUEHALL_SERVER_BINARY, "--port", std::to_string(port_), "--log-level", "warn"};
+  /// With a `log`, the server logs every request there.
+  explicit ServerProcess(std::vector<std::string> storage, const std::string& log = "") : port_(FreePort()) {
+    std::vector<std::string> args{CUEHALL_SERVER_BINARY, "--port", std::to_string(port_), "--log-level",
+                                  log.empty() ? "warn" : "debug"};
     args.insert(args.end(), storage.begin(), storage.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!log.empty()) {
+      posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
     httplib::Client client("127.0.0.1", port_);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < until && !client.Get("/status")) {
@@ -187,6 +196,8 @@ TEST_P(OnlineVisit, TheSecondPlayerContinuesTheFirstPlayersRackAgainstHisName) {
 // and the game neither hangs nor crashes.
 TEST_P(OnlineVisit, AServerStoppedMidVisitEndsTheVisitInTheHallWithANotice) {
   if (GetParam() != "sqlite") GTEST_SKIP() << "one storage is enough for the client's side";
+  const std::string serverLog = dir / "server.log";
+  server = std::make_unique<ServerProcess>(std::vector<std::string>{"--db", dir / "fail.sqlite3"}, serverLog);
   const std::string script = Login("Ada Stone") +
                              "{\"op\": \"enter_room\", \"expect\": \"enter\"}\n"
                              "{\"op\": \"wait_scene\", \"scene\": \"Game\"}\n"
@@ -213,14 +224,16 @@ TEST_P(OnlineVisit, AServerStoppedMidVisitEndsTheVisitInTheHallWithANotice) {
   pid_t game = -1;
   ASSERT_EQ(posix_spawn(&game, argv[0], &actions, nullptr, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
-  // Once the room is locked (the visit has begun), the server stops.
-  bool locked = false;
+  // Once the visit's rack has been handed out (the table is starting), the server stops.
+  bool started = false;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!locked && std::chrono::steady_clock::now() < until) {
-    for (const auto& room : server->Status().value("rooms", json::array())) locked = locked || room["state"] == 2;
-    if (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (!started && std::chrono::steady_clock::now() < until) {
+    std::ifstream lines(serverLog);
+    const std::string text((std::istreambuf_iterator<char>(lines)), std::istreambuf_iterator<char>());
+    started = text.find("POST /play/getRoomBallDataByIds") != std::string::npos;
+    if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  ASSERT_TRUE(locked);
+  ASSERT_TRUE(started);
   EXPECT_EQ(server->Stop(), 0);
   int status = 0;
   ::waitpid(game, &status, 0);

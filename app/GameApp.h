@@ -19,6 +19,8 @@ struct AppOptions {
   std::string firstScene = "Start";
   std::string script;        ///< automation script (JSON lines); empty: none
   std::string server;        ///< web API address (http or https); empty: the setting, else offline
+  /// The testers' console on screen (always so in debug builds).
+  bool debug = false;
 };
 
 /// The user's data directory for cuehall ($XDG_DATA_HOME/cuehall or ~/.local/share/cuehall).

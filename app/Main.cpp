@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   cli.add_option("--scene", options.firstScene, "First scene to load")->capture_default_str();
   cli.add_option("--server", options.server, "Web API address (http:// or https://); shared rooms on that server")
       ->check(CLI::Validator([](std::string& url) { return CheckServerUrl(url); }, "URL"));
+  cli.add_flag("--debug", options.debug, "Show the testers' console (its floating button opens it)");
   cli.add_option("--script", options.script, "Automation script to play (one JSON object per line)")
       ->check(CLI::ExistingFile);
 

@@ -18,6 +18,7 @@ struct AppOptions {
   /// against the computer.
   std::string firstScene = "Start";
   std::string script;        ///< automation script (JSON lines); empty: none
+  std::string server;        ///< web API address (http or https); empty: the setting, else offline
   /// The testers' console on screen (always so in debug builds).
   bool debug = false;
 };

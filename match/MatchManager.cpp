@@ -10,6 +10,9 @@
 #include "framework/views/UIManager.h"
 #include "match/GameMainUIViewNew.h"
 #include "match/PZLSettlementUIView.h"
+#include "match/VisitEndText.h"
+#include "framework/util/Tools.h"
+#include "engine/core/Runtime.h"
 #include "pool/PZLBallPoolManager.h"
 #include "pool/TableManager.h"
 
@@ -69,6 +72,7 @@ void MatchManager::Init(std::shared_ptr<RoomModel> newRoom) {
   }
   _playerMessages.clear();
   dispose = false;
+  resultPending_ = false;
   room = std::move(newRoom);
   roomBallModels.reset();
   roomBallInit = false;  // the start waits for this room's own rack
@@ -164,7 +168,17 @@ void MatchManager::OnGameOver(const Reg::AppEvent& evt) {
       goalBallCount = it->second.GoalBallCount;
     }
   }
-  ShowVisitResult(goalBallCount, room->mvpBallCount);
+  // The table stays in view a moment with the explanation on the foul tip, then the result.
+  resultPending_ = true;
+  const uint64_t visit = visit_;
+  Engine::StartRoutine(Tools::WaitForSeconds(
+      RESULT_DELAY_SECONDS, [this, visit, goalBallCount, bestBefore = room->mvpBallCount,
+                             reason = VisitEndText(controller->EndOfVisit())] {
+        if (!resultPending_ || visit != visit_) return;
+        resultPending_ = false;
+        if (dispose) return;
+        ShowVisitResult(goalBallCount, bestBefore, reason);
+      }));
 
   if (controller->GameState() != PZLBallPoolManager::State::GAME_OVER) return;
   if (!room->allPlayer) room->allPlayer.emplace();
@@ -178,16 +192,21 @@ void MatchManager::OnGameOver(const Reg::AppEvent& evt) {
   if (sheet && sheet->WinID != -1) room->state = RoomModel::State::Over;
 }
 
-void MatchManager::ShowVisitResult(int32_t localGoalBallCount, int32_t mvpBallCountBefore) {
+void MatchManager::ShowVisitResult(int32_t localGoalBallCount, int32_t mvpBallCountBefore, std::string endReason) {
   UIManager& ui = *UIManager::GetInstance();
   if (ui.IsKnown<GameMainUIViewNew>()) ui.Disable<GameMainUIViewNew>();
   const auto other = _playerMessages.size() > 1 ? _playerMessages[1] : nullptr;
-  ui.Display<PZLSettlementUIView>(std::make_shared<PZLSettlementContent>(
-      _playerMessages.empty() ? nullptr : _playerMessages[0], other, localGoalBallCount, mvpBallCountBefore));
+  auto content = std::make_shared<PZLSettlementContent>(_playerMessages.empty() ? nullptr : _playerMessages[0], other,
+                                                        localGoalBallCount, mvpBallCountBefore);
+  content->endReason = std::move(endReason);
+  ui.Display<PZLSettlementUIView>(content);
 }
 
 void MatchManager::ExitGame(std::function<void()> callBack) {
   if (dispose) return;
+  if (room) {
+    if (PZLBallPoolManager* controller = PZLBallPoolManager::GetInstance()) controller->NoteLeft();
+  }
   if (!room || !ServerOperation) {
     // Nothing to upload (a game without a room): leave at once.
     Dispos();
@@ -213,6 +232,7 @@ void MatchManager::ExitGame(std::function<void()> callBack) {
 }
 
 void MatchManager::Dispos() {
+  resultPending_ = false;
   _playerMessages.clear();
   room.reset();
   dispose = true;

@@ -91,11 +91,19 @@ class MatchManager : public ClassSingleton<MatchManager> {
   /// The computer opponent's participant: id 0, "aiPlayer", Ai, the first cue of the cue table.
   static std::shared_ptr<PlayerMessage> CreateAiPlayerMessage();
 
+  /// How long the table stays in view after the visit's last shot, its explanation on the foul
+  /// tip, before the result opens (game time: a pause holds it too).
+  static constexpr float RESULT_DELAY_SECONDS = 1.2f;
+  /// True from the visit's end until its result opens.
+  bool ResultPending() const { return resultPending_; }
+  /// True while the visit's leaving upload waits for the server's answer.
+  bool Exiting() const { return exiting_; }
+
  private:
   void TryToStart();
   /// The result view at game over: the two participants, the local player's pocketed balls and
   /// the room's best count before this game.
-  void ShowVisitResult(int32_t localGoalBallCount, int32_t mvpBallCountBefore);
+  void ShowVisitResult(int32_t localGoalBallCount, int32_t mvpBallCountBefore, std::string endReason);
   /// Whether `visit` (a value of visit_ taken when a request was sent) is still the current
   /// visit: an answer for an earlier visit must not start or change this one.
   bool IsCurrentVisit(uint64_t visit) const { return visit == visit_ && room; }
@@ -104,5 +112,6 @@ class MatchManager : public ClassSingleton<MatchManager> {
   uint64_t visit_ = 0;
   /// An UpRoom of this visit is on its way; the callbacks of every ExitGame wait for its answer.
   bool exiting_ = false;
+  bool resultPending_ = false;
   std::vector<std::function<void()>> exitCallBacks_;
 };

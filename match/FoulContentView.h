@@ -39,8 +39,8 @@ class FoulContentView : public Engine::Component {
   void Show();
   /// Shows `text` on the tip as a foul's is shown; `good` news (a rack won) on a green card.
   void ShowLine(const std::string& text, bool good = false);
-  /// The card's colour for good news.
-  glm::vec4 goodColor{0.09f, 0.64f, 0.39f, 0.92f};
+  /// The card's colour for good news (the layout sets it from the theme).
+  glm::vec4 goodColor{1.0f};
   /// At the end of a room visit the tip says why it ended (a miss gets a line too).
   void OnGameOver(const Reg::AppEvent& evt);
   /// The tip's text for a judged shot: the texts of its foul bits, one line each; empty when

@@ -78,7 +78,8 @@ void RegisterMatchComponents() {
       .Field("DisableAni", &FoulContentView::DisableAni)
       .Field("HitErrorContent", &FoulContentView::HitErrorContent)
       .Field("WhiteEnterContent", &FoulContentView::WhiteEnterContent)
-      .Field("HitBoardContent", &FoulContentView::HitBoardContent);
+      .Field("HitBoardContent", &FoulContentView::HitBoardContent)
+      .Value("goodColor", [](FoulContentView& v, const nlohmann::json& c) { v.goodColor = Engine::UiJson::ParseColor(c); });
   registry.Register<MainUIBottomMono>("MainUIBottomMono")
       .Field("hasProp", &MainUIBottomMono::hasProp)
       .Field("notProp", &MainUIBottomMono::notProp)

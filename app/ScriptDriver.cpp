@@ -47,6 +47,7 @@ const std::map<std::string, Engine::Key> kKeys = {
     {"Space", Engine::Key::Space},   {"Return", Engine::Key::Return}, {"Backspace", Engine::Key::Backspace},
     {"Tab", Engine::Key::Tab},       {"Left", Engine::Key::Left},     {"Right", Engine::Key::Right},
     {"Up", Engine::Key::Up},         {"Down", Engine::Key::Down},     {"Delete", Engine::Key::Delete},
+    {"Shift", Engine::Key::Shift},
 };
 
 void Pointer(Engine::InputEvent::Kind kind, float x, float y) {
@@ -223,7 +224,8 @@ bool ScriptDriver::TakesPictures() const {
 
 bool ScriptDriver::Run(Engine::Runtime& runtime, const json& op) {
   const std::string kind = op.at("op").get<std::string>();
-  const double now = runtime.GameTime();
+  // The script's clock runs on while a pause holds the game still (time scale 0).
+  const double now = runtime.UnscaledTime();
   const double timeout = op.contains("timeout") ? op.at("timeout").get<double>() : 10.0;
 
   if (kind == "wait") {
@@ -271,17 +273,17 @@ bool ScriptDriver::Run(Engine::Runtime& runtime, const json& op) {
     drag_ = {};
     return true;
   }
-  if (kind == "key") {
+  if (kind == "key" || kind == "key_down" || kind == "key_up") {
     const std::string name = op.at("key").get<std::string>();
     const auto key = kKeys.find(name);
     if (key == kKeys.end()) throw std::invalid_argument("unknown key '" + name + "'");
     Engine::InputEvent down;
     down.kind = Engine::InputEvent::Kind::KeyDown;
     down.key = key->second;
-    Engine::InputSystem::Get().Queue(down);
+    if (kind != "key_up") Engine::InputSystem::Get().Queue(down);
     Engine::InputEvent up = down;
     up.kind = Engine::InputEvent::Kind::KeyUp;
-    Engine::InputSystem::Get().Queue(up);
+    if (kind != "key_down") Engine::InputSystem::Get().Queue(up);
     return true;
   }
   if (kind == "type") {
@@ -391,6 +393,7 @@ ordered_json ScriptDriver::Dump(Engine::Runtime& runtime) {
   out["scene"] = runtime.ActiveScene().Name();
   out["frame"] = runtime.FrameCount();
   out["time"] = runtime.GameTime();
+  out["speed"] = runtime.FramesPerFrame();  // frames run per shown frame (4 while a turn is sped up)
   ordered_json roots = ordered_json::array();
   for (const auto& root : runtime.ActiveScene().Roots()) roots.push_back(DumpObject(*root));
   out["objects"] = roots;
@@ -416,6 +419,11 @@ ordered_json ScriptDriver::Dump(Engine::Runtime& runtime) {
     if (BallPoolCore::Pool::BasePoolCue* cue = controller->NowPlayerCue()) {
       const glm::vec3 f = cue->GetTransform().Forward();
       out["cue"] = {{"forward", {f.x, f.z}}, {"power", cue->GetPowerScale()}, {"state", static_cast<int>(cue->GetState())}};
+      // The guide as last drawn: the ball it predicts and that ball's predicted direction.
+      const glm::vec3 t = cue->TargetVec();
+      const BallPoolCore::Pool::Ball* target = cue->TargetBall.Get();
+      out["cue"]["target_ball"] = target ? ordered_json(target->ballIndex) : ordered_json(nullptr);
+      out["cue"]["target_vec"] = {t.x, t.z};
     }
   } else {
     out["controller"] = nullptr;

@@ -10,6 +10,8 @@
 #include "framework/views/UIManager.h"
 #include "match/BallsManager.h"
 #include "match/GameMainUIViewNew.h"
+#include "match/GameOverCard.h"
+#include "platform/AppManager.h"
 #include "match/MatchManager.h"
 #include "match/SingleGameDataModel.h"
 #include "match/TopPelletManagement.h"
@@ -74,11 +76,22 @@ TableGameSession::TableGameSession(Engine::Runtime& runtime)
       gameOver_(Reg::AppEventType::GAME_OVER,
                 Reg::Callback(this, "TableGameSession", [this](const Reg::AppEvent& evt) { OnGameOver(evt); })) {}
 
-void TableGameSession::Start() { SetUpTableGame(runtime_); }
+TableGameSession::~TableGameSession() {
+  GameOverCard::PlayAgain = nullptr;
+  GameOverCard::Quit = nullptr;
+}
+
+void TableGameSession::Start() {
+  // The table scene cannot be replaced inside a button's press: the next game waits for the
+  // frame's end.
+  GameOverCard::PlayAgain = [this] { nextGame_ = true; };
+  GameOverCard::Quit = [] { AppManager::Quit(); };
+  SetUpTableGame(runtime_);
+}
 
 void TableGameSession::BetweenFrames() {
-  if (!nextGameAt_ || runtime_.GameTime() < *nextGameAt_) return;
-  nextGameAt_.reset();
+  if (!nextGame_) return;
+  nextGame_ = false;
   SetUpTableGame(runtime_);
 }
 
@@ -92,10 +105,7 @@ void TableGameSession::OnGameOver(const Reg::AppEvent& evt) {
       winner = other->name;
     }
   }
-  Engine::Log().info("rack over, won by {}; the next rack in {} s", winner, kNextRackDelay);
-  // The final rack stays in view for a moment; the next one is set up between frames, since
-  // the table scene cannot be replaced inside the game-over event.
-  nextGameAt_ = runtime_.GameTime() + kNextRackDelay;
+  Engine::Log().info("rack over, won by {}", winner);
 }
 
 }  // namespace Cuehall

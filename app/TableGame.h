@@ -30,11 +30,12 @@ bool StartTableGame();
 void SetUpTableGame(Engine::Runtime& runtime, bool inGameView = false);
 
 /// A run that starts on the table: one game against the computer after another. When a game
-/// ends the final rack stays in view for kNextRackDelay seconds of game time, then the next
-/// game starts.
+/// ends the final rack stays in view under a card naming the winner; its "Play again" sets up
+/// the next game, its "Quit" ends the program.
 class TableGameSession {
  public:
   explicit TableGameSession(Engine::Runtime& runtime);
+  ~TableGameSession();
 
   /// The first game.
   void Start();
@@ -44,11 +45,9 @@ class TableGameSession {
  private:
   void OnGameOver(const Reg::AppEvent& evt);
 
-  static constexpr double kNextRackDelay = 3.0;
-
   Engine::Runtime& runtime_;
-  /// Game time at which the next game is set up; empty while a game runs.
-  std::optional<double> nextGameAt_;
+  /// The player asked for the next game; it is set up between frames.
+  bool nextGame_ = false;
   Reg::ScopedListener gameOver_;
 };
 

@@ -1,8 +1,13 @@
 #include "match/FoulContentView.h"
 
+#include "data/GameDataManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Image.h"
 #include "engine/tween/Tweens.h"
 #include "framework/events/EventDistribute.h"
+#include "match/VisitEndText.h"
+#include "pool/PZLBallPoolManager.h"
 
 #include <glm/glm.hpp>
 
@@ -18,10 +23,12 @@ void FoulContentView::Start() {
 
 void FoulContentView::OnEnable() {
   EventDistribute::AddLintener(AppEventType::GAME_FOUL_TIPS_SHOW, Reg::Callback::Create(this, &FoulContentView::SetShowTips));
+  EventDistribute::AddLintener(AppEventType::GAME_OVER, Reg::Callback::Create(this, &FoulContentView::OnGameOver));
 }
 
 void FoulContentView::OnDisable() {
   EventDistribute::RemoveLister(AppEventType::GAME_FOUL_TIPS_SHOW, Reg::Callback::Create(this, &FoulContentView::SetShowTips));
+  EventDistribute::RemoveLister(AppEventType::GAME_OVER, Reg::Callback::Create(this, &FoulContentView::OnGameOver));
   pendingHide_.Kill();
 }
 
@@ -40,8 +47,34 @@ std::string FoulContentView::TextFor(FoulType foul) const {
 void FoulContentView::SetShowTips(const Reg::AppEvent& evt) {
   const std::string text = TextFor(evt.GetValue<FoulType>());
   if (text.empty()) return;
-  if (Engine::Text* label = content.Get()) label->text = text;
+  ShowLine(text);
+}
+
+void FoulContentView::ShowLine(const std::string& text, bool good) {
+  Engine::Text* label = content.Get();
+  if (label) label->text = text;
+  // The card behind the text takes the colour of the news.
+  Engine::Transform* card = label ? label->GetTransform().Parent() : nullptr;
+  if (auto* image = card ? card->GetGameObject().GetComponent<Engine::Image>() : nullptr) {
+    if (!foulColor_) foulColor_ = image->color;
+    image->color = good ? goodColor : *foulColor_;
+  }
   Show();
+}
+
+void FoulContentView::OnGameOver(const Reg::AppEvent&) {
+  // Only a room visit has a reason to give; a stand-alone game's end has its own card.
+  const BallPoolCore::PZLBallPoolManager* visit = BallPoolCore::PZLBallPoolManager::GetInstance();
+  if (!visit) return;
+  const BallPoolCore::VisitEnd& end = visit->EndOfVisit();
+  const std::string text = VisitEndText(end);
+  if (text.empty()) return;
+  // The local player won the rack: he cleared it, or the other side potted the black early.
+  const bool localShot = end.shooterID == GameDataManager::GetPlayerID();
+  const bool won = (end.reason == BallPoolCore::VisitEnd::Reason::RackCleared) == localShot &&
+                   (end.reason == BallPoolCore::VisitEnd::Reason::RackCleared ||
+                    end.reason == BallPoolCore::VisitEnd::Reason::BlackEarly);
+  ShowLine(text, won);
 }
 
 void FoulContentView::Show() {

@@ -8,7 +8,10 @@
 #include "framework/events/AppEvent.h"
 #include "pool/CoreBallPoolManager.h"
 
+#include <glm/glm.hpp>
+
 #include <map>
+#include <optional>
 #include <string>
 
 /// The foul tip of the in-game view: when a shot is judged a foul it slides in with the foul's
@@ -34,6 +37,12 @@ class FoulContentView : public Engine::Component {
 
   void SetShowTips(const Reg::AppEvent& evt);
   void Show();
+  /// Shows `text` on the tip as a foul's is shown; `good` news (a rack won) on a green card.
+  void ShowLine(const std::string& text, bool good = false);
+  /// The card's colour for good news (the layout sets it from the theme).
+  glm::vec4 goodColor{1.0f};
+  /// At the end of a room visit the tip says why it ended (a miss gets a line too).
+  void OnGameOver(const Reg::AppEvent& evt);
   /// The tip's text for a judged shot: the texts of its foul bits, one line each; empty when
   /// the shot carries none of the listed fouls.
   std::string TextFor(FoulType foul) const;
@@ -42,4 +51,5 @@ class FoulContentView : public Engine::Component {
   std::map<FoulType, std::string> foulContentDic_;
   Engine::Ref<Engine::Animation> FoulAni;
   Engine::Tween pendingHide_;
+  std::optional<glm::vec4> foulColor_;
 };

@@ -18,6 +18,8 @@ void GameMainUIView::StartUp() {
 }
 
 void GameMainUIView::AddMeauListener() {
+  // The visit has ended and its result is on its way: there is nothing left to pause.
+  if (MatchManager::GetInstance()->ResultPending()) return;
   UIManager::GetInstance()->Display<SuspendUI>(std::make_shared<SuspendUIContent>());
   BallPoolCore::Pool::BasePlayer::EnableInput = false;
 }

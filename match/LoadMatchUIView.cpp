@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/CanvasGroup.h"
@@ -66,6 +67,7 @@ void LoadMatchUIView::Display(ContentPtr content) {
     return;
   }
   StopShow();
+  skipped_ = false;
   room_ = load->TempRoom;
   ++shown_;
   // Shown again for the next visit: the mark starts from its raised pose every time.
@@ -162,6 +164,23 @@ void LoadMatchUIView::OnVsLanded() {
     view->glowFade_ = Engine::Tweens::Fade(getColor, setColor, 0.0f, kGlowOutTime).SetTarget(view->vsEmpty.Get());
     enter();
   });
+}
+
+void LoadMatchUIView::Update() {
+  if (!room_ || skipped_ || !GetGameObject()->ActiveSelf()) return;
+  if (Engine::Input::GetMouseButtonDown(0) || Engine::Input::GetKeyDown(Engine::Key::Space) ||
+      (Engine::Input::TouchCount() > 0 && Engine::Input::GetTouch(0).phase == Engine::TouchPhase::Began)) {
+    Skip();
+  }
+}
+
+void LoadMatchUIView::Skip() {
+  const auto room = room_;
+  if (!room) return;
+  StopShow();
+  skipped_ = true;  // one entry
+  UIManager::GetInstance()->Disable<LoadMatchUIView>();
+  SceneController::LoadTo(SceneController::Scene_Game, SceneController::SwitchType::None, room);
 }
 
 void LoadMatchUIView::StopShow() {

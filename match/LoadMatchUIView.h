@@ -40,7 +40,11 @@ struct LoadContent : AbsContent {
 class LoadMatchUIView : public UIView {
  public:
   UIViewLayerModel Layer() const override { return UIViewLayerModel::LoadMatchUI; }
-  uint32_t FrameHooks() const override { return 0; }
+  uint32_t FrameHooks() const override { return kUpdate; }
+  /// A tap or Space while the screen shows skips its animation: the table loads at once.
+  void Update() override;
+  /// Ends the show now and enters the room.
+  void Skip();
 
   Engine::Ref<Engine::Animation> _usersAni;
   Engine::Ref<Engine::GameObject> _vsTransform;
@@ -80,6 +84,7 @@ class LoadMatchUIView : public UIView {
   void StopShow();
 
   std::shared_ptr<RoomModel> room_;
+  bool skipped_ = false;
   /// Counts displays: an opponent's record that arrives after the screen moved on is dropped.
   uint64_t shown_ = 0;
   Engine::Tween vsFade_;

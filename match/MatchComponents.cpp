@@ -24,6 +24,12 @@
 #include "match/TopBallItemView.h"
 #include "match/TopPelletManagement.h"
 #include "match/TurnBanner.h"
+#include "match/FineAimWheel.h"
+#include "match/GameOverCard.h"
+#include "match/TablePause.h"
+#include "match/TurnFastForward.h"
+#include "match/VisitGoalView.h"
+#include "screens/help/HowToPlayView.h"
 #include "match/WhiteHitPointUIHandleMono.h"
 
 void RegisterMatchComponents() {
@@ -75,7 +81,8 @@ void RegisterMatchComponents() {
       .Field("DisableAni", &FoulContentView::DisableAni)
       .Field("HitErrorContent", &FoulContentView::HitErrorContent)
       .Field("WhiteEnterContent", &FoulContentView::WhiteEnterContent)
-      .Field("HitBoardContent", &FoulContentView::HitBoardContent);
+      .Field("HitBoardContent", &FoulContentView::HitBoardContent)
+      .Value("goodColor", [](FoulContentView& v, const nlohmann::json& c) { v.goodColor = Engine::UiJson::ParseColor(c); });
   registry.Register<MainUIBottomMono>("MainUIBottomMono")
       .Field("hasProp", &MainUIBottomMono::hasProp)
       .Field("notProp", &MainUIBottomMono::notProp)
@@ -87,7 +94,30 @@ void RegisterMatchComponents() {
       .Field("showClip", &TurnBanner::showClip)
       .Field("ballInHandHint", &TurnBanner::ballInHandHint)
       .Field("yourTurnText", &TurnBanner::yourTurnText)
-      .Field("otherTurnText", &TurnBanner::otherTurnText);
+      .Field("otherTurnText", &TurnBanner::otherTurnText)
+      .Field("placesY", &TurnBanner::placesY);
+  RegisterHowToPlayComponents();  // the pause menu opens the card
+  registry.Register<TablePause>("TablePause").Field("holdingViews", &TablePause::holdingViews);
+  registry.Register<TurnFastForward>("TurnFastForward")
+      .Field("speed", &TurnFastForward::speed)
+      .Field("note", &TurnFastForward::note)
+      .Field("noteText", &TurnFastForward::noteText);
+  registry.Register<GameOverCard>("GameOverCard")
+      .Field("card", &GameOverCard::card)
+      .Field("winnerText", &GameOverCard::winnerText)
+      .Field("playAgainButton", &GameOverCard::playAgainButton)
+      .Field("quitButton", &GameOverCard::quitButton);
+  registry.Register<FineAimWheel>("FineAimWheel")
+      .Field("degreesPerPixel", &FineAimWheel::degreesPerPixel)
+      .Field("coarseDegrees", &FineAimWheel::coarseDegrees)
+      .Field("ridges", &FineAimWheel::ridges)
+      .Field("ridgeSpacing", &FineAimWheel::ridgeSpacing)
+      .Field("label", &FineAimWheel::label);
+  registry.Register<VisitGoalView>("VisitGoalView")
+      .Field("thisLabel", &VisitGoalView::thisLabel)
+      .Field("thisCount", &VisitGoalView::thisCount)
+      .Field("bestLabel", &VisitGoalView::bestLabel)
+      .Field("bestCount", &VisitGoalView::bestCount);
   // The views before and after a visit.
   registry.Register<PlayerInfoContentMatch>("PlayerInfoContentMatch")
       .Field("username", &PlayerInfoContentMatch::username)

@@ -18,6 +18,7 @@
 #include "match/GameMainUIViewNew.h"
 #include "match/PZLSettlementUIView.h"
 #include "match/TopPelletManagement.h"
+#include "match/VisitEndText.h"
 #include "pool/BasePlayer.h"
 #include "pool/PZLBallPoolManager.h"
 #include "pool/RackCheck.h"
@@ -81,6 +82,7 @@ void MatchManager::Init(std::shared_ptr<RoomModel> newRoom) {
   dispose = false;
   started_ = false;
   cardGame_ = false;
+  pendingEnd_ = nullptr;
   room = std::move(newRoom);
   roomBallModels.reset();
   roomBallInit = false;  // the start waits for this room's own rack
@@ -285,6 +287,23 @@ void MatchManager::EndVisit(const SingleGameDataModel* sheet) {
   visit->coins = payout.coins;
   visit->exp = payout.exp;
 
+  // The table stays in view a moment with the explanation on the foul tip; then the result view
+  // pays and the visit is written, as one step. Leaving in between writes it first (ExitGame).
+  pendingEnd_ = [this, visit, rack, goalBallCount, mvpBefore, reason = VisitEndText(controller->EndOfVisit())] {
+    pendingEnd_ = nullptr;
+    WriteVisitEnd(visit, rack, goalBallCount, mvpBefore, reason);
+  };
+  const uint64_t current = visit_;
+  Engine::StartRoutine(Tools::WaitForSeconds(RESULT_DELAY_SECONDS, [this, current] {
+    if (current != visit_ || !pendingEnd_ || dispose) return;
+    const auto end = pendingEnd_;
+    end();
+  }));
+}
+
+void MatchManager::WriteVisitEnd(const std::shared_ptr<PendingVisitModel>& visit,
+                                 const std::shared_ptr<RoomBallModels>& rack, int32_t goalBallCount,
+                                 int32_t mvpBefore, const std::string& reason) {
   // One transaction: the result view's payment and records (coins, experience, counts, task
   // progress: every write they make joins it) and the pending visit. A kill before the commit
   // leaves the visit unended; after it, paid and stored or still to be stored, never a part.
@@ -292,7 +311,7 @@ void MatchManager::EndVisit(const SingleGameDataModel* sheet) {
   const nlohmann::ordered_json playerBefore = GameDataManager::GetPlayerData()->ToJson();
   try {
     Engine::Preferences::Transaction transaction(store);
-    ShowVisitResult(goalBallCount, mvpBefore);
+    ShowVisitResult(goalBallCount, mvpBefore, reason);
     PendingVisits::Add(store, *visit);
     transaction.Commit();
   } catch (const Engine::PreferencesError& e) {
@@ -302,7 +321,7 @@ void MatchManager::EndVisit(const SingleGameDataModel* sheet) {
     EndVisitFailed(store.File(), e.what(), playerBefore);
     return;
   }
-  *room = after;
+  *room = visit->room;
   roomBallModels = rack;
   lastVisit_ = visit;
   if (ServerOperation) PendingVisits::Deliver(*ServerOperation, visit);
@@ -328,16 +347,27 @@ std::function<void()> MatchManager::LeaveForTheHall(uint64_t visit) {
   };
 }
 
-void MatchManager::ShowVisitResult(int32_t localGoalBallCount, int32_t mvpBallCountBefore) {
+void MatchManager::ShowVisitResult(int32_t localGoalBallCount, int32_t mvpBallCountBefore, std::string endReason) {
   UIManager& ui = *UIManager::GetInstance();
   if (ui.IsKnown<GameMainUIViewNew>()) ui.Disable<GameMainUIViewNew>();
   const auto other = _playerMessages.size() > 1 ? _playerMessages[1] : nullptr;
-  ui.Display<PZLSettlementUIView>(std::make_shared<PZLSettlementContent>(
-      _playerMessages.empty() ? nullptr : _playerMessages[0], other, localGoalBallCount, mvpBallCountBefore));
+  auto content = std::make_shared<PZLSettlementContent>(_playerMessages.empty() ? nullptr : _playerMessages[0], other,
+                                                        localGoalBallCount, mvpBallCountBefore);
+  content->endReason = std::move(endReason);
+  ui.Display<PZLSettlementUIView>(content);
 }
 
 void MatchManager::ExitGame(std::function<void()> callBack) {
   if (dispose) return;
+  // A leave between the visit's last shot and its result writes the end of the visit first: the
+  // visit is paid and stored as it would have been, and the room goes up as it leaves it.
+  if (pendingEnd_) {
+    const auto end = pendingEnd_;
+    end();
+  }
+  if (room) {
+    if (PZLBallPoolManager* controller = PZLBallPoolManager::GetInstance()) controller->NoteLeft();
+  }
   if (!room || !ServerOperation) {
     // Nothing to upload (a game without a room): leave at once.
     Dispos();
@@ -405,6 +435,7 @@ bool MatchManager::StartCardGame() {
 
 void MatchManager::Dispos() {
   cardGame_ = false;  // a quick match left before its end has no result to show
+  pendingEnd_ = nullptr;
   _playerMessages.clear();
   room.reset();
   dispose = true;

@@ -109,6 +109,14 @@ class MatchManager : public ClassSingleton<MatchManager> {
   /// The computer opponent's participant: id 0, "aiPlayer", Ai, the first cue of the cue table.
   static std::shared_ptr<PlayerMessage> CreateAiPlayerMessage();
 
+  /// How long the table stays in view after the visit's last shot, its explanation on the foul
+  /// tip, before the result opens (game time: a pause holds it too).
+  static constexpr float RESULT_DELAY_SECONDS = 1.2f;
+  /// True from the visit's end until its result opens.
+  bool ResultPending() const { return pendingEnd_ != nullptr; }
+  /// True while the visit's leaving upload waits for the server's answer.
+  bool Exiting() const { return exiting_; }
+
  private:
   /// How long a visit waits for the server at its start and at its upload.
   static constexpr double SERVER_TIME_OUT_SECONDS = 15.0;
@@ -119,7 +127,7 @@ class MatchManager : public ClassSingleton<MatchManager> {
   static void NoAnswerNotice();
   /// The result view at game over: the two participants, the local player's pocketed balls and
   /// the room's best count before this game.
-  void ShowVisitResult(int32_t localGoalBallCount, int32_t mvpBallCountBefore);
+  void ShowVisitResult(int32_t localGoalBallCount, int32_t mvpBallCountBefore, std::string endReason);
   /// Whether `visit` (a value of visit_ taken when a request was sent) is still the current
   /// visit: an answer for an earlier visit must not start or change this one.
   bool IsCurrentVisit(uint64_t visit) const { return visit == visit_ && room; }
@@ -130,6 +138,9 @@ class MatchManager : public ClassSingleton<MatchManager> {
   bool exiting_ = false;
   bool started_ = false;  ///< the current visit's table has started
   bool cardGame_ = false;
+  /// From the visit's last shot until its result opens: writes the end of the visit and opens
+  /// the result (run by the delay, or at once by a leave in between).
+  std::function<void()> pendingEnd_;
   std::vector<std::function<void()>> exitCallBacks_;
   /// The visit (a value of visit_) whose game over was handled: one end per visit.
   uint64_t endedVisit_ = 0;
@@ -142,6 +153,10 @@ class MatchManager : public ClassSingleton<MatchManager> {
   void TakeRack(std::shared_ptr<RoomBallModels> rack);
   /// Steps 3 to 11 of the game over, written as one pending visit and delivered.
   void EndVisit(const SingleGameDataModel* sheet);
+  /// The end of the visit as one step: the result view's payment and the pending visit in one
+  /// transaction, then its delivery.
+  void WriteVisitEnd(const std::shared_ptr<PendingVisitModel>& visit, const std::shared_ptr<RoomBallModels>& rack,
+                     int32_t goalBallCount, int32_t mvpBefore, const std::string& reason);
   /// The end of the visit could not be written: nothing of it stays, the player is told.
   void EndVisitFailed(const std::filesystem::path& file, const std::string& cause,
                       const nlohmann::ordered_json& playerBefore);

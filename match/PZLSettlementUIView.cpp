@@ -108,6 +108,7 @@ void PZLSettlementUIView::Display(ContentPtr content) {
   wire(PartComponent<Engine::Button>("BG/scaleBtn"), &PZLSettlementUIView::ScalePanel);
   if (Engine::Button* button = continue_.Get()) button->interactable = true;
 
+  if (auto* reason = PartComponent<Engine::Text>("BG/Root/reason")) reason->text = result->endReason;
   ShowParticipant("BG/Root/userMsa/avatar0", result->msa1.get(), 0);
   ShowParticipant("BG/Root/userMsa/avatar1", result->msa2.get(), 1);
   ShowComparison(n, m);

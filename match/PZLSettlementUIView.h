@@ -37,6 +37,8 @@ struct PZLSettlementContent : AbsContent {
   std::shared_ptr<PlayerMessage> msa2;
   int32_t pocketNum1 = 0;
   int32_t pocketNum2 = 0;
+  /// Why the visit ended, as the player reads it; empty: no line.
+  std::string endReason;
 };
 
 /// The pay of a visit that pocketed n balls: the score doubles with every ball (2^n), the coins

@@ -36,7 +36,8 @@ void SuspendUI::ScalePanel(float to) {
   Engine::GameObject* body = panelBody.Get();
   if (!body) return;
   panelScale_.Kill();
-  panelScale_ = Engine::Tweens::Scale(body->GetTransform(), glm::vec3(to), 0.3f);
+  // On unscaled time: the menu holds the table still (TablePause) but moves itself.
+  panelScale_ = Engine::Tweens::Scale(body->GetTransform(), glm::vec3(to), 0.3f).SetUpdate(true);
 }
 
 void SuspendUI::Display(ContentPtr content) {

@@ -5,7 +5,16 @@
 #include "engine/core/GameObject.h"
 #include "framework/events/EventDistribute.h"
 #include "match/MatchManager.h"
+#include "engine/camera/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/util/Strings.h"
+#include "pool/Ball.h"
 #include "pool/CoreBallPoolManager.h"
+#include "pool/TableManager.h"
+
+#include <algorithm>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -33,9 +42,52 @@ std::string TurnBanner::TurnText(int id) const {
   return fmt::format(fmt::runtime(otherTurnText), name);
 }
 
+namespace {
+/// A banner this far (reference pixels) from every ball's centre covers none.
+constexpr float kEnoughRoom = 40.0f;
+}  // namespace
+
+float TurnBanner::ClearestPlace(const std::vector<float>& places, glm::vec2 bannerSize,
+                               const std::vector<glm::vec2>& ballsOnScreen) {
+  if (places.empty()) return 0.0f;
+  const glm::vec2 middle(Engine::Screen::Width() / 2.0f, Engine::Screen::Height() / 2.0f);
+  float best = places.front();
+  float bestRoom = -std::numeric_limits<float>::infinity();
+  for (const float y : places) {
+    const glm::vec2 centre = middle + glm::vec2(0.0f, y);
+    float room = std::numeric_limits<float>::infinity();
+    for (const glm::vec2& ball : ballsOnScreen) {
+      // Distance from the ball's centre to the banner's rectangle (0 inside it).
+      const glm::vec2 outside = glm::max(glm::abs(ball - centre) - bannerSize / 2.0f, glm::vec2(0.0f));
+      room = std::min(room, glm::length(outside));
+    }
+    if (room >= kEnoughRoom) return y;  // the first place clear of the balls
+    if (room > bestRoom + 0.5f) {
+      best = y;
+      bestRoom = room;
+    }
+  }
+  return best;
+}
+
 void TurnBanner::OnChangeMember(const Reg::AppEvent& evt) {
+  // The controller hands the turn on after the last shot too: nobody's turn comes after the end.
+  if (const CoreBallPoolManager* controller = CoreBallPoolManager::GetInstance();
+      controller && controller->GameState() == CoreBallPoolManager::State::GAME_OVER) {
+    return;
+  }
   if (Engine::Text* text = bannerText.Get()) text->text = TurnText(evt.GetValue<int32_t>());
   if (Engine::Animation* animation = banner.Get()) {
+    if (auto* rect = animation->GetGameObject()->GetComponent<Engine::RectTransform>()) {
+      std::vector<glm::vec2> balls;
+      const Engine::Camera* camera = Engine::Camera::Main();
+      if (const auto* table = BallPoolCore::Pool::TableManager::GetInstance(); table && camera) {
+        for (const auto& ball : table->Balls()) {
+          if (ball && !ball->Pocketed) balls.emplace_back(camera->WorldToScreenPoint(ball->GetTransform().Position()));
+        }
+      }
+      rect->SetAnchoredPosition({rect->AnchoredPosition().x, ClearestPlace(placesY, rect->SizeDelta(), balls)});
+    }
     animation->GetGameObject()->SetActive(true);
     animation->Play(showClip);
   }

@@ -6,7 +6,10 @@
 #include "engine/ui/Text.h"
 #include "framework/events/AppEvent.h"
 
+#include <glm/glm.hpp>
+
 #include <string>
+#include <vector>
 
 namespace Engine {
 class GameObject;
@@ -35,6 +38,13 @@ class TurnBanner : public Engine::Component {
   std::string TurnText(int id) const;
   /// Whether the hint belongs on screen now.
   static bool LocalPlayerHasBallInHand();
+  /// Heights (the banner's anchored y, reference pixels from the screen's middle) it may take,
+  /// by preference (below the middle first: the foul tip shows at the top); at each change of
+  /// turn it takes the first clear of every ball.
+  std::vector<float> placesY = {-150.0f, 150.0f, -215.0f, 215.0f};
+  /// The first of `placesY` whose banner stays clear of every ball on screen (`ballsOnScreen`,
+  /// reference pixels), else the one with the most room to them.
+  static float ClearestPlace(const std::vector<float>& places, glm::vec2 bannerSize, const std::vector<glm::vec2>& ballsOnScreen);
 
  private:
   void OnChangeMember(const Reg::AppEvent& evt);

@@ -78,6 +78,8 @@ void Ball::FixedUpdate() {
 }
 
 void Ball::Update() {
+  // A held game (the pause: time scale 0) runs no fixed steps: nothing may slow or settle here.
+  if (Engine::Time::DeltaTime() <= 0.0) return;
   auto* rb = _rigidbody.Get();
   if (rb) lastVelocity = rb->Velocity();
   if (_state == State::ROLL && speed < minSpeed) {

@@ -66,6 +66,7 @@ void PZLBallPoolManager::StartVisit() {
   // No ball in hand at the start of a visit, whatever the last visitor's last shot was.
   Last_Foul_Type = FoulType::None;
   BasePlayer::EnableInput = true;
+  _visitEnd = {};
 
   auto* match = MatchManager::GetInstance();
   const std::vector<int> ids = match->PlayerIDs();
@@ -94,6 +95,8 @@ void PZLBallPoolManager::ChangePlayer() {
   // The turn stays with the local player; the table waits for his answer.
   BasePlayer::EnableInput = false;
   if (_state == State::GAME_OVER) return;
+  // The shot that would end the visit: a miss, or a foul (this shot's bits are still held).
+  NoteEnd(Foul_Type != FoulType::None ? VisitEnd::Reason::Fouled : VisitEnd::Reason::Missed);
   if (!GameDataManager::PlayerDataContainsProp(kContinueTicket)) {
     GameOver(-1);
     return;
@@ -113,6 +116,7 @@ void PZLBallPoolManager::OfferContinueTicket() {
       return;
     }
     BasePlayer::EnableInput = true;
+    self->_visitEnd = {};  // the visit goes on
   };
   auto no = [self] {
     UIManager::GetInstance()->Disable<PopUpsOKNO>();
@@ -128,7 +132,20 @@ void PZLBallPoolManager::OnBallStopping() {
     return;
   }
   if (!BlackBallPocketed()) return;
-  GameOver(ShooterMayPotBlack() ? NowPlayerID : MatchManager::GetInstance()->NextPlayer(NowPlayerID));
+  const bool cleared = ShooterMayPotBlack();
+  NoteEnd(cleared ? VisitEnd::Reason::RackCleared : VisitEnd::Reason::BlackEarly);
+  GameOver(cleared ? NowPlayerID : MatchManager::GetInstance()->NextPlayer(NowPlayerID));
+}
+
+void PZLBallPoolManager::NoteEnd(VisitEnd::Reason reason) {
+  _visitEnd.reason = reason;
+  _visitEnd.foul = static_cast<int32_t>(Foul_Type);
+  _visitEnd.shooterID = NowPlayerID;
+}
+
+void PZLBallPoolManager::NoteLeft() {
+  if (_state == State::GAME_OVER && _visitEnd.reason != VisitEnd::Reason::None) return;
+  _visitEnd = {VisitEnd::Reason::Left, static_cast<int32_t>(Last_Foul_Type), NowPlayerID};
 }
 
 }  // namespace BallPoolCore

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pool/CoreBallPoolManager.h"
+#include "pool/VisitEnd.h"
 #include "wire/RoomModel.h"
 
 #include <memory>
@@ -44,7 +45,17 @@ class PZLBallPoolManager : public CoreBallPoolManager {
   /// otherwise by the other participant.
   void OnBallStopping() override;
 
+  /// Why the visit ended (reason None while it runs).
+  const VisitEnd& EndOfVisit() const { return _visitEnd; }
+  /// Notes that the player left before the visit ended; an ended visit keeps its reason.
+  void NoteLeft();
+
  private:
+  /// Notes why the visit is ending, from the shot just judged.
+  void NoteEnd(VisitEnd::Reason reason);
+
+  VisitEnd _visitEnd;
+
   void StartVisit();
   bool _baseRules = false;
   void OfferContinueTicket();

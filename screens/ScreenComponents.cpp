@@ -10,6 +10,7 @@
 #include "screens/hall/QuickMatchButton.h"
 #include "screens/hall/RoomContent.h"
 #include "screens/hall/ScrollViewEventHandle.h"
+#include "screens/help/HowToPlayView.h"
 #include "screens/login/LoginViewUI.h"
 
 #include <functional>
@@ -31,6 +32,8 @@ void RegisterScreenComponents() {
       .Field("touristBtn", &LoginViewUI::_touristBtn)
       .Field("InTime", &FadeInOutUIView::InTime)
       .Field("OutTime", &FadeInOutUIView::OutTime);
+
+  RegisterHowToPlayComponents();
 
   // The hall.
   registry.Register<HallUIView>("HallUIView")

@@ -26,6 +26,7 @@ namespace Detail {
 int64_t CurrentFrame() { return Runtime::Current().FrameCount(); }
 double CurrentGameTime() { return Runtime::Current().GameTime(); }
 double CurrentRealTime() { return Runtime::Current().RealTime(); }
+double CurrentUnscaledTime() { return Runtime::Current().UnscaledTime(); }
 bool IsRoutineRunning(RoutineHandle handle) { return Runtime::Current().Routines().IsRunning(handle); }
 }  // namespace Detail
 

@@ -64,6 +64,7 @@ struct WaitBase {
 int64_t CurrentFrame();
 double CurrentGameTime();
 double CurrentRealTime();
+double CurrentUnscaledTime();
 bool IsRoutineRunning(RoutineHandle handle);
 }  // namespace Detail
 
@@ -76,6 +77,20 @@ struct WaitForSeconds : Detail::WaitBase {
     const double due = Detail::CurrentGameTime() + seconds;
     h.promise().ready = [frame, due] {
       return Detail::CurrentFrame() > frame && Detail::CurrentGameTime() >= due - 1e-9;
+    };
+  }
+};
+
+/// As WaitForSeconds, on unscaled game time (Runtime::UnscaledTime): it runs on while the time
+/// scale holds the game still, and a headless run stays exact.
+struct WaitForUnscaledSeconds : Detail::WaitBase {
+  double seconds;
+  explicit WaitForUnscaledSeconds(double s) : seconds(s) {}
+  void await_suspend(Routine::Handle h) const {
+    const int64_t frame = Detail::CurrentFrame();
+    const double due = Detail::CurrentUnscaledTime() + seconds;
+    h.promise().ready = [frame, due] {
+      return Detail::CurrentFrame() > frame && Detail::CurrentUnscaledTime() >= due - 1e-9;
     };
   }
 };

@@ -86,10 +86,20 @@ void Runtime::ForEachSystem(const char* what, const std::function<void(System&)>
 // ----- Frame loop -----
 
 void Runtime::Frame(double realSeconds) {
+  // The speed is read as each frame draws and after it: the frame that ends a sped-up stretch
+  // is the one drawn.
+  for (int run = 1;; ++run) {
+    RunFrame(realSeconds, run);
+    if (run >= framesPerFrame_) break;
+  }
+}
+
+void Runtime::RunFrame(double realSeconds, int run) {
   ++frameCount_;
   unscaledDeltaTime_ = std::max(0.0, realSeconds);
   deltaTime_ = std::min(unscaledDeltaTime_, options_.maximumDeltaTime) * timeScale_;
   gameTime_ += deltaTime_;
+  unscaledTime_ += std::min(unscaledDeltaTime_, options_.maximumDeltaTime);
 
   ForEachSystem("frame begin", [](System& s) { s.FrameBegin(); });
   RunPendingStarts();
@@ -115,7 +125,7 @@ void Runtime::Frame(double realSeconds) {
   routines_.Tick();
   ForEachSystem("after routines", [](System& s) { s.AfterRoutines(); });
   RunHook(&Component::LateUpdate, "LateUpdate", Component::kLateUpdate);
-  ForEachSystem("render", [](System& s) { s.Render(); });
+  if (run >= framesPerFrame_) ForEachSystem("render", [](System& s) { s.Render(); });
 
   FlushDestruction();
   ApplySceneSwitch();
@@ -405,6 +415,7 @@ void Runtime::SwitchTo(std::unique_ptr<Scene> scene) {
   const auto roots = activeScene_->Roots();
   for (auto& root : roots) OnBecameActive(*root);
   Log().debug("scene '{}' loaded", activeScene_->Name());
+  framesPerFrame_ = 1;  // a speed-up belongs to the scene that asked for it
   sceneLoaded_.Emit(*activeScene_);
 }
 
@@ -463,6 +474,7 @@ double UnscaledDeltaTime() { return Runtime::Current().UnscaledDeltaTime(); }
 double FixedDeltaTime() { return Runtime::Current().FixedDeltaTime(); }
 double GameTime() { return Runtime::Current().GameTime(); }
 double RealTime() { return Runtime::Current().RealTime(); }
+double UnscaledTime() { return Runtime::Current().UnscaledTime(); }
 int64_t FrameCount() { return Runtime::Current().FrameCount(); }
 double TimeScale() { return Runtime::Current().TimeScale(); }
 void SetTimeScale(double scale) { Runtime::Current().SetTimeScale(scale); }

@@ -66,8 +66,15 @@ class Runtime {
   static Runtime* CurrentOrNull();
 
   // ----- Frame loop -----
-  /// Runs one frame of `realSeconds` (scaled by the time scale for game time).
+  /// Runs one shown frame of `realSeconds` (scaled by the time scale for game time): one frame,
+  /// or while sped up (SetFramesPerFrame) that many frames of `realSeconds` each, only the last
+  /// of them drawn. Each of them is a whole frame with its own fixed steps, hooks and routines,
+  /// so a sped-up stretch runs exactly the frames it would have run one by one.
   void Frame(double realSeconds);
+  /// Frames per shown frame, from 1 (normal speed). Read again after every frame, so a change
+  /// made inside one takes effect at once; a scene switch goes back to 1.
+  void SetFramesPerFrame(int frames) { framesPerFrame_ = frames < 1 ? 1 : frames; }
+  int FramesPerFrame() const { return framesPerFrame_; }
   void AddSystem(std::shared_ptr<System> system);
   template <class T>
   T* GetSystem() const {
@@ -109,6 +116,9 @@ class Runtime {
   /// Game time at the start of the current frame (the fixed time inside fixed steps).
   double GameTime() const { return inFixedStep_ ? fixedTime_ : gameTime_; }
   double RealTime() const;
+  /// Game time as it would run with a time scale of 1: the sum of the frames' lengths (each cut
+  /// to the longest frame), so it goes on while the time scale holds game time still.
+  double UnscaledTime() const { return unscaledTime_; }
   int64_t FrameCount() const { return frameCount_; }
   double TimeScale() const { return timeScale_; }
   void SetTimeScale(double scale) { timeScale_ = scale < 0 ? 0 : scale; }
@@ -190,6 +200,8 @@ class Runtime {
   void HierarchyChanged() { ++hierarchyVersion_; }
 
  private:
+  /// Frame number `run` of a shown frame; drawn when it is the last one.
+  void RunFrame(double realSeconds, int run);
   void RunPendingStarts();
   /// First active object, depth first over the loaded scenes, that `match` accepts.
   GameObject* FindFirst(const std::function<bool(const GameObject&)>& match);
@@ -208,6 +220,8 @@ class Runtime {
   double deltaTime_ = 0.0;
   double unscaledDeltaTime_ = 0.0;
   double gameTime_ = 0.0;
+  double unscaledTime_ = 0.0;
+  int framesPerFrame_ = 1;
   double fixedTime_ = 0.0;
   double fixedAccumulator_ = 0.0;
   double timeScale_ = 1.0;
@@ -259,6 +273,7 @@ double UnscaledDeltaTime();
 double FixedDeltaTime();
 double GameTime();
 double RealTime();
+double UnscaledTime();
 int64_t FrameCount();
 double TimeScale();
 void SetTimeScale(double scale);

@@ -56,6 +56,9 @@ Key MapKey(SDL_Keycode key) {
       return Key::Home;
     case SDLK_END:
       return Key::End;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return Key::Shift;
     default:
       return Key::Unknown;
   }

@@ -16,6 +16,13 @@ class Tools {
     if (action) action();
   }
 
+  /// As WaitForSeconds, on unscaled game time: for screens that must go on while the game is
+  /// held still (a pause).
+  static Engine::Routine WaitForUnscaledSeconds(float sec, std::function<void()> action) {
+    co_await Engine::WaitForUnscaledSeconds(sec);
+    if (action) action();
+  }
+
   /// As above, passing `t` to the action.
   template <class T>
   static Engine::Routine WaitForSeconds(float sec, T t, std::function<void(T)> action) {

@@ -22,6 +22,7 @@ Engine::Tween& FadeInOutUIView::Fade(float from, float to, float seconds) {
                                },
                                to, seconds);
   fade_.SetTarget(this);
+  fade_.SetUpdate(true);  // views come and go also while the game is held still
   return fade_;
 }
 

@@ -49,21 +49,21 @@ void WaitingBlockView::Display(ContentPtr content) {
   StopRoutine(pendingHide_);
   pendingHide_ = {};
   UIView::Display(content);
-  _displayTime = Engine::Time::GameTime();
+  _displayTime = Engine::Time::UnscaledTime();
   WaitingContent::Mode mode = waiting->_m;
   if (mode == WaitingContent::Mode::random) mode = CoinFlip() ? WaitingContent::Mode::smail : WaitingContent::Mode::big;
   ShowPanel(mode == WaitingContent::Mode::big ? _load9To15 : _load1To7);
 }
 
 void WaitingBlockView::Disable(ContentPtr content) {
-  if (Engine::Time::GameTime() - _displayTime > MIN_VISIBLE_SECONDS || !GetGameObject()->ActiveSelf()) {
+  if (Engine::Time::UnscaledTime() - _displayTime > MIN_VISIBLE_SECONDS || !GetGameObject()->ActiveSelf()) {
     StopRoutine(pendingHide_);
     pendingHide_ = {};
     UIView::Disable(content);
     return;
   }
   if (pendingHide_) return;  // already on its way out
-  pendingHide_ = StartRoutine(Tools::WaitForSeconds(static_cast<float>(MIN_VISIBLE_SECONDS), [this, content] {
+  pendingHide_ = StartRoutine(Tools::WaitForUnscaledSeconds(static_cast<float>(MIN_VISIBLE_SECONDS), [this, content] {
     pendingHide_ = {};
     UIView::Disable(content);
   }));

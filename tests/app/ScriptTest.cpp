@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,41 @@
 namespace {
 
 using nlohmann::json;
+
+/// The text of the first node called `name` in the dump's views ("" when there is none).
+std::string TextAt(const json& node, const std::string& name) {
+  if (node.is_object() && node.value("name", "") == name && node.contains("text")) return node["text"];
+  const json* children = node.is_array() ? &node : (node.contains("views") ? &node["views"] : (node.contains("children") ? &node["children"] : nullptr));
+  if (!children) return "";
+  for (const auto& child : *children) {
+    const std::string found = TextAt(child, name);
+    if (!found.empty()) return found;
+  }
+  return "";
+}
+
+/// The first node called `name` in the dump's views (null when there is none).
+json NodeAt(const json& node, const std::string& name) {
+  if (node.is_object() && node.value("name", "") == name) return node;
+  const json* children = node.is_array() ? &node : (node.contains("views") ? &node["views"] : (node.contains("children") ? &node["children"] : nullptr));
+  if (!children) return nullptr;
+  for (const auto& child : *children) {
+    json found = NodeAt(child, name);
+    if (!found.is_null()) return found;
+  }
+  return nullptr;
+}
+
+/// Whether the first node called `name` in the dump's views is active.
+bool Active(const json& node, const std::string& name) {
+  if (node.is_object() && node.value("name", "") == name) return node.value("active", false);
+  const json* children = node.is_array() ? &node : (node.contains("views") ? &node["views"] : (node.contains("children") ? &node["children"] : nullptr));
+  if (!children) return false;
+  for (const auto& child : *children) {
+    if (Active(child, name)) return true;
+  }
+  return false;
+}
 
 /// The names of the open views in a dump (each view is listed as its object tree).
 json ViewNames(const json& dump) {
@@ -92,26 +128,86 @@ TEST_F(Script, PullingThePowerSliderDownAndLettingGoShoots) {
   EXPECT_LT(white["z"].get<double>(), 5.5) << "the cue ball left its spot";
 }
 
-TEST_F(Script, AGamePlayedToTheEndIsFollowedByTheNextWithoutAPopUp) {
+TEST_F(Script, AGamePlayedToTheEndShowsTheWinnerAndPlayAgainStartsTheNext) {
   const auto result = Play(
       "{\"op\": \"autoplay\"}\n"
-      "{\"op\": \"wait\", \"seconds\": 400}\n"
+      "{\"op\": \"wait_view\", \"view\": \"GameOverCard\", \"timeout\": 600}\n"
       "{\"op\": \"autoplay\", \"on\": false}\n"
-      "{\"op\": \"wait\", \"seconds\": 4}\n"
-      "{\"op\": \"dump\", \"path\": \"" + dir_ / "later.json" + "\"}\n"
+      "{\"op\": \"wait\", \"seconds\": 1}\n"
+      "{\"op\": \"dump\", \"path\": \"" + dir_ / "over.json" + "\"}\n"
+      "{\"op\": \"click\", \"path\": \"GameHUD/GameOverCard/Root/Card/PlayAgain\"}\n"
+      "{\"op\": \"wait\", \"seconds\": 0.5}\n"
+      "{\"op\": \"dump\", \"path\": \"" + dir_ / "again.json" + "\"}\n"
       "{\"op\": \"quit\"}\n",
       60 * 1000);
   ASSERT_EQ(result.exitCode, 0) << result.output;
-  // Each rack's end is logged with its winner; the next rack follows on its own.
-  size_t racks = 0;
-  for (size_t at = result.output.find("rack over, won by "); at != std::string::npos;
-       at = result.output.find("rack over, won by ", at + 1)) {
-    ++racks;
+  const json over = ReadDump("over.json");
+  EXPECT_EQ(over["controller"]["state"], 3) << "the final rack stays in view under the card";
+  const json card = NodeAt(over, "GameOverCard");
+  const std::string winner = TextAt(card, "Winner");
+  EXPECT_TRUE(winner == "You win the rack!" || winner == "Ardo Penn wins the rack") << winner;
+  EXPECT_EQ(TextAt(card, "Title"), "Rack over");
+  EXPECT_TRUE(Active(card, "PlayAgain") && Active(card, "Quit"));
+
+  const json again = ReadDump("again.json");
+  EXPECT_EQ(again["controller"]["state"], 0) << "a new game";
+  EXPECT_EQ(again["controller"]["first_fire"], true);
+  EXPECT_FALSE(Active(again, "GameOverCard")) << "the card is gone";
+  EXPECT_LT(result.output.find("rack over, won by "), result.output.size());
+}
+
+TEST_F(Script, TheAimWheelTurnsTheCueByAFixedAnglePerPixelAndATapAimsAtABall) {
+  const auto shot = [&](const std::string& name) { return "{\"op\": \"dump\", \"path\": \"" + dir_ / name + "\"}\n"; };
+  const auto result = Play(
+      "{\"op\": \"wait\", \"seconds\": 0.3}\n" + shot("a.json") +
+      // 100 pixels up the wheel, slowly and then fast.
+      "{\"op\": \"drag\", \"from\": [102, 250], \"to\": [102, 350], \"seconds\": 1.0}\n"
+      "{\"op\": \"wait\", \"seconds\": 0.05}\n" + shot("b.json") +
+      "{\"op\": \"drag\", \"from\": [102, 250], \"to\": [102, 350], \"seconds\": 0.05}\n"
+      "{\"op\": \"wait\", \"seconds\": 0.05}\n" + shot("c.json") +
+      "{\"op\": \"key\", \"key\": \"Right\"}\n"
+      "{\"op\": \"wait\", \"seconds\": 0.05}\n" + shot("d.json") +
+      "{\"op\": \"key_down\", \"key\": \"Shift\"}\n"
+      "{\"op\": \"key\", \"key\": \"Right\"}\n"
+      "{\"op\": \"wait\", \"seconds\": 0.05}\n"
+      "{\"op\": \"key_up\", \"key\": \"Shift\"}\n" + shot("e.json") +
+      // The rack's apex, ball 1, where the table draws it.
+      "{\"op\": \"tap\", \"x\": 863, \"y\": 352}\n"
+      "{\"op\": \"wait\", \"seconds\": 0.1}\n" + shot("f.json") +
+      "{\"op\": \"quit\"}\n");
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const auto heading = [&](const std::string& name) {
+    const json cue = ReadDump(name)["cue"];
+    return std::atan2(cue["forward"][0].get<double>(), cue["forward"][1].get<double>()) * 180.0 / M_PI;
+  };
+  const auto turn = [](double from, double to) { return std::remainder(to - from, 360.0); };
+  const double slow = turn(heading("a.json"), heading("b.json"));
+  const double quick = turn(heading("b.json"), heading("c.json"));
+  const double fine = turn(heading("c.json"), heading("d.json"));
+  const double coarse = turn(heading("d.json"), heading("e.json"));
+  EXPECT_NEAR(std::abs(slow), 5.0, 0.01) << "0.05 degrees a pixel";
+  EXPECT_NEAR(quick, slow, 0.01) << "whatever the speed of the drag";
+  EXPECT_NEAR(std::abs(fine), 0.05, 0.001) << "an arrow key: one fine step";
+  EXPECT_NEAR(std::abs(coarse), 1.0, 0.001) << "with Shift: a coarse step";
+  EXPECT_GT(fine * coarse, 0.0) << "both presses turn the same way";
+
+  // The tap turns the cue straight at ball 1's centre: the guide sends it on along that line.
+  const json f = ReadDump("f.json");
+  const json& cue = f["cue"];
+  json white, one;
+  for (const auto& ball : f["balls"]) {
+    if (ball["index"] == -1) white = ball;
+    if (ball["index"] == 1) one = ball;
   }
-  EXPECT_GE(racks, 2u) << "a rack was played after the first one ended: " << result.output;
-  const json later = ReadDump("later.json");
-  EXPECT_EQ(ViewNames(later), json::array({"GameHUD"})) << "no pop-up between racks";
-  EXPECT_NE(later["controller"]["state"], 3) << "the final rack does not stay for ever";
+  const double dx = one["x"].get<double>() - white["x"].get<double>();
+  const double dz = one["z"].get<double>() - white["z"].get<double>();
+  const double length = std::hypot(dx, dz);
+  EXPECT_NEAR(cue["forward"][0].get<double>(), dx / length, 1e-5);
+  EXPECT_NEAR(cue["forward"][1].get<double>(), dz / length, 1e-5);
+  EXPECT_EQ(cue["target_ball"], 1);
+  const double tx = cue["target_vec"][0].get<double>(), tz = cue["target_vec"][1].get<double>();
+  EXPECT_NEAR((tx * dz - tz * dx) / std::hypot(tx, tz), 0.0, 1e-4) << "the object ball goes on along the line";
+  EXPECT_GT(tx * dx + tz * dz, 0.0);
 }
 
 TEST_F(Script, AnUnreadableRecordIsKeptAsideSaidOnScreenAndTheGameStartsAfresh) {

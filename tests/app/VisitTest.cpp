@@ -16,11 +16,11 @@ using nlohmann::json;
 /// Room visits end to end: the real program from an empty data directory, played by scripts.
 class Visit : public ::testing::Test {
  protected:
-  TestSupport::ProcessResult Play(const std::string& script) {
+  TestSupport::ProcessResult Play(const std::string& script, const std::string& data = "data") {
     const std::string path = dir_ / "script.jsonl";
     std::ofstream(path) << script;
     return TestSupport::RunProcess(
-        {CUEHALL_BINARY, "--headless", "--data-dir", dir_ / "data", "--script", path, "--frames", "200000"});
+        {CUEHALL_BINARY, "--headless", "--data-dir", dir_ / data, "--script", path, "--frames", "200000"});
   }
   std::string Dump(const std::string& name) { return "{\"op\": \"dump\", \"path\": \"" + (dir_ / name) + "\"}\n"; }
   json Read(const std::string& name) {
@@ -183,6 +183,37 @@ TEST_F(Visit, AVisitContinuesTheRackTheLastVisitorLeft) {
       }
     }
   }
+}
+
+TEST_F(Visit, TheComputersTurnPlayedFastEndsTheVisitOnTheSameRackAndTheResultSaysWhy) {
+  // The same visit twice from a fresh record: once watched, once with Space held through the
+  // computer's turns (four frames to a shown frame).
+  const auto visit = [&](const std::string& data, bool fast) {
+    auto run = Play(std::string(kLogin) + "{\"op\": \"enter_room\", \"id\": 0, \"expect\": \"enter\"}\n"
+                    "{\"op\": \"wait_scene\", \"scene\": \"Game\", \"timeout\": 15}\n" +
+                    (fast ? "{\"op\": \"key_down\", \"key\": \"Space\"}\n" : "") +
+                    "{\"op\": \"autoplay\"}\n"
+                    "{\"op\": \"wait\", \"seconds\": 1.5}\n" + Dump(data + "-turn.json") +
+                    "{\"op\": \"wait_view\", \"view\": \"PZLSettlementUIView\", \"timeout\": 900}\n"
+                    "{\"op\": \"wait\", \"seconds\": 0.5}\n" + Dump(data + ".json") + "{\"op\": \"quit\"}\n",
+                    data);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return Read(data + ".json");
+  };
+  const json watched = visit("watched", false);
+  const json fast = visit("fast", true);
+  EXPECT_EQ(Read("watched-turn.json")["speed"], 1);
+  EXPECT_EQ(Read("fast-turn.json")["speed"], 4) << "the computer's turn runs four frames to a shown frame";
+  EXPECT_EQ(Read("fast-turn.json")["controller"]["now_player"], 0);
+  ASSERT_TRUE(watched["server"].contains("GetRoomBall_Key_0"));
+  EXPECT_EQ(fast["server"]["GetRoomBall_Key_0"].dump(), watched["server"]["GetRoomBall_Key_0"].dump());
+  EXPECT_EQ(fast["balls"].dump(), watched["balls"].dump());
+
+  // The result names the reason the visit ended.
+  const std::string reason = TextIn(Node(watched["views"], "PZLSettlementUIView"), "reason");
+  EXPECT_TRUE(reason == "Missed — no ball of yours went in" || reason.rfind("Foul: ", 0) == 0 ||
+              reason == "The black went down early: the rack is lost" || reason == "Rack cleared: you potted the black")
+      << reason;
 }
 
 }  // namespace

@@ -169,3 +169,58 @@ TEST_F(LifecycleTest, HooksMayCreateAndDestroyObjectsWhileTheTreeIsWalked) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Counts the frames the render step drew.
+class DrawCounter : public Engine::System {
+ public:
+  int drawn = 0;
+  void Render() override { ++drawn; }
+};
+
+/// Notes every frame hook with the game time it saw; on `stopAt` Updates it drops the speed.
+class Clock : public Component {
+ public:
+  std::vector<std::string>* log = nullptr;
+  int stopAtUpdate = -1;
+  int updates = 0;
+  void FixedUpdate() override { log->push_back("F" + std::to_string(Engine::Time::GameTime())); }
+  void Update() override {
+    log->push_back("U" + std::to_string(Engine::Time::GameTime()));
+    if (++updates == stopAtUpdate) Runtime::Current().SetFramesPerFrame(1);
+  }
+};
+
+}  // namespace
+
+TEST(FramesPerFrame, RunWholeFramesOneByOneAndDrawOnlyTheLastOfEach) {
+  // The same 1/60 s frames, shown one by one or four to a shown frame: the same hooks at the
+  // same game times, so a sped-up stretch ends exactly as it would have at normal speed.
+  const auto run = [](int speed, int shown, int stopAtUpdate, int* drawn) {
+    std::vector<std::string> log;
+    Runtime runtime;
+    auto counter = std::make_shared<DrawCounter>();
+    runtime.AddSystem(counter);
+    auto* clock = runtime.NewGameObject("clock")->AddComponent<Clock>();
+    clock->log = &log;
+    clock->stopAtUpdate = stopAtUpdate;
+    runtime.SetFramesPerFrame(speed);
+    for (int i = 0; i < shown; ++i) runtime.Frame(1.0 / 60.0);
+    *drawn = counter->drawn;
+    return std::make_pair(log, runtime.FrameCount());
+  };
+  int drawnOne = 0;
+  int drawnFour = 0;
+  const auto one = run(1, 40, -1, &drawnOne);
+  const auto four = run(4, 10, -1, &drawnFour);
+  EXPECT_EQ(four, one);
+  EXPECT_EQ(drawnOne, 40);
+  EXPECT_EQ(drawnFour, 10) << "only the last frame of each shown frame is drawn";
+
+  // Normal speed asked for inside a frame: that frame is the last fast one, and it is drawn.
+  int drawnStopped = 0;
+  const auto stopped = run(4, 3, 6, &drawnStopped);
+  EXPECT_EQ(stopped.second, 4 + 2 + 1) << "4 frames, then 2 of the next (the 6th stops), then one";
+  EXPECT_EQ(drawnStopped, 3);
+}

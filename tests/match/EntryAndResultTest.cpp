@@ -151,6 +151,8 @@ TEST_F(EntryAndResult, ContinueUploadsTheRoomAndTheHallComesOnlyWithTheAnswer) {
   EnterVisitedRoom(room, StoredRack({{1, {1.0f, -2.0f}}}, {0.0f, 6.0f}));
   GetController()._singleGameDataModel->PlayerDatas[kLocal].GoalBallCount = 4;
   GetController().GameOver(-1);
+  EXPECT_EQ(UI().FindDisplayUIView<PZLSettlementUIView>(), nullptr) << "the table stays in view a moment";
+  Seconds(MatchManager::RESULT_DELAY_SECONDS + 0.05);
 
   auto* view = UI().FindDisplayUIView<PZLSettlementUIView>();
   ASSERT_NE(view, nullptr) << "the game over shows the result";

@@ -32,6 +32,9 @@ class Visit : public VisitFixture {
     Reg::EventDistribute::RemoveLister(Reg::AppEventType::MATCH_PLAYERS_TO_UI_MSA, Reg::Callback(this, "test", {}));
     VisitFixture::TearDown();
   }
+  /// The table stays in view a moment after the visit's last shot; then the result is paid and
+  /// the end of the visit written.
+  void WaitOutTheEndOfTheVisit() { Frames(static_cast<int>(MatchManager::RESULT_DELAY_SECONDS * 60.0f) + 2); }
 
   using Players = std::shared_ptr<std::vector<std::shared_ptr<PlayerMessage>>>;
   bool Started() { return GetPuzzle().GetGameObject()->ActiveSelf() && !shownPlayers.empty(); }
@@ -165,6 +168,7 @@ TEST_P(GameOverBookkeeping, TheRoomTakesTheRackAndTheScore) {
   Frames(1);
   GetController()._singleGameDataModel->PlayerDatas[kLocal].GoalBallCount = c.goalBallCount;
   GetController().GameOver(c.winID);
+  WaitOutTheEndOfTheVisit();
 
   // The rack and the room go as one record of the visit's end, stored with the payment.
   ASSERT_EQ(Server().Count(EProtocol::EndVisit), 1u);
@@ -248,6 +252,7 @@ TEST_F(Visit, AVisitEndsOnceAndItsPaymentRackAndRoomAreStoredTogether) {
   const int32_t coins = GameDataManager::GetPlayerCoin();
   GetController()._singleGameDataModel->PlayerDatas[kLocal].GoalBallCount = 2;
   GetController().GameOver(-1);
+  WaitOutTheEndOfTheVisit();
   EXPECT_EQ(GameDataManager::GetPlayerCoin(), coins + 2);
 
   // What a start after a kill now would read: the payment and the visit's end, both or neither.
@@ -280,6 +285,7 @@ TEST_F(Visit, AnEndThatCannotBeWrittenPaysNothingAndSaysWhy) {
   const int32_t coins = GameDataManager::GetPlayerCoin();
   GetController()._singleGameDataModel->PlayerDatas[kLocal].GoalBallCount = 4;
   GetController().GameOver(-1);
+  WaitOutTheEndOfTheVisit();
   runtime_->Prefs().LimitPages(0);
 
   EXPECT_EQ(runtime_->Prefs().GetString(PrefsWrapper::PLAYER_DATA_KEY), playerBefore) << "nothing half-written";
@@ -336,6 +342,7 @@ TEST_P(FreshRack, ARackThatCannotBeLaidOutOrIsMissingStartsAFreshRackWithABreak)
   }
 
   GetController().GameOver(-1);
+  WaitOutTheEndOfTheVisit();
   ASSERT_EQ(Server().Count(EProtocol::EndVisit), 1u);
   const auto visit = std::any_cast<std::shared_ptr<PendingVisitModel>>(Server().LastArgs(EProtocol::EndVisit).at(0));
   EXPECT_EQ(visit->rackSetAside, rack != nullptr) << "the server keeps the bad rack aside";

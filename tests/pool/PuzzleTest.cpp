@@ -1,6 +1,7 @@
 #include "pool/VisitFixture.h"
 
 #include "match/BallsManager.h"
+#include "match/VisitEndText.h"
 
 namespace {
 
@@ -108,5 +109,79 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BlackCase{"EarlyWithTheOwnGroupUp", BallSchedule::GoalBall, false, VisitFixture::kLastVisitor},
                       BlackCase{"OnTheBlack", BallSchedule::BlackBallEnter, true, VisitFixture::kLocal}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+using Reason = BallPoolCore::VisitEnd::Reason;
+
+class VisitEnding : public Puzzle {
+ protected:
+  const BallPoolCore::VisitEnd& End() { return GetPuzzle().EndOfVisit(); }
+};
+
+TEST_F(VisitEnding, AMissIsSaidAsOne) {
+  // Into the side cushion with nothing going down.
+  EnterVisitedRoom(VisitedRoom(3), StoredRack({{2, {-3.0f, -6.0f}}}, {0.0f, 6.0f}));
+  EXPECT_EQ(End().reason, Reason::None) << "the visit runs";
+  Miss();
+  ASSERT_TRUE(Over());
+  EXPECT_EQ(End().reason, Reason::Missed);
+  EXPECT_EQ(End().shooterID, kLocal);
+  EXPECT_EQ(VisitEndText(End()), "Missed — no ball of yours went in");
+}
+
+TEST_F(VisitEnding, AFoulIsToldFromAMissAndNamed) {
+  // The softest shot into open cloth reaches no cushion.
+  EnterVisitedRoom(VisitedRoom(3), StoredRack({{2, {-3.0f, -6.0f}}}, {0.0f, 6.0f}));
+  Aim({0.0f, 0.0f});
+  Shoot(0.13f);
+  ASSERT_TRUE(Over());
+  EXPECT_EQ(End().reason, Reason::Fouled);
+  EXPECT_EQ(End().foul, 9);
+  EXPECT_EQ(VisitEndText(End()), "Foul: no ball reached a cushion");
+  const BallPoolCore::VisitEnd both{Reason::Fouled, 1 | 2 | 4, kLocal};
+  EXPECT_EQ(VisitEndText(both), "Foul: the first ball hit was not yours, the cue ball went in");
+}
+
+TEST_F(VisitEnding, ASpentTicketGoesOnAndLeavingThenIsSaid) {
+  SetTickets(1);
+  EnterVisitedRoom(VisitedRoom(3), StoredRack({{2, {-3.0f, -6.0f}}}, {0.0f, 6.0f}));
+  Miss();
+  ASSERT_NE(ShownPopUp(), nullptr);
+  ShownPopUp()->Active_OK();
+  EXPECT_EQ(End().reason, Reason::None) << "the ticket carries the visit on";
+  Match().ExitGame();
+  EXPECT_EQ(End().reason, Reason::Left);
+  EXPECT_EQ(VisitEndText(End()), "You left the room through the menu");
+}
+
+TEST_F(VisitEnding, LeavingAfterARefusedTicketKeepsTheMiss) {
+  SetTickets(1);
+  EnterVisitedRoom(VisitedRoom(3), StoredRack({{2, {-3.0f, -6.0f}}}, {0.0f, 6.0f}));
+  Miss();
+  ASSERT_NE(ShownPopUp(), nullptr);
+  ShownPopUp()->Active_NO();
+  Match().ExitGame();
+  EXPECT_EQ(End().reason, Reason::Missed) << "the visit had ended with the refusal";
+}
+
+TEST_P(BlackDown, SaysWhetherTheRackWasClearedOrTheBlackWentDownEarly) {
+  const BlackCase& c = GetParam();
+  const glm::vec2 corner{5.45f, 11.05f};
+  const glm::vec2 black = corner - glm::normalize(glm::vec2(1, 1)) * 3.0f;
+  const glm::vec2 cueBall = black - glm::normalize(glm::vec2(1, 1)) * 3.0f;
+  EnterVisitedRoom(VisitedRoom(3, 1, 2), StoredRack({{8, black}, {4, {-3.0f, -6.0f}}}, cueBall));
+  TopPelletManagement::SetBallSchedule(c.stage);
+  TopPelletManagement::SetUserType(BallType::SmallBall);
+  if (c.localOnTheBlack) BallsManager::instance()->SetBlackList(kLocal);
+  Aim(black);
+  Shoot(0.5f);
+  const auto& end = GetPuzzle().EndOfVisit();
+  EXPECT_EQ(end.reason, c.localOnTheBlack ? Reason::RackCleared : Reason::BlackEarly);
+  EXPECT_EQ(VisitEndText(end), c.localOnTheBlack ? "Rack cleared: you potted the black"
+                                                 : "The black went down early: the rack is lost");
+}
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "match/MatchManager.h"
 #include "match/SingleGameDataModel.h"
 #include "match/TopPelletManagement.h"
+#include "platform/AppManager.h"
 #include "pool/BasePlayer.h"
 #include "pool/CoreBallPoolManager.h"
 #include "pool/TableManager.h"
@@ -74,7 +75,12 @@ TableGameSession::TableGameSession(Engine::Runtime& runtime)
       gameOver_(Reg::AppEventType::GAME_OVER,
                 Reg::Callback(this, "TableGameSession", [this](const Reg::AppEvent& evt) { OnGameOver(evt); })) {}
 
-void TableGameSession::Start() { SetUpTableGame(runtime_); }
+void TableGameSession::Start() {
+  // The application object of the first scene, kept across the racks: the back key asks before
+  // quitting here as everywhere else.
+  if (!AppManager::FindLive()) Engine::NewGameObject("AppManager")->AddComponent<AppManager>();
+  SetUpTableGame(runtime_);
+}
 
 void TableGameSession::BetweenFrames() {
   if (!nextGameAt_ || runtime_.GameTime() < *nextGameAt_) return;

@@ -29,7 +29,8 @@ bool StartTableGame();
 /// prop bar, foul tip), as a visit shows it.
 void SetUpTableGame(Engine::Runtime& runtime, bool inGameView = false);
 
-/// A run that starts on the table: one game against the computer after another. When a game
+/// A run that starts on the table: one game against the computer after another, with the
+/// application object (the back key's quit question) beside it. When a game
 /// ends the final rack stays in view for kNextRackDelay seconds of game time, then the next
 /// game starts.
 class TableGameSession {

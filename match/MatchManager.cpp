@@ -4,9 +4,11 @@
 #include "data/GameModelManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "framework/bind/Binder.h"
 #include "framework/events/EventDistribute.h"
 #include "framework/scenes/SceneController.h"
+#include "framework/util/Tools.h"
 #include "framework/views/UIManager.h"
 #include "match/GameMainUIViewNew.h"
 #include "match/PZLSettlementUIView.h"
@@ -69,6 +71,10 @@ void MatchManager::Init(std::shared_ptr<RoomModel> newRoom) {
   }
   _playerMessages.clear();
   dispose = false;
+  // Each visit leaves on its own: a leave of an earlier visit that was never answered must not
+  // hold back this one's.
+  exiting_ = false;
+  exitCallBacks_.clear();
   room = std::move(newRoom);
   roomBallModels.reset();
   roomBallInit = false;  // the start waits for this room's own rack
@@ -200,16 +206,23 @@ void MatchManager::ExitGame(std::function<void()> callBack) {
   if (exiting_) return;
   exiting_ = true;
   const uint64_t visit = visit_;
-  ServerOperation->Send(EProtocol::UpRoom,
-                        [this, visit](EProtocol, std::any) {
-                          if (visit != visit_) return;
-                          auto callBacks = std::move(exitCallBacks_);
-                          exitCallBacks_.clear();
-                          exiting_ = false;
-                          Dispos();
-                          for (const auto& done : callBacks) done();
-                        },
-                        {room});
+  const auto left = [this, visit] {
+    if (visit != visit_ || !exiting_) return;  // another visit by now, or this one is left already
+    auto callBacks = std::move(exitCallBacks_);
+    exitCallBacks_.clear();
+    exiting_ = false;
+    Dispos();
+    for (const auto& done : callBacks) done();
+  };
+  // A server that never answers (away, or refusing the room) must not keep the player at the
+  // table: after the time-out the visit is left without the answer.
+  Engine::StartRoutine(Tools::WaitForSeconds(static_cast<float>(EXIT_TIME_OUT_SECONDS), [this, visit, left] {
+    if (visit != visit_ || !exiting_) return;
+    Engine::Log().warn("room {}: the upload of the room was not answered within {} s; leaving without it",
+                       room ? room->id : -1, EXIT_TIME_OUT_SECONDS);
+    left();
+  }));
+  ServerOperation->Send(EProtocol::UpRoom, [left](EProtocol, std::any) { left(); }, {room});
 }
 
 void MatchManager::Dispos() {

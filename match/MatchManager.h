@@ -58,8 +58,11 @@ class MatchManager : public ClassSingleton<MatchManager> {
   /// player has not logged in (id -1) or without a room.
   void Init(std::shared_ptr<RoomModel> room);
   /// Leaves the visit: uploads the room, then Dispos and `callBack` (may be empty) once the
-  /// server has stored it. Does nothing after Dispos.
+  /// server has stored it, or after EXIT_TIME_OUT_SECONDS without an answer. Does nothing after
+  /// Dispos.
   void ExitGame(std::function<void()> callBack = {});
+  /// Seconds a leave waits for the upload's answer (the web API's request time-out).
+  static constexpr double EXIT_TIME_OUT_SECONDS = 15.0;
   /// Forgets the participants and the room; ExitGame does nothing from now on.
   void Dispos();
   /// The GAME_OVER handler: keeps the score sheet and, in a visit, writes the rack and the

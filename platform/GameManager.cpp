@@ -76,7 +76,7 @@ void GameManager::Awake() {
     Engine::Log().warn("background music not started: {}", e.what());
   }
 
-  SceneController::LoadTo(SceneController::Scene_Hall);
+  if (!startScene.empty()) SceneController::LoadTo(startScene);
 }
 
 void GameManager::OnDestroy() {

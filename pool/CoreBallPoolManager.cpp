@@ -177,7 +177,7 @@ void CoreBallPoolManager::HandleTurn() {
 }
 
 void CoreBallPoolManager::Update() {
-  if (Engine::Input::GetKeyDown(Engine::Key::E)) SceneController::LoadTo(SceneController::Scene_Hall);
+  if (Engine::Input::GetKeyDown(Engine::Key::E)) BackToHall();
   switch (_state) {
     case State::GAME_OVER:
       if (BasePoolCue* cue = NowPlayerCue()) cue->DisableCue();
@@ -187,6 +187,18 @@ void CoreBallPoolManager::Update() {
       break;
     default:
       break;
+  }
+}
+
+void CoreBallPoolManager::BackToHall() {
+  // The way the pause menu leaves: the visit goes up first, the hall follows the answer. A game
+  // with nothing left to leave (none, or already left) goes to the hall at once.
+  const auto toHall = [] { SceneController::LoadTo(SceneController::Scene_Hall); };
+  MatchManager* match = MatchManager::GetInstance();
+  if (match->dispose) {
+    toHall();
+  } else {
+    match->ExitGame(toHall);
   }
 }
 

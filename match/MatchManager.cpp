@@ -225,6 +225,15 @@ void MatchManager::ExitGame(std::function<void()> callBack) {
   ServerOperation->Send(EProtocol::UpRoom, [left](EProtocol, std::any) { left(); }, {room});
 }
 
+void MatchManager::ExitToHall() {
+  const auto toHall = [] { SceneController::LoadTo(SceneController::Scene_Hall, SceneController::SwitchType::None, {}); };
+  if (dispose) {
+    toHall();
+  } else {
+    ExitGame(toHall);
+  }
+}
+
 void MatchManager::Dispos() {
   _playerMessages.clear();
   room.reset();

@@ -61,6 +61,10 @@ class MatchManager : public ClassSingleton<MatchManager> {
   /// server has stored it, or after EXIT_TIME_OUT_SECONDS without an answer. Does nothing after
   /// Dispos.
   void ExitGame(std::function<void()> callBack = {});
+  /// Every way back to the hall from a game (the pause menu's exit, the result's continue, the
+  /// E key): ExitGame, then the "Hall" scene. With nothing left to leave (a game without a
+  /// room, or a visit already left) the hall opens at once.
+  void ExitToHall();
   /// Seconds a leave waits for the upload's answer (the web API's request time-out).
   static constexpr double EXIT_TIME_OUT_SECONDS = 15.0;
   /// Forgets the participants and the room; ExitGame does nothing from now on.

@@ -8,7 +8,6 @@
 #include "engine/input/Input.h"
 #include "framework/bind/Binder.h"
 #include "framework/events/EventDistribute.h"
-#include "framework/scenes/SceneController.h"
 #include "match/BallsManager.h"
 #include "match/IBallController.h"
 #include "match/MatchManager.h"
@@ -177,7 +176,8 @@ void CoreBallPoolManager::HandleTurn() {
 }
 
 void CoreBallPoolManager::Update() {
-  if (Engine::Input::GetKeyDown(Engine::Key::E)) BackToHall();
+  // Back to the hall the way the pause menu leaves: the visit goes up first.
+  if (Engine::Input::GetKeyDown(Engine::Key::E)) MatchManager::GetInstance()->ExitToHall();
   switch (_state) {
     case State::GAME_OVER:
       if (BasePoolCue* cue = NowPlayerCue()) cue->DisableCue();
@@ -187,18 +187,6 @@ void CoreBallPoolManager::Update() {
       break;
     default:
       break;
-  }
-}
-
-void CoreBallPoolManager::BackToHall() {
-  // The way the pause menu leaves: the visit goes up first, the hall follows the answer. A game
-  // with nothing left to leave (none, or already left) goes to the hall at once.
-  const auto toHall = [] { SceneController::LoadTo(SceneController::Scene_Hall); };
-  MatchManager* match = MatchManager::GetInstance();
-  if (match->dispose) {
-    toHall();
-  } else {
-    match->ExitGame(toHall);
   }
 }
 

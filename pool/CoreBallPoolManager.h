@@ -70,8 +70,6 @@ class CoreBallPoolManager : public SceneSingleton<CoreBallPoolManager> {
 
  protected:
   void CheckDoneRolling();
-  /// The E key: back to the hall, leaving the visit as the pause menu's exit does.
-  void BackToHall();
   /// Makes one player per id, in order, with the cue of his participant's message and an empty
   /// score-sheet entry; the players of an earlier game go.
   void CreatePlayers(const std::vector<int>& ids);

@@ -232,14 +232,20 @@ TEST(SimCommand, TheShotsAreTheSameWithoutAnySoundAndEachMissingSoundIsToldOnce)
 
   struct Case {
     const char* name;
-    const char* emptied;  ///< the folder under the resources left empty
+    const char* folder;  ///< under the resources
+    bool garbled;        ///< its files made unreadable, else the folder emptied
   };
-  for (const Case c : {Case{"no sound clips", "Audio/Effects"}, Case{"no audio folder content at all", "Audio"}}) {
+  for (const Case c : {Case{"no sound clips", "Audio/Effects", false}, Case{"clips that are not WAV", "Audio/Effects", true},
+                       Case{"no audio folder content at all", "Audio", false}}) {
     SCOPED_TRACE(c.name);
     TestSupport::TempDir copy;
     std::filesystem::copy(Engine::Resources::Root(), copy.Path() / "resources", std::filesystem::copy_options::recursive);
-    for (const auto& entry : std::filesystem::directory_iterator(copy.Path() / "resources" / c.emptied)) {
-      std::filesystem::remove_all(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(copy.Path() / "resources" / c.folder)) {
+      if (c.garbled) {
+        std::ofstream(entry.path(), std::ios::trunc) << "not a sound";
+      } else {
+        std::filesystem::remove_all(entry.path());
+      }
     }
     std::string silentLog;
     EXPECT_EQ(SimOutput(copy.Path() / "resources", lines, dir, silentLog), withSound) << "byte for byte";

@@ -200,14 +200,14 @@ TEST(SimCommand, DescribesTheTableAndPlaysLinesFromStandardInput) {
 
 namespace {
 
-/// `cuehall sim` on `lines` with the resources at `resources`: its standard output, and its
-/// standard error in `log`.
+/// `cuehall sim --jobs <jobs>` on `lines` with the resources at `resources`: its standard
+/// output, and its standard error in `log`.
 std::string SimOutput(const std::filesystem::path& resources, const std::string& lines, const TestSupport::TempDir& dir,
-                      std::string& log) {
+                      std::string& log, const std::string& jobs) {
   std::ofstream(dir / "in.jsonl") << lines;
   const auto run = TestSupport::RunProcess(
-      {"/bin/sh", "-c", "CUEHALL_RESOURCES=\"$1\" \"$2\" sim < \"$3\" > \"$4\" 2> \"$5\"", "sim", resources.string(),
-       CUEHALL_BINARY, dir / "in.jsonl", dir / "out.jsonl", dir / "err.txt"});
+      {"/bin/sh", "-c", "CUEHALL_RESOURCES=\"$1\" \"$2\" sim --jobs \"$6\" < \"$3\" > \"$4\" 2> \"$5\"", "sim",
+       resources.string(), CUEHALL_BINARY, dir / "in.jsonl", dir / "out.jsonl", dir / "err.txt", jobs});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   std::ifstream err(dir / "err.txt");
   log.assign(std::istreambuf_iterator<char>(err), {});
@@ -226,7 +226,7 @@ TEST(SimCommand, TheShotsAreTheSameWithoutAnySoundAndEachMissingSoundIsToldOnce)
       "{\"power\": 0.6, \"spin\": {\"x\": 0.3, \"y\": -0.4}}\n";
   TestSupport::TempDir dir;
   std::string log;
-  const std::string withSound = SimOutput(Engine::Resources::Root(), lines, dir, log);
+  const std::string withSound = SimOutput(Engine::Resources::Root(), lines, dir, log, "3");
   ASSERT_EQ(std::count(withSound.begin(), withSound.end(), '\n'), 3) << withSound;
   ASSERT_EQ(withSound.find("error"), std::string::npos) << withSound;
 
@@ -248,7 +248,8 @@ TEST(SimCommand, TheShotsAreTheSameWithoutAnySoundAndEachMissingSoundIsToldOnce)
       }
     }
     std::string silentLog;
-    EXPECT_EQ(SimOutput(copy.Path() / "resources", lines, dir, silentLog), withSound) << "byte for byte";
+    // One process, so that "once" can be counted in its log.
+    EXPECT_EQ(SimOutput(copy.Path() / "resources", lines, dir, silentLog, "1"), withSound) << "byte for byte";
     for (const char* id : {"sound 1004 ", "sound 1005 ", "sound 1006 ", "sound 1007 "}) {
       size_t told = 0;
       for (size_t at = silentLog.find(id); at != std::string::npos; at = silentLog.find(id, at + 1)) ++told;

@@ -11,11 +11,11 @@
 #include "match/BallsManager.h"
 #include "match/GameMainUIViewNew.h"
 #include "match/MatchManager.h"
-#include "match/SingleGameDataModel.h"
 #include "match/TopPelletManagement.h"
 #include "platform/AppManager.h"
 #include "pool/BasePlayer.h"
 #include "pool/CoreBallPoolManager.h"
+#include "pool/SingleGameDataModel.h"
 #include "pool/TableManager.h"
 #include "server/RoomModel.h"
 

@@ -2,7 +2,7 @@
 
 #include "framework/events/AppEvent.h"
 #include "framework/events/ScopedListener.h"
-#include "match/BallType.h"
+#include "pool/BallType.h"
 
 #include <optional>
 

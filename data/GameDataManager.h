@@ -3,9 +3,9 @@
 #include "data/IGameDataOperator.h"
 #include "data/IPlayerTaskWriteRead.h"
 #include "data/PlayerDataModel.h"
+#include "data/PlayerMessage.h"
 #include "data/SettingDataModel.h"
 #include "framework/singleton/ClassSingleton.h"
-#include "match/PlayerMessage.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "data/EightBallCardModel.h"
+#include "data/PlayerMessage.h"
 #include "framework/singleton/ClassSingleton.h"
-#include "match/IBallController.h"
-#include "match/PlayerMessage.h"
-#include "match/SingleGameDataModel.h"
+#include "pool/IBallController.h"
+#include "pool/SingleGameDataModel.h"
 #include "server/IServerOperation.h"
 #include "server/RoomBallModel.h"
 #include "server/RoomModel.h"

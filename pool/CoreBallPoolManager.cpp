@@ -9,7 +9,6 @@
 #include "framework/bind/Binder.h"
 #include "framework/events/EventDistribute.h"
 #include "match/BallsManager.h"
-#include "match/IBallController.h"
 #include "match/MatchManager.h"
 #include "platform/AppManager.h"
 #include "pool/AIPlayer.h"
@@ -18,6 +17,7 @@
 #include "pool/BasePoolCue.h"
 #include "pool/GameOverCommand.h"
 #include "pool/HumanPlayer.h"
+#include "pool/IBallController.h"
 #include "pool/TableManager.h"
 #include "pool/WhiteBall.h"
 

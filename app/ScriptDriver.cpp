@@ -58,6 +58,19 @@ void Pointer(Engine::InputEvent::Kind kind, float x, float y) {
 }
 
 /// A finger put down and lifted at one point.
+/// The object at `path` whose first name is a root object of the active scene (a screen that
+/// is part of its scene, such as the second room panel), or null.
+Engine::Transform* FindInScene(Engine::Runtime& runtime, const std::string& path) {
+  const size_t slash = path.find('/');
+  const std::string first = path.substr(0, slash);
+  for (const auto& root : runtime.ActiveScene().Roots()) {
+    if (root->Name() != first) continue;
+    if (slash == std::string::npos) return &root->GetTransform();
+    if (Engine::Transform* found = root->GetTransform().Find(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
 void Press(float x, float y) {
   Pointer(Engine::InputEvent::Kind::PointerMove, x, y);
   Pointer(Engine::InputEvent::Kind::PointerDown, x, y);
@@ -375,8 +388,9 @@ bool ScriptDriver::Run(Engine::Runtime& runtime, const json& op) {
     const std::string path = op.at("path").get<std::string>();
     Engine::GameObject* root = runtime.Find("UIRoot");
     Engine::Transform* target = root ? root->GetTransform().Find(path) : nullptr;
+    if (!target) target = FindInScene(runtime, path);
     if (!target || !target->GetGameObject().ActiveInHierarchy()) {
-      Fail("click: no active object at UIRoot/" + path);
+      Fail("click: no active object at UIRoot/" + path + " nor at " + path + " in the scene");
       return true;
     }
     // A real press and release at the object's centre, so hit-testing decides as for a finger.

@@ -13,10 +13,11 @@
 #include "match/GameOverCard.h"
 #include "platform/AppManager.h"
 #include "match/MatchManager.h"
-#include "match/SingleGameDataModel.h"
 #include "match/TopPelletManagement.h"
+#include "platform/AppManager.h"
 #include "pool/BasePlayer.h"
 #include "pool/CoreBallPoolManager.h"
+#include "pool/SingleGameDataModel.h"
 #include "pool/TableManager.h"
 #include "wire/RoomModel.h"
 
@@ -82,6 +83,9 @@ TableGameSession::~TableGameSession() {
 }
 
 void TableGameSession::Start() {
+  // The application object of the first scene, kept across the racks: the back key asks before
+  // quitting here as everywhere else.
+  if (!AppManager::FindLive()) Engine::NewGameObject("AppManager")->AddComponent<AppManager>();
   // The table scene cannot be replaced inside a button's press: the next game waits for the
   // frame's end.
   GameOverCard::PlayAgain = [this] { nextGame_ = true; };

@@ -2,7 +2,7 @@
 
 #include "framework/events/AppEvent.h"
 #include "framework/events/ScopedListener.h"
-#include "match/BallType.h"
+#include "pool/BallType.h"
 
 #include <optional>
 
@@ -29,9 +29,10 @@ bool StartTableGame();
 /// prop bar, foul tip), as a visit shows it.
 void SetUpTableGame(Engine::Runtime& runtime, bool inGameView = false);
 
-/// A run that starts on the table: one game against the computer after another. When a game
-/// ends the final rack stays in view under a card naming the winner; its "Play again" sets up
-/// the next game, its "Quit" ends the program.
+/// A run that starts on the table: one game against the computer after another, with the
+/// application object (the back key's quit question) beside it. When a game ends the final rack
+/// stays in view under a card naming the winner; its "Play again" sets up the next game, its
+/// "Quit" ends the program.
 class TableGameSession {
  public:
   explicit TableGameSession(Engine::Runtime& runtime);

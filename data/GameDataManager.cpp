@@ -43,7 +43,12 @@ void GameDataManager::SavePlayerData() {
   Operator().SavePlayerData();
 }
 std::shared_ptr<PlayerMessage> GameDataManager::GetPlayerMessage() {
-  return GetPlayerData()->ToPlayerMessage();
+  const auto record = GetPlayerData();
+  auto message = record->ToPlayerMessage();
+  // The message is made once, perhaps before the login gave the record its id (a fresh or a
+  // reset record shows the hall first); the participant is whoever is logged in now.
+  message->id = record->id;
+  return message;
 }
 
 int32_t GameDataManager::GetPlayerID() {

@@ -3,9 +3,9 @@
 #include "data/IGameDataOperator.h"
 #include "data/IPlayerTaskWriteRead.h"
 #include "data/PlayerDataModel.h"
+#include "data/PlayerMessage.h"
 #include "data/SettingDataModel.h"
 #include "framework/singleton/ClassSingleton.h"
-#include "match/PlayerMessage.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,7 +23,8 @@ class GameDataManager : public ClassSingleton<GameDataManager>, public Vorel::Ta
  public:
   static std::shared_ptr<PlayerDataModel> GetPlayerData();
   static void SavePlayerData();
-  /// The local player as a match participant; the same object for the whole run of a record.
+  /// The local player as a match participant; the same object for the whole run of a record,
+  /// whose id is the record's id at the time of the call.
   static std::shared_ptr<PlayerMessage> GetPlayerMessage();
 
   static int32_t GetPlayerID();

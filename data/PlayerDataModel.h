@@ -1,7 +1,7 @@
 #pragma once
 
+#include "data/PlayerMessage.h"
 #include "data/PlayerTaskDataModel.h"
-#include "match/PlayerMessage.h"
 
 #include <nlohmann/json.hpp>
 

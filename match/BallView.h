@@ -1,12 +1,12 @@
 #pragma once
 
+#include "data/PlayerMessage.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "match/BallsManager.h"
-#include "match/BallType.h"
-#include "match/PlayerMessage.h"
 #include "match/SetSelfInfoContent.h"
 #include "match/TopBallItemView.h"
+#include "pool/BallType.h"
 #include "wire/RoomBallModel.h"
 
 #include <memory>

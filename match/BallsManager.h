@@ -1,8 +1,8 @@
 #pragma once
 
-#include "match/BallModel.h"
-#include "match/BallType.h"
-#include "match/IBallController.h"
+#include "pool/BallModel.h"
+#include "pool/BallType.h"
+#include "pool/IBallController.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "framework/events/EventDistribute.h"
 #include "framework/util/Strings.h"
 #include "match/MatchManager.h"
-#include "match/SingleGameDataModel.h"
+#include "pool/SingleGameDataModel.h"
 #include "match/VisitEndText.h"
 
 #include <memory>

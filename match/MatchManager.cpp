@@ -81,6 +81,10 @@ void MatchManager::Init(std::shared_ptr<RoomModel> newRoom) {
   _playerMessages.clear();
   dispose = false;
   started_ = false;
+  // Each visit leaves on its own: a leave of an earlier visit that was never answered must not
+  // hold back this one's.
+  exiting_ = false;
+  exitCallBacks_.clear();
   cardGame_ = false;
   pendingEnd_ = nullptr;
   room = std::move(newRoom);
@@ -403,6 +407,15 @@ void MatchManager::ExitGame(std::function<void()> callBack) {
     NoAnswerNotice();
     for (const auto& done : callBacks) done();
   }));
+}
+
+void MatchManager::ExitToHall() {
+  const auto toHall = [] { SceneController::LoadTo(SceneController::Scene_Hall, SceneController::SwitchType::None, {}); };
+  if (dispose) {
+    toHall();
+  } else {
+    ExitGame(toHall);
+  }
 }
 
 bool MatchManager::StartCardGame() {

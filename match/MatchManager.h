@@ -1,10 +1,10 @@
 #pragma once
 
 #include "data/EightBallCardModel.h"
+#include "data/PlayerMessage.h"
 #include "framework/singleton/ClassSingleton.h"
-#include "match/IBallController.h"
-#include "match/PlayerMessage.h"
-#include "match/SingleGameDataModel.h"
+#include "pool/IBallController.h"
+#include "pool/SingleGameDataModel.h"
 #include "server/IServerOperation.h"
 #include "server/PendingVisitModel.h"
 #include "wire/RoomBallModel.h"
@@ -61,8 +61,15 @@ class MatchManager : public ClassSingleton<MatchManager> {
   /// player has not logged in (id -1) or without a room.
   void Init(std::shared_ptr<RoomModel> room);
   /// Leaves the visit: uploads the room, then Dispos and `callBack` (may be empty) once the
-  /// server has stored it. Does nothing after Dispos.
+  /// server has stored it, or after EXIT_TIME_OUT_SECONDS without an answer. Does nothing after
+  /// Dispos.
   void ExitGame(std::function<void()> callBack = {});
+  /// Every way back to the hall from a game (the pause menu's exit, the result's continue, the
+  /// E key): ExitGame, then the "Hall" scene. With nothing left to leave (a game without a
+  /// room, or a visit already left) the hall opens at once.
+  void ExitToHall();
+  /// Seconds a leave waits for the upload's answer (the web API's request time-out).
+  static constexpr double EXIT_TIME_OUT_SECONDS = 15.0;
   /// Forgets the participants and the room; ExitGame does nothing from now on.
   void Dispos();
   /// The GAME_OVER handler: keeps the score sheet and, in a visit, ends it as one step: the

@@ -12,7 +12,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "framework/scenes/SceneController.h"
 #include "framework/util/AppUtil.h"
 #include "data/PlayerDataModel.h"
 #include "match/LoadMatchUIView.h"
@@ -251,8 +250,7 @@ void PZLSettlementUIView::ScalePanel() {
 void PZLSettlementUIView::BackToHall() {
   // One press: a second would queue a second trip to the hall behind the same upload.
   if (Engine::Button* button = continue_.Get()) button->interactable = false;
-  MatchManager::GetInstance()->ExitGame(
-      [] { SceneController::LoadTo(SceneController::Scene_Hall, SceneController::SwitchType::None, {}); });
+  MatchManager::GetInstance()->ExitToHall();
 }
 
 void PZLSettlementUIView::StopTweens() {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "data/PlayerMessage.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/tween/Tween.h"
 #include "framework/views/AbsContent.h"
 #include "framework/views/UIView.h"
-#include "match/PlayerMessage.h"
 
 #include <any>
 #include <cstdint>

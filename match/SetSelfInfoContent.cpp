@@ -1,10 +1,10 @@
 #include "match/SetSelfInfoContent.h"
 
+#include "data/PlayerMessage.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/util/AppUtil.h"
-#include "match/PlayerMessage.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "engine/tween/Tween.h"
 #include "framework/views/AbsContent.h"
 #include "framework/views/AnimUIView.h"
-#include "match/SingleGameDataModel.h"
+#include "pool/SingleGameDataModel.h"
 
 #include <glm/glm.hpp>
 

@@ -3,7 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
-#include "framework/scenes/SceneController.h"
 #include "framework/views/UIManager.h"
 #include "match/MatchManager.h"
 #include "pool/BasePlayer.h"
@@ -65,6 +64,5 @@ void SuspendUI::AddSettingListener() {
 void SuspendUI::AddExitGameListener() {
   if (Engine::Button* exit = ExitBtn.Get()) exit->interactable = false;
   // The room goes up first; the hall comes once the upload is answered.
-  MatchManager::GetInstance()->ExitGame(
-      [] { SceneController::LoadTo(SceneController::Scene_Hall, SceneController::SwitchType::None, {}); });
+  MatchManager::GetInstance()->ExitToHall();
 }

@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "match/BallModel.h"
+#include "pool/BallModel.h"
 
 #include <glm/vec4.hpp>
 

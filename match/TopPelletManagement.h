@@ -4,7 +4,7 @@
 #include "engine/core/Object.h"
 #include "framework/events/AppEvent.h"
 #include "match/BallView.h"
-#include "match/BallType.h"
+#include "pool/BallType.h"
 
 #include <memory>
 

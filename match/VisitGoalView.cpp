@@ -3,7 +3,7 @@
 #include "data/GameDataManager.h"
 #include "framework/bind/Binder.h"
 #include "framework/util/Strings.h"
-#include "match/IBallController.h"
+#include "pool/IBallController.h"
 #include "match/MatchManager.h"
 #include "pool/Ball.h"
 #include "pool/CoreBallPoolManager.h"

@@ -22,9 +22,14 @@ std::string AppManager::GetJavaClassName(const std::string& className) {
 
 void AppManager::Quit() { quitRequested_ = true; }
 
+namespace {
+constexpr const char* kExitTitle = "Message";
+constexpr const char* kExitPrompt = "Whether to quit the game";
+}  // namespace
+
 void AppManager::ExitApp() {
   UIManager::GetInstance()->Display<PopUpsOKNO>(std::make_shared<PopUpsOKNOContent>(
-      "Message", "Whether to quit the game", [] { Quit(); },
+      kExitTitle, kExitPrompt, [] { Quit(); },
       [] {
         if (AppManager* app = FindLive()) app->CancelExitApp();
       }));
@@ -32,8 +37,20 @@ void AppManager::ExitApp() {
 }
 
 void AppManager::CancelExitApp() {
-  UIManager::GetInstance()->Disable<PopUpsOKNO>();
+  if (ExitQuestionShown()) UIManager::GetInstance()->Disable<PopUpsOKNO>();
   _exitDialogDisplaying = false;
+}
+
+bool AppManager::ExitQuestionShown() {
+  UIManager& ui = *UIManager::GetInstance();
+  if (!ui.IsKnown<PopUpsOKNO>()) return false;
+  const PopUpsOKNO* box = ui.FindDisplayUIView<PopUpsOKNO>();
+  return box && box->Pop_Ups_Prompt_Text() == kExitTitle && box->Prompt_Text() == kExitPrompt;
+}
+
+bool AppManager::OtherQuestionShown() {
+  UIManager& ui = *UIManager::GetInstance();
+  return ui.IsKnown<PopUpsOKNO>() && ui.FindDisplayUIView<PopUpsOKNO>() && !ExitQuestionShown();
 }
 
 void AppManager::Awake() {
@@ -46,9 +63,20 @@ void AppManager::Awake() {
 }
 
 void AppManager::Update() {
+  // A question of the game may have taken the box from the exit confirmation.
+  if (_exitDialogDisplaying && !ExitQuestionShown()) _exitDialogDisplaying = false;
+  if (exitWaiting_ && !OtherQuestionShown()) {
+    exitWaiting_ = false;
+    ExitApp();
+  }
   if (!Engine::Input::GetKeyUp(Engine::Key::Escape)) return;
   if (_exitDialogDisplaying) {
     CancelExitApp();
+  } else if (exitWaiting_) {
+    exitWaiting_ = false;
+  } else if (OtherQuestionShown()) {
+    // Replacing that question would lose its answer (a visit waiting on it keeps its input off).
+    exitWaiting_ = true;
   } else {
     ExitApp();
   }

@@ -19,8 +19,8 @@
 #include "match/LoadingMatchView.h"
 #include "match/MatchManager.h"
 #include "match/SettlementView.h"
-#include "match/SingleGameDataModel.h"
 #include "platform/ServerOperationChoice.h"
+#include "pool/SingleGameDataModel.h"
 #include "screens/hall/HallUIView.h"
 #include "screens/login/LoginViewUI.h"
 #include "server/IServerOperation.h"
@@ -83,7 +83,7 @@ void GameManager::Awake() {
     Engine::Log().warn("background music not started: {}", e.what());
   }
 
-  SceneController::LoadTo(SceneController::Scene_Hall);
+  if (!startScene.empty()) SceneController::LoadTo(startScene);
 }
 
 void GameManager::OnDestroy() {

@@ -3,6 +3,8 @@
 #include "engine/core/Signal.h"
 #include "framework/singleton/SceneSingleton.h"
 
+#include <string>
+
 namespace Engine {
 class Scene;
 }
@@ -17,7 +19,7 @@ class GameManager : public SceneSingleton<GameManager> {
  public:
   /// Start-up: keeps this object across scene changes, listens for loaded scenes, binds
   /// IBallController, IGameDataOperator and IServerOperation, readies the task system, and
-  /// loads "Hall".
+  /// loads `startScene`.
   void Awake() override;
   /// At application end: sends the player record (SavePlayer) when the player has logged in.
   void OnDestroy() override;
@@ -25,6 +27,11 @@ class GameManager : public SceneSingleton<GameManager> {
 
   /// The reaction to a loaded scene, by its name (see the .cpp).
   void OnSceneLoaded(Engine::Scene& scene);
+
+  /// The scene the start-up loads: "Hall" in the first scene. Empty keeps the scene this object
+  /// came with (a scene of its own that starts on another screen, such as the second room
+  /// panel's, still needs the services and the scene reactions).
+  std::string startScene = "Hall";
 
  private:
   void OnHallLoaded();

@@ -7,5 +7,5 @@
 void RegisterPlatformComponents() {
   auto& registry = Engine::ComponentRegistry::Instance();
   registry.Register<AppManager>("AppManager");
-  registry.Register<GameManager>("GameManager");
+  registry.Register<GameManager>("GameManager").Field("startScene", &GameManager::startScene);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Selectable.h"
 #include "data/GameDataManager.h"
@@ -10,6 +11,9 @@
 #include "framework/audio/AudioDataController.h"
 #include "framework/audio/AudioManager.h"
 #include "framework/bind/Binder.h"
+
+#include <exception>
+#include <set>
 
 namespace BallPoolCore {
 
@@ -29,10 +33,9 @@ void AudioController::ConnectAudioManager() {
       .GetSoundValue = [] { return SettingOn(&GameDataManager::GetSoundValue); },
   });
   // For the life of the process: made once, however often the components are registered.
-  static const Engine::Connection pressSounds = Engine::Selectable::Clicked().Connect([](Engine::Selectable& control) {
+  static const Engine::Connection pressSounds = Engine::Selectable::Clicked().Connect([](Engine::Selectable&) {
     // A sound that cannot play must not cost the click its action.
-    Engine::Guarded(control.Name(), "click sound",
-                    [] { Vorel::Audio::AudioManager::GetInstance()->Play(nullptr, kButtonClick); });
+    PlaySafely(nullptr, kButtonClick);
   });
 }
 
@@ -45,21 +48,29 @@ void AudioController::Init(const glm::vec3& pos) {
   if (!GetComponent<Engine::AudioListener>()) GetGameObject()->AddComponent<Engine::AudioListener>();
 }
 
-void AudioController::FireWhiteBall(const glm::vec3&) {
-  Vorel::Audio::AudioManager::GetInstance()->Play(GetGameObject(), kFireWhiteBall);
-}
+void AudioController::FireWhiteBall(const glm::vec3&) { PlaySafely(GetGameObject(), kFireWhiteBall); }
 
 void AudioController::BallHitWall(const glm::vec3& pos) { PlayAt(pos, kBallHitWall); }
 void AudioController::BallHitBall(const glm::vec3& pos) { PlayAt(pos, kBallHitBall); }
 void AudioController::InPocket(const glm::vec3& pos) { PlayAt(pos, kInPocket); }
 
-void AudioController::Foul() { Vorel::Audio::AudioManager::GetInstance()->Play(GetGameObject(), kFoul); }
+void AudioController::Foul() { PlaySafely(GetGameObject(), kFoul); }
 
 void AudioController::PlayAt(const glm::vec3& pos, int id) {
   Engine::GameObject* temp = Engine::NewGameObject("Temp");
   temp->GetTransform().SetPosition(pos);
   Engine::Destroy(temp, 0.2);
-  Vorel::Audio::AudioManager::GetInstance()->Play(temp, id);
+  PlaySafely(temp, id);
+}
+
+void AudioController::PlaySafely(Engine::GameObject* target, int id) {
+  try {
+    Vorel::Audio::AudioManager::GetInstance()->Play(target, id);
+  } catch (const std::exception& e) {
+    // For the run: a missing clip fails the same way on every contact of every shot.
+    static std::set<int> told;
+    if (told.insert(id).second) Engine::Log().warn("sound {} not played, the table goes on without it: {}", id, e.what());
+  }
 }
 
 }  // namespace BallPoolCore

@@ -4,9 +4,15 @@
 
 #include <glm/glm.hpp>
 
+namespace Engine {
+class GameObject;
+}
+
 namespace BallPoolCore {
 
 /// Turns the table's physical events into sounds (cue strike, cushion, ball-ball, pocket, foul).
+/// A sound that cannot play (its clip missing or unreadable, its row absent) never reaches the
+/// caller: it is logged once per sound id for the run and the table goes on as with sound.
 class AudioController : public SceneSingleton<AudioController> {
  public:
   uint32_t FrameHooks() const override { return 0; }
@@ -32,6 +38,8 @@ class AudioController : public SceneSingleton<AudioController> {
  private:
   /// Plays `id` on a short-lived "Temp" object at `pos`, so the sound is heard from there.
   void PlayAt(const glm::vec3& pos, int id);
+  /// Plays `id` on `target`, catching and logging (once per id) what the audio manager throws.
+  static void PlaySafely(Engine::GameObject* target, int id);
 };
 
 }  // namespace BallPoolCore

@@ -102,7 +102,6 @@ void Ball::OnCollisionEnter(const Engine::Collision& collision) {
   if (other->CompareTag("Wall")) {
     if (lastVelocity == glm::vec3(0.0f)) return;
     const glm::vec3 position = GetTransform().Position();
-    if (auto* audio = AudioController::GetInstance()) audio->BallHitWall(position);
     if (rb && !collision.contacts.empty()) {
       rb->SetVelocity(Engine::Math::Reflect(lastVelocity, glm::normalize(collision.contacts.front().normal)));
       auto* cushion = dynamic_cast<Engine::Collider*>(collision.collider.Get());
@@ -114,9 +113,11 @@ void Ball::OnCollisionEnter(const Engine::Collision& collision) {
     HitWall = true;
     if (rb) rb->SetAngularVelocity(glm::vec3(0.0f));
     Engine::Log().debug("{} hit cushion {}", Name(), other->Name());
+    // Sounds come after the rules' bookkeeping, which never waits on them.
+    if (auto* audio = AudioController::GetInstance()) audio->BallHitWall(position);
   } else if (other->CompareTag("Ball")) {
-    if (auto* audio = AudioController::GetInstance()) audio->BallHitBall(GetTransform().Position());
     _state = State::ROLL;
+    if (auto* audio = AudioController::GetInstance()) audio->BallHitBall(GetTransform().Position());
   }
 }
 

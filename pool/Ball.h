@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Signal.h"
-#include "match/BallType.h"
+#include "pool/BallType.h"
 
 #include <glm/glm.hpp>
 

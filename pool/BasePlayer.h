@@ -1,7 +1,7 @@
 #pragma once
 
+#include "data/PlayerType.h"
 #include "engine/core/Component.h"
-#include "match/PlayerType.h"
 
 #include <glm/glm.hpp>
 

@@ -7,7 +7,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "framework/events/Callback.h"
-#include "match/BallType.h"
+#include "pool/BallType.h"
 
 #include <glm/glm.hpp>
 

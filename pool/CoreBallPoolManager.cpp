@@ -8,9 +8,7 @@
 #include "engine/input/Input.h"
 #include "framework/bind/Binder.h"
 #include "framework/events/EventDistribute.h"
-#include "framework/scenes/SceneController.h"
 #include "match/BallsManager.h"
-#include "match/IBallController.h"
 #include "match/MatchManager.h"
 #include "platform/AppManager.h"
 #include "pool/AIPlayer.h"
@@ -19,6 +17,7 @@
 #include "pool/BasePoolCue.h"
 #include "pool/GameOverCommand.h"
 #include "pool/HumanPlayer.h"
+#include "pool/IBallController.h"
 #include "pool/TableManager.h"
 #include "pool/WhiteBall.h"
 
@@ -183,7 +182,8 @@ void CoreBallPoolManager::HandleTurn() {
 }
 
 void CoreBallPoolManager::Update() {
-  if (Engine::Input::GetKeyDown(Engine::Key::E)) SceneController::LoadTo(SceneController::Scene_Hall);
+  // Back to the hall the way the pause menu leaves: the visit goes up first.
+  if (Engine::Input::GetKeyDown(Engine::Key::E)) MatchManager::GetInstance()->ExitToHall();
   switch (_state) {
     case State::GAME_OVER:
       if (BasePoolCue* cue = NowPlayerCue()) cue->DisableCue();

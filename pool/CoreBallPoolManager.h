@@ -2,8 +2,8 @@
 
 #include "engine/core/Signal.h"
 #include "framework/singleton/SceneSingleton.h"
-#include "match/SingleGameDataModel.h"
 #include "pool/BasePlayer.h"
+#include "pool/SingleGameDataModel.h"
 
 #include <cstdint>
 #include <memory>

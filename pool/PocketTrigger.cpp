@@ -42,7 +42,6 @@ void PocketTrigger::OnTriggerEnter(Engine::Component& other) {
   Ball* ball = object->GetComponent<Ball>();
   if (!object->CompareTag("Ball") || !ball) return;
 
-  if (auto* audio = AudioController::GetInstance()) audio->InPocket(GetPosition());
   if (auto* controller = CoreBallPoolManager::GetInstance()) controller->Pocketed(ball);
   ball->EnterPocket();
 
@@ -63,6 +62,8 @@ void PocketTrigger::OnTriggerEnter(Engine::Component& other) {
       collider->MaterialChanged();
     }
   }
+  // The sound last: the ball is the table's whatever the sound does.
+  if (auto* audio = AudioController::GetInstance()) audio->InPocket(GetPosition());
 }
 
 }  // namespace BallPoolCore::Pool

@@ -3,9 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "framework/bind/Binder.h"
-#include "match/IBallController.h"
 #include "pool/Ball.h"
 #include "pool/BallEffect.h"
+#include "pool/IBallController.h"
 #include "pool/PocketTrigger.h"
 #include "pool/WhiteBall.h"
 

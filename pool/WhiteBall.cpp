@@ -126,8 +126,8 @@ void WhiteBall::FireThis(const glm::vec3& vec, const glm::vec2& torque) {
   }
   if (rb) rb->AddTorque(_torque, Engine::ForceMode::Impulse);
   _state = State::ROLL;
-  if (auto* audio = AudioController::GetInstance()) audio->FireWhiteBall(GetTransform().Position());
   OnFireWhiteBallEvent.Emit();
+  if (auto* audio = AudioController::GetInstance()) audio->FireWhiteBall(GetTransform().Position());
 }
 
 bool WhiteBall::PointerOnUi() {

@@ -49,8 +49,14 @@ void SetRoot(std::filesystem::path root) {
   ClearCache();
 }
 
+bool IsInsideRoot(std::string_view path) {
+  if (path.empty() || path.find("..") != std::string_view::npos) return false;
+  const std::filesystem::path asPath{std::string(path)};
+  return !asPath.is_absolute() && !asPath.has_root_path();
+}
+
 std::optional<std::filesystem::path> Resolve(std::string_view path) {
-  if (path.empty() || path.find("..") != std::string_view::npos) return std::nullopt;
+  if (!IsInsideRoot(path)) return std::nullopt;
   const std::filesystem::path base = Root() / std::filesystem::path(std::string(path));
   for (const char* extension : {"", ".json", ".txt"}) {
     std::filesystem::path candidate = base;

@@ -25,7 +25,12 @@ namespace Resources {
 const std::filesystem::path& Root();
 void SetRoot(std::filesystem::path root);
 
-/// The file for `path` (tried as given, then with ".json" and ".txt"); nullopt when absent.
+/// Whether `path` can only name something inside the root: not empty, not absolute, and with
+/// no ".." in it. Paths may come from outside (a player's portrait from a server), so every
+/// lookup below refuses the others.
+bool IsInsideRoot(std::string_view path);
+/// The file for `path` (tried as given, then with ".json" and ".txt"); nullopt when absent or
+/// when the path is not inside the root.
 std::optional<std::filesystem::path> Resolve(std::string_view path);
 bool Exists(std::string_view path);
 /// The text of a resource, or nullopt when absent.

@@ -169,7 +169,7 @@ std::shared_ptr<PixelTexture> DecodePicture(std::string_view bytes, std::string*
 }
 
 std::optional<std::filesystem::path> FindPictureFile(std::string_view resourcePath) {
-  if (resourcePath.empty()) return std::nullopt;
+  if (!Resources::IsInsideRoot(resourcePath)) return std::nullopt;
   const std::filesystem::path base = Resources::Root() / std::filesystem::path(resourcePath);
   for (const char* extension : {"", ".png", ".jpg", ".jpeg"}) {
     std::filesystem::path candidate = base;
@@ -181,6 +181,11 @@ std::optional<std::filesystem::path> FindPictureFile(std::string_view resourcePa
 }
 
 std::shared_ptr<PixelTexture> LoadPicture(std::string_view resourcePath, std::string* error) {
+  if (!Resources::IsInsideRoot(resourcePath)) {
+    SetError(error, fmt::format("picture '{}' refused: only pictures inside the resource folder are read",
+                                resourcePath));
+    return nullptr;
+  }
   const auto file = FindPictureFile(resourcePath);
   if (!file) {
     SetError(error, fmt::format("picture '{}' not found under {}", resourcePath, Resources::Root().string()));

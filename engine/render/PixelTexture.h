@@ -44,7 +44,8 @@ class PixelTexture final : public Texture {
 std::shared_ptr<PixelTexture> DecodePicture(std::string_view bytes, std::string* error = nullptr);
 
 /// The file of a picture resource ("Images/DefaultAvatar", tried as given and with .png, .jpg
-/// and .jpeg) under the resource root; nullopt when there is none.
+/// and .jpeg) under the resource root; nullopt when there is none, or when the path could name a
+/// file elsewhere (absolute, or with "..").
 std::optional<std::filesystem::path> FindPictureFile(std::string_view resourcePath);
 
 /// A picture resource decoded into memory. nullptr when it is missing or not a picture; `error`

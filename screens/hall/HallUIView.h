@@ -1,11 +1,11 @@
 #pragma once
 
+#include "data/PlayerMessage.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "framework/events/AppEvent.h"
 #include "framework/views/AbsContent.h"
 #include "framework/views/FadeInOutUIView.h"
-#include "match/PlayerMessage.h"
 #include "server/IServerOperation.h"
 #include "wire/RoomModel.h"
 

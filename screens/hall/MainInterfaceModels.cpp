@@ -95,8 +95,7 @@ void RoomObjModel::SetDate(std::shared_ptr<RoomModel> room) {
 void RoomObjModel::StateBtnOnClick() {
   auto server = Vorel::Bind::Binder::GetInstance<IServerOperation>();
   if (!room_ || !server) return;
-  const std::shared_ptr<RoomModel> mine = room_;
-  OverlayRequest::Send(*server, EProtocol::GetRoom, {mine->id, true}, [server, mine](const std::any& result) {
+  OverlayRequest::Send(*server, EProtocol::GetRoom, {room_->id, true}, [server](const std::any& result) {
     const auto rooms = RoomsOf(result);
     const std::shared_ptr<RoomModel> room = rooms.empty() ? nullptr : rooms.front();
     if (!room) {
@@ -116,7 +115,9 @@ void RoomObjModel::StateBtnOnClick() {
       case RoomModel::State::Over: Engine::Log().info("展示房间最终结果"); return;
       case RoomModel::State::Lock: Engine::Log().info("房间有人进入，请稍等"); return;
       case RoomModel::State::Unlock:
-        SceneController::LoadTo(SceneController::Scene_Game, SceneController::SwitchType::None, mine);
+        // The room as the lock answered it, as the hall plays it: the item's copy may be older
+        // than the last visit.
+        SceneController::LoadTo(SceneController::Scene_Game, SceneController::SwitchType::None, room);
         return;
     }
     Engine::Log().warn("room {}: state {} is not one the game knows", room->id, static_cast<int32_t>(room->state));

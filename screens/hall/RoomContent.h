@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/PlayerMessage.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -7,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "match/PlayerMessage.h"
+#include "data/PlayerMessage.h"
 #include "wire/RoomModel.h"
 
 #include <glm/glm.hpp>

@@ -1,13 +1,18 @@
 #include "app/GameApp.h"
 #include "app/Sim.h"
+#include "engine/core/Resources.h"
 #include "support/Process.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -192,3 +197,63 @@ TEST(SimCommand, DescribesTheTableAndPlaysLinesFromStandardInput) {
 }
 
 }  // namespace
+
+namespace {
+
+/// `cuehall sim --jobs <jobs>` on `lines` with the resources at `resources`: its standard
+/// output, and its standard error in `log`.
+std::string SimOutput(const std::filesystem::path& resources, const std::string& lines, const TestSupport::TempDir& dir,
+                      std::string& log, const std::string& jobs) {
+  std::ofstream(dir / "in.jsonl") << lines;
+  const auto run = TestSupport::RunProcess(
+      {"/bin/sh", "-c", "CUEHALL_RESOURCES=\"$1\" \"$2\" sim --jobs \"$6\" < \"$3\" > \"$4\" 2> \"$5\"", "sim",
+       resources.string(), CUEHALL_BINARY, dir / "in.jsonl", dir / "out.jsonl", dir / "err.txt", jobs});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::ifstream err(dir / "err.txt");
+  log.assign(std::istreambuf_iterator<char>(err), {});
+  std::ifstream out(dir / "out.jsonl");
+  return std::string(std::istreambuf_iterator<char>(out), {});
+}
+
+}  // namespace
+
+TEST(SimCommand, TheShotsAreTheSameWithoutAnySoundAndEachMissingSoundIsToldOnce) {
+  // A break (cushions, contacts, drops), a soft shot off the cushion and a spin shot: every table
+  // sound is asked for, most of them many times.
+  const std::string lines =
+      "{\"power\": 1.0}\n"
+      "{\"break\": false, \"stage\": 2, \"aim\": {\"x\": 5, \"z\": 6}, \"power\": 0.3}\n"
+      "{\"power\": 0.6, \"spin\": {\"x\": 0.3, \"y\": -0.4}}\n";
+  TestSupport::TempDir dir;
+  std::string log;
+  const std::string withSound = SimOutput(Engine::Resources::Root(), lines, dir, log, "3");
+  ASSERT_EQ(std::count(withSound.begin(), withSound.end(), '\n'), 3) << withSound;
+  ASSERT_EQ(withSound.find("error"), std::string::npos) << withSound;
+
+  struct Case {
+    const char* name;
+    const char* folder;  ///< under the resources
+    bool garbled;        ///< its files made unreadable, else the folder emptied
+  };
+  for (const Case c : {Case{"no sound clips", "Audio/Effects", false}, Case{"clips that are not WAV", "Audio/Effects", true},
+                       Case{"no audio folder content at all", "Audio", false}}) {
+    SCOPED_TRACE(c.name);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(Engine::Resources::Root(), copy.Path() / "resources", std::filesystem::copy_options::recursive);
+    for (const auto& entry : std::filesystem::directory_iterator(copy.Path() / "resources" / c.folder)) {
+      if (c.garbled) {
+        std::ofstream(entry.path(), std::ios::trunc) << "not a sound";
+      } else {
+        std::filesystem::remove_all(entry.path());
+      }
+    }
+    std::string silentLog;
+    // One process, so that "once" can be counted in its log.
+    EXPECT_EQ(SimOutput(copy.Path() / "resources", lines, dir, silentLog, "1"), withSound) << "byte for byte";
+    for (const char* id : {"sound 1004 ", "sound 1005 ", "sound 1006 ", "sound 1007 "}) {
+      size_t told = 0;
+      for (size_t at = silentLog.find(id); at != std::string::npos; at = silentLog.find(id, at + 1)) ++told;
+      EXPECT_EQ(told, 1u) << id << "in\n" << silentLog;
+    }
+  }
+}

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -116,6 +118,22 @@ TEST_F(LoadSpriteTest, AFailureLeavesTheImageAsItWasAndLogsOneLineNamingTheAddre
     EXPECT_EQ(image_->GetTexture(), before_);
     EXPECT_EQ(LinesNaming(log, c.url), 1);
     EXPECT_EQ(LinesNaming(log, c.reason), 1);
+  }
+}
+
+TEST_F(LoadSpriteTest, APicturePathThatCouldLeaveTheResourcesIsRefusedUnread) {
+  // A real picture outside the resources, named absolutely and through "..".
+  TestSupport::TempDir dir;
+  std::ofstream(dir / "photo.png", std::ios::binary) << AvatarPng();
+  const std::string outside = std::filesystem::relative(dir.Path() / "photo.png", Engine::Resources::Root()).string();
+  ASSERT_EQ(outside.rfind("..", 0), 0u) << outside;
+  for (const std::string& path : {dir / "photo.png", "Images/../" + outside, std::string("/etc/os-release")}) {
+    SCOPED_TRACE(path);
+    TestSupport::LogCapture log;
+    Load(path);
+    EXPECT_EQ(image_->GetTexture(), before_);
+    EXPECT_EQ(AppUtil::LoadSpriteByRes(path), nullptr);
+    EXPECT_EQ(LinesNaming(log, "picture '" + path + "' refused"), 2) << "one line for each try";
   }
 }
 

@@ -1,12 +1,13 @@
 #include "pool/VisitFixture.h"
 
 #include "data/PrefsWrapper.h"
+#include "engine/input/InputSystem.h"
 #include "engine/prefs/Preferences.h"
 #include "framework/events/EventDistribute.h"
 #include "framework/views/PopUpsOK.h"
 #include "match/PZLSettlementUIView.h"
-#include "support/TestSupport.h"
 #include "server/PendingVisitModel.h"
+#include "support/TestSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,13 +135,7 @@ TEST_F(Visit, NoVisitBeforeTheLoginAndNoRoomWorkForAGameWithoutARoom) {
   EXPECT_EQ(room->allPlayer, std::vector<int32_t>{kLastVisitor}) << "the room is untouched";
   EXPECT_TRUE(GameDataManager::GetPlayerData()->rooms.empty());
 
-  // Logged in, but the player's message was made before the login and still says -1.
   GameDataManager::GetPlayerData()->id = kLocal;
-  GameDataManager::GetPlayerMessage()->id = -1;
-  Match().Init(room);
-  EXPECT_TRUE(Server().sent.empty());
-  EXPECT_EQ(room->allPlayer, std::vector<int32_t>{kLastVisitor});
-  GameDataManager::GetPlayerMessage()->id = kLocal;
 
   // A game without a room (self-play, the shot simulator) only keeps its score sheet.
   Match().SetPlayersVersusComputer();
@@ -148,6 +143,20 @@ TEST_F(Visit, NoVisitBeforeTheLoginAndNoRoomWorkForAGameWithoutARoom) {
   Reg::EventDistribute::DisposeEvent(Reg::AppEventType::GAME_OVER, sheet);
   EXPECT_EQ(Match()._SingleGameData, sheet);
   EXPECT_TRUE(Server().sent.empty());
+}
+
+TEST_F(Visit, APlayerMessageMadeBeforeTheLoginPlaysWithTheLoggedInId) {
+  // A fresh or a reset record shows the hall first; something there made the player's message
+  // while the record's id was still -1, then the player logged in.
+  GameDataManager::GetPlayerData()->id = -1;
+  GameDataManager::GetPlayerMessage()->id = -1;
+  GameDataManager::GetPlayerData()->id = kLocal;
+  auto room = VisitedRoom(3);
+  EnterVisitedRoom(room, StoredRack({{1, {1.0f, -2.0f}}}, {0.0f, 6.0f}));
+  EXPECT_EQ(Match().PlayerIDs(), (std::vector<int32_t>{kLocal, kLastVisitor}));
+  EXPECT_EQ(Match().PlayerMessages()[0]->id, kLocal);
+  EXPECT_NE(GetController().PlayerByID(kLocal), nullptr) << "the table plays the logged-in player";
+  EXPECT_EQ(room->allPlayer, (std::vector<int32_t>{kLastVisitor, kLocal}));
 }
 
 struct OverCase {
@@ -245,6 +254,63 @@ TEST_F(Visit, LeavingUploadsTheRoomOnceAndThenDisposes) {
   Match().ExitGame();  // the in-game view going away afterwards
   EXPECT_EQ(Server().Count(EProtocol::UpRoom), 1u);
 }
+
+TEST_F(Visit, TheEKeyOnTheResultUploadsTheFinishedRoomBeforeTheHall) {
+  auto room = VisitedRoom(3);
+  EnterVisitedRoom(room, StoredRack({{1, {1.0f, -2.0f}}}, {0.0f, 6.0f}));
+  Frames(1);
+  GetController()._singleGameDataModel->PlayerDatas[kLocal].GoalBallCount = 5;
+  GetController().GameOver(kLocal);  // the result shows
+  for (auto kind : {Engine::InputEvent::Kind::KeyDown, Engine::InputEvent::Kind::KeyUp}) {
+    Engine::InputEvent e;
+    e.kind = kind;
+    e.key = Engine::Key::E;
+    Engine::InputSystem::Get().Queue(e);
+    Frames(1);
+  }
+  ASSERT_EQ(Server().Count(EProtocol::UpRoom), 1u) << "E leaves as the pause menu's exit does";
+  const auto sent = std::any_cast<std::shared_ptr<RoomModel>>(Server().LastArgs(EProtocol::UpRoom).at(0));
+  EXPECT_EQ(sent->lastPlayerID, kLocal);
+  EXPECT_EQ(sent->mvpPlayerID, kLocal) << "the new best visit";
+  EXPECT_EQ(sent->mvpBallCount, 5);
+  EXPECT_EQ(sent->state, RoomModel::State::Over) << "the win";
+  EXPECT_EQ(runtime_->ActiveScene().Name(), "Game") << "the hall waits for the answer";
+  Server().Answer(EProtocol::UpRoom, {});
+  Frames(1);
+  EXPECT_EQ(runtime_->ActiveScene().Name(), "Hall");
+}
+
+TEST_F(Visit, ALeaveThatIsNeverAnsweredHoldsNeitherThePlayerNorTheNextVisit) {
+  int firstLeft = 0;
+  int secondLeft = 0;
+  EnterVisitedRoom(VisitedRoom(3), StoredRack({{1, {1.0f, -2.0f}}}, {0.0f, 6.0f}));
+  Match().ExitGame([&] { ++firstLeft; });  // the server refuses the room: no answer, ever
+  ASSERT_EQ(Server().Count(EProtocol::UpRoom), 1u);
+
+  auto next = VisitedRoom(4);
+  EnterVisitedRoom(next, StoredRack({{1, {1.0f, -2.0f}}}, {0.0f, 6.0f}));
+  Match().ExitGame([&] { ++secondLeft; });
+  ASSERT_EQ(Server().Count(EProtocol::UpRoom), 2u) << "each visit uploads its own room";
+  EXPECT_EQ(std::any_cast<std::shared_ptr<RoomModel>>(Server().LastArgs(EProtocol::UpRoom).at(0)), next);
+  Server().Answer(EProtocol::UpRoom, {});  // the first visit's answer, late: not this visit's
+  EXPECT_EQ(secondLeft, 0);
+  Server().Answer(EProtocol::UpRoom, {});
+  EXPECT_EQ(secondLeft, 1);
+  EXPECT_EQ(firstLeft, 0);
+
+  // Unanswered, the leave ends after the time-out, once.
+  EnterVisitedRoom(VisitedRoom(5), StoredRack({{1, {1.0f, -2.0f}}}, {0.0f, 6.0f}));
+  int thirdLeft = 0;
+  Match().ExitGame([&] { ++thirdLeft; });
+  Frames(static_cast<int>((MatchManager::EXIT_TIME_OUT_SECONDS - 0.5) * 60));
+  EXPECT_EQ(thirdLeft, 0);
+  Frames(60);
+  EXPECT_EQ(thirdLeft, 1);
+  EXPECT_TRUE(Match().dispose);
+  Server().Answer(EProtocol::UpRoom, {});
+  EXPECT_EQ(thirdLeft, 1) << "a late answer changes nothing";
+}
+
 
 TEST_F(Visit, AVisitEndsOnceAndItsPaymentRackAndRoomAreStoredTogether) {
   auto room = VisitedRoom(3);

@@ -71,6 +71,14 @@ class Bootstrap : public ::testing::Test {
       Engine::Host().Frame(1.0 / 60.0);
     }
   }
+  /// Answers every send of `code` so far with `result`.
+  void Answer(EProtocol code, const std::any& result) {
+    std::vector<ServerCallBack> due;  // an answer may send again, which moves the list
+    for (const auto& sent : server->sent) {
+      if (sent.code == code && sent.callBack) due.push_back(sent.callBack);
+    }
+    for (const auto& callBack : due) callBack(code, result);
+  }
   template <class V>
   static bool Shown() {
     return UIManager::GetInstance()->FindDisplayUIView<V>() != nullptr;
@@ -160,13 +168,79 @@ TEST_F(Bootstrap, BackOnceAsksBeforeQuittingBackAgainHidesTheQuestion) {
   AppManager::ClearQuitRequest();
 }
 
-TEST_F(Bootstrap, TheEKeyDuringAGameGoesBackToTheHallWithoutAMessage) {
+TEST_F(Bootstrap, BackWhileTheGameAsksAQuestionKeepsItAndAsksToQuitAfterwards) {
   Start(7);
+  bool answered = false;
+  const auto askTicket = [&] {
+    UIManager::GetInstance()->Display<PopUpsOKNO>(std::make_shared<PopUpsOKNOContent>(
+        "道具提醒", "是否使用续玩券", [] {}, [&] {
+          answered = true;
+          UIManager::GetInstance()->Disable<PopUpsOKNO>();
+        }));
+  };
+  const auto shownPrompt = [] {
+    auto* box = UIManager::GetInstance()->FindDisplayUIView<PopUpsOKNO>();
+    return box ? box->Prompt_Text() : std::string("(none)");
+  };
+
+  askTicket();
+  PressBack();
+  EXPECT_EQ(shownPrompt(), "是否使用续玩券") << "the open question stays";
+  EXPECT_TRUE(app->ExitDialogWaiting());
+  UIManager::GetInstance()->FindDisplayUIView<PopUpsOKNO>()->Active_NO();
+  EXPECT_TRUE(answered) << "its own answer runs";
+  Seconds(0.5);
+  EXPECT_EQ(shownPrompt(), "Whether to quit the game") << "the exit question comes after it";
+  PressBack();
+  Seconds(0.5);
+  EXPECT_EQ(shownPrompt(), "(none)");
+
+  // Back twice while the question is open: nothing waits any more.
+  askTicket();
+  PressBack();
+  PressBack();
+  EXPECT_FALSE(app->ExitDialogWaiting());
+  UIManager::GetInstance()->FindDisplayUIView<PopUpsOKNO>()->Active_NO();
+  Seconds(0.5);
+  EXPECT_EQ(shownPrompt(), "(none)");
+
+  // A question of the game that replaces the exit question is not closed by the next back.
+  PressBack();
+  askTicket();
+  PressBack();
+  EXPECT_EQ(shownPrompt(), "是否使用续玩券");
+  EXPECT_FALSE(AppManager::QuitRequested());
+}
+
+TEST_F(Bootstrap, TheEKeyDuringAGameLeavesAsThePauseMenuDoes) {
+  Start(7);
+  // The match manager keeps the server it found first; this run's is the recording one.
+  MatchManager::GetInstance()->ServerOperation = Vorel::Bind::Binder::GetInstance<IServerOperation>();
+
+  // A visit: the room goes up first, the hall comes with the answer.
+  auto room = RoomModel::CreateOriginalModel(0);
+  SceneController::LoadTo(SceneController::Scene_Game, SceneController::SwitchType::None, room);
+  Seconds(0.1);
+  ASSERT_EQ(MatchManager::GetInstance()->room, room);
+  Answer(EProtocol::GetRoomBall, std::vector<std::shared_ptr<RoomBallModels>>{});
+  Seconds(0.1);  // the visit starts
+  Press(Engine::Key::E);
+  Press(Engine::Key::E);
+  Seconds(0.1);
+  ASSERT_EQ(server->Count(EProtocol::UpRoom), 1u) << "one upload, however often E is pressed";
+  EXPECT_TRUE(SceneController::IsScene("Game")) << "not before the room is stored";
+  Answer(EProtocol::UpRoom, {});
+  Seconds(0.1);
+  EXPECT_TRUE(SceneController::IsScene("Hall"));
+  EXPECT_FALSE(SceneController::Message.has_value()) << "the room is not handed to the hall";
+  EXPECT_TRUE(MatchManager::GetInstance()->dispose);
+
+  // A game without a room has nothing to upload: the hall at once.
   BallPoolCore::Pool::BasePlayer::EnableInput = true;
   BallsManager::instance()->Clear();
   MatchManager::GetInstance()->SetPlayersVersusComputer();
   TopPelletManagement::SetBallSchedule(BallSchedule::OpenBall);
-  SceneController::LoadTo(SceneController::Scene_Game, SceneController::SwitchType::None, RoomModel::CreateOriginalModel(0));
+  SceneController::LoadTo(SceneController::Scene_Game);
   Seconds(0.1);
   BallPoolCore::CoreBallPoolManager::GetInstance()->GetGameObject()->SetActive(true);
   Seconds(0.1);
@@ -174,7 +248,7 @@ TEST_F(Bootstrap, TheEKeyDuringAGameGoesBackToTheHallWithoutAMessage) {
   Press(Engine::Key::E);
   Seconds(0.1);
   EXPECT_TRUE(SceneController::IsScene("Hall"));
-  EXPECT_FALSE(SceneController::Message.has_value()) << "the room is not handed to the hall";
+  EXPECT_EQ(server->Count(EProtocol::UpRoom), 1u);
 }
 
 TEST_F(Bootstrap, TheEndUploadsThePlayerRecordOnlyWhenThePlayerHasAnId) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/BallType.h"
+#include "pool/BallType.h"
 
 #include <cstdint>
 

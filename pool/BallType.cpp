@@ -1,4 +1,4 @@
-#include "match/BallType.h"
+#include "pool/BallType.h"
 
 std::string ToString(BallType type) {
   switch (type) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/PlayerType.h"
+#include "data/PlayerType.h"
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "framework/views/UIManager.h"
+#include "screens/missions/DailyUIView.h"
+
+#include <memory>
 
 void HallBottomMono::Awake() {
   const auto buttonAt = [this](const char* name) -> Engine::Button* {
@@ -11,9 +15,8 @@ void HallBottomMono::Awake() {
   };
   taskBtn = buttonAt("Task");
   rankBtn = buttonAt("Rank");
-  // The missions screen comes later; until then the button says where it leads.
   if (auto* button = taskBtn.Get()) {
-    button->onClick.AddListener([] { Engine::Log().info("hall: the daily missions (DailyUIView) are not part of this build yet"); });
+    button->onClick.AddListener([] { UIManager::GetInstance()->Display<DailyUIView>(std::make_shared<DailyContent>()); });
   }
   // The ranking has no screen: its button does nothing.
 }

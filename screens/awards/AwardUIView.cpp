@@ -64,6 +64,7 @@ int RewardItems::Show(Engine::GameObject* parent, const RewardList& rewards, con
       try {
         Engine::GameObject* item = Engine::Instantiate(itemTemplate, &parent->GetTransform());
         item->SetName("award" + std::to_string(items_.size()));
+        item->SetActive(false);
         made = item->GetComponent<PropItemContent>();
       } catch (const std::exception& e) {
         Engine::Log().error("{}: reward items cannot be made from '{}': {}", owner, itemTemplate, e.what());

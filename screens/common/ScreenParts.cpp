@@ -3,6 +3,7 @@
 #include "data/GamePropModel.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
+#include "framework/events/EventDistribute.h"
 #include "framework/util/Strings.h"
 
 #include <cmath>
@@ -20,6 +21,10 @@ Engine::Button* Wire(const Engine::Transform& root, std::string_view path, std::
   button->onClick.RemoveAllListeners();
   button->onClick.AddListener(std::move(onClick));
   return button;
+}
+
+void Unlisten(Reg::AppEventType type, const Reg::Callback& callback) {
+  if (Reg::EventDistribute::instance().MapsCalls().contains(type)) Reg::EventDistribute::RemoveLister(type, callback);
 }
 
 void SetText(const Engine::Transform& root, std::string_view path, const std::string& text) {

@@ -6,6 +6,8 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "framework/events/AppEventType.h"
+#include "framework/events/Callback.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,6 +32,10 @@ C* At(const Engine::Transform* root, std::string_view path) {
 /// when the layout has no such button.
 Engine::Button* Wire(const Engine::Transform& root, std::string_view path, std::function<void()> onClick,
                      std::string_view owner);
+
+/// Removes a handler a screen added when it was enabled; when the bus has dropped that kind's list
+/// meanwhile (RemoveAll) there is nothing left to remove.
+void Unlisten(Reg::AppEventType type, const Reg::Callback& callback);
 
 /// Writes `text` into the label at `path`, if there is one.
 void SetText(const Engine::Transform& root, std::string_view path, const std::string& text);

@@ -140,7 +140,7 @@ void DailyMiddleMono::OnEnable() {
 }
 
 void DailyMiddleMono::OnDisable() {
-  EventDistribute::RemoveLister(AppEventType::REFRESH_DAILY_TASK, Reg::Callback::Create(this, &DailyMiddleMono::RefreshCards));
+  ScreenParts::Unlisten(AppEventType::REFRESH_DAILY_TASK, Reg::Callback::Create(this, &DailyMiddleMono::RefreshCards));
 }
 
 void DailyMiddleMono::RefreshCards(const Reg::AppEvent&) { BuildCards(); }
@@ -283,8 +283,8 @@ void DailyButtomMono::OnEnable() {
 }
 
 void DailyButtomMono::OnDisable() {
-  EventDistribute::RemoveLister(AppEventType::CHANGE_DAILY_STATE, Reg::Callback::Create(this, &DailyButtomMono::ChangeState));
-  EventDistribute::RemoveLister(AppEventType::RETURN_CUR_TASK, Reg::Callback::Create(this, &DailyButtomMono::SelectTask));
+  ScreenParts::Unlisten(AppEventType::CHANGE_DAILY_STATE, Reg::Callback::Create(this, &DailyButtomMono::ChangeState));
+  ScreenParts::Unlisten(AppEventType::RETURN_CUR_TASK, Reg::Callback::Create(this, &DailyButtomMono::SelectTask));
 }
 
 void DailyButtomMono::SelectTask(const Reg::AppEvent& evt) {
@@ -398,7 +398,7 @@ void DailyUIView::OnEnable() {
 }
 
 void DailyUIView::OnDisable() {
-  EventDistribute::RemoveLister(AppEventType::ADD_SELF_COIN, Reg::Callback::Create(this, &DailyUIView::OnCoinChanged));
+  ScreenParts::Unlisten(AppEventType::ADD_SELF_COIN, Reg::Callback::Create(this, &DailyUIView::OnCoinChanged));
 }
 
 void DailyUIView::OnCoinChanged(const Reg::AppEvent&) {

@@ -174,7 +174,7 @@ void SelfInfoChangeView::OnDisable() {
   auto& followers = ExpFollowers();
   std::erase_if(followers, [this](const Engine::Ref<SelfInfoChangeView>& f) { return !f || f.Get() == this; });
   if (followers.empty()) {
-    EventDistribute::RemoveLister(AppEventType::ADD_SELF_EXP, Reg::Callback(&kExpAdderTag, "add", &SelfInfoChangeView::AddExp));
+    ScreenParts::Unlisten(AppEventType::ADD_SELF_EXP, Reg::Callback(&kExpAdderTag, "add", &SelfInfoChangeView::AddExp));
   }
 }
 

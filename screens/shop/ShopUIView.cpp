@@ -238,7 +238,7 @@ void ShopUIView::OnEnable() {
 }
 
 void ShopUIView::OnDisable() {
-  EventDistribute::RemoveLister(AppEventType::REFRESH_SHOP_GOODS, Reg::Callback::Create(this, &ShopUIView::RefreshGoods));
+  ScreenParts::Unlisten(AppEventType::REFRESH_SHOP_GOODS, Reg::Callback::Create(this, &ShopUIView::RefreshGoods));
 }
 
 void ShopUIView::RefreshGoods(const Reg::AppEvent&) {

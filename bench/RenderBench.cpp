@@ -2,7 +2,8 @@
 // drawn offscreen at 1280 x 720 by the software renderer, (a) with the balls at rest and (b)
 // with every ball rolling. Counters: draw_p50_ms / draw_p99_ms (the render step alone) and
 // frame_p50_ms / frame_p99_ms (the whole runtime frame: logic, physics and drawing).
-// BM_GameFrameWithHud measures the same for the whole game with its HUD.
+// BM_GameFrameWithHud measures the same for the whole game with its HUD, BM_MenuScreenFrame for
+// each menu screen (shop, missions, awards, profile, the two settings dialogs).
 // Sound is on: an audio device (SDL_AUDIODRIVER=dummy where there is no sound card), the
 // background music playing and every contact's cue through the audio manager.
 // Target: a median frame under 4 ms on one core.
@@ -11,9 +12,14 @@
 #include "app/GameApp.h"
 #include "app/TableGame.h"
 #include "bench/BenchDataDir.h"
+#include "data/GameDataManager.h"
+#include "data/GameModelManager.h"
+#include "data/PrefsWrapper.h"
+#include "data/TaskManager.h"
 #include "engine/EngineComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "framework/audio/AudioManager.h"
+#include "framework/views/UIManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
@@ -23,6 +29,12 @@
 #include "pool/BasePoolCue.h"
 #include "pool/CoreBallPoolManager.h"
 #include "pool/PoolComponents.h"
+#include "screens/awards/AwardUIView.h"
+#include "screens/missions/DailyUIView.h"
+#include "screens/profile/SelfInfoDataViewUI.h"
+#include "screens/settings/SettingLocalViewUI.h"
+#include "screens/settings/SettingViewUI.h"
+#include "screens/shop/ShopUIView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -188,3 +200,54 @@ void BM_GameFrameWithHud(benchmark::State& state) {
 BENCHMARK(BM_GameFrameWithHud)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+/// One menu screen as a player has it open: the shop, the daily missions (over the shipped task
+/// table), the awards of a claim, the profile, and the two settings dialogs. The screen alone: the
+/// backdrop behind the hall (BGView) is left out, so the figures are the screen's own. The same
+/// counters as above, over 600 frames after the screen has settled.
+void BM_MenuScreenFrame(benchmark::State& state) {
+  const int screen = static_cast<int>(state.range(0));
+  Cuehall::RegisterComponents();
+  Engine::RuntimeOptions options;
+  options.dataDir = DataDir();
+  std::vector<double> draw;
+  std::vector<double> frame;
+  const char* label = "";
+  while (state.KeepRunningBatch(1)) {
+    Engine::Runtime runtime(options);
+    Engine::RenderSystem& renderSystem = Engine::RenderSystem::Get();
+    renderSystem.SetTarget(std::make_shared<Engine::OffscreenTarget>());
+    PrefsWrapper::BindService();
+    auto* tasks = Vorel::TaskSystem::TaskManager::Ins();
+    tasks->BindInterface(GameModelManager::GetInstance(), GameDataManager::GetInstance());
+    tasks->Init();
+    UIManager& ui = *UIManager::GetInstance();
+    switch (screen) {
+      case 0: ui.Display<ShopUIView>(std::make_shared<ShopContent>()), label = "shop"; break;
+      case 1: ui.Display<DailyUIView>(std::make_shared<DailyContent>()), label = "daily missions"; break;
+      case 2:
+        ui.Display<AwardUIView>(std::make_shared<AwardContent>(RewardList{{3, 2}, {6, 1}})), label = "awards";
+        break;
+      case 3: ui.Display<SelfInfoDataViewUI>(std::make_shared<SelfInfoDataContent>()), label = "profile"; break;
+      case 4: ui.Display<SettingLocalViewUI>(std::make_shared<SettingLocalContent>()), label = "hall settings"; break;
+      default: ui.Display<SettingViewUI>(std::make_shared<SettingContent>()), label = "in-game settings"; break;
+    }
+    for (int i = 0; i < 90; ++i) runtime.Frame(1.0 / 60.0);  // fades and stars over, caches warm
+    double measured = 0.0;
+    for (int i = 0; i < 600; ++i) {
+      const auto started = std::chrono::steady_clock::now();
+      runtime.Frame(1.0 / 60.0);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      measured += seconds;
+      frame.push_back(seconds * 1000.0);
+      draw.push_back(renderSystem.LastFrame().milliseconds);
+    }
+    state.SetIterationTime(measured);
+  }
+  state.counters["draw_p50_ms"] = Percentile(draw, 0.5);
+  state.counters["draw_p99_ms"] = Percentile(draw, 0.99);
+  state.counters["frame_p50_ms"] = Percentile(frame, 0.5);
+  state.counters["frame_p99_ms"] = Percentile(frame, 0.99);
+  state.SetLabel(label);
+}
+BENCHMARK(BM_MenuScreenFrame)->DenseRange(0, 5)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

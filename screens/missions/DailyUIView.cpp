@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/events/EventDistribute.h"
 #include "framework/util/Strings.h"
@@ -238,6 +239,8 @@ void DailyMiddleMono::ShowTop() {
       const float lift = kFanLift * static_cast<float>(depth);
       image->color = glm::vec4(glm::mix(glm::vec3(card->baseColor), glm::vec3(1.0f), lift), card->baseColor.w);
     }
+    // Cards deeper than the fan lie wholly under the others: not drawn at all.
+    if (auto* group = card->GetComponent<Engine::CanvasGroup>()) group->alpha = size - 1 - i > kFanDepth ? 0.0f : 1.0f;
   }
   if (auto* button = leftBtn.Get()) button->interactable = curIndex > 1;
   if (auto* button = rightBtn.Get()) button->interactable = curIndex < taskCount;

@@ -19,6 +19,8 @@ void ToggleView::Awake() {
 }
 
 void ToggleView::Show() {
+  // May be asked before the object first woke (a dialog filled while still hidden).
+  if (!toggle_) toggle_ = GetComponent<Engine::Toggle>();
   const bool on = toggle_ && toggle_->IsOn();
   if (Engine::GameObject* panel = onPanel.Get()) panel->SetActive(on);
   if (Engine::GameObject* panel = offPanel.Get()) panel->SetActive(!on);

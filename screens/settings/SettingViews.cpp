@@ -28,10 +28,20 @@ void WriteLabels(const Engine::Transform& card) {
   ScreenParts::SetText(card, "Done/Text", Get("settings.done"));
 }
 
-Engine::Tween ScaleTo(Engine::GameObject* body, float to, bool overshoot) {
+/// Scales the dialog's card. The dim under the card's middle is needed only while the card does
+/// not cover it (the card is opaque): shown for the scaling, hidden once the card is full size.
+Engine::Tween ScaleTo(Engine::Transform& view, Engine::GameObject* body, float to, bool overshoot) {
+  Engine::Transform* under = view.Find("Mask/Under");
+  if (under) under->GetGameObject().SetActive(true);
   if (!body) return {};
   Engine::Tween tween = Engine::Tweens::Scale(body->GetTransform(), glm::vec3(to), kScaleTime);
   if (overshoot) tween.SetEase(Engine::Ease::OutBack);
+  if (under && to >= 1.0f) {
+    Engine::Ref<Engine::GameObject> dim(&under->GetGameObject());
+    tween.OnComplete([dim] {
+      if (Engine::GameObject* d = dim.Get()) d->SetActive(false);
+    });
+  }
   return tween;
 }
 
@@ -64,7 +74,7 @@ void SettingViewUI::OnDisable() { isShow = false; }
 
 void SettingViewUI::ScaleBody(float to) {
   bodyScale_.Kill();
-  bodyScale_ = ScaleTo(panelBody.Get(), to, to > 0.0f);
+  bodyScale_ = ScaleTo(GetTransform(), panelBody.Get(), to, to > 0.0f);
 }
 
 void SettingViewUI::Display(ContentPtr content) {
@@ -118,7 +128,7 @@ SettingToggles SettingLocalViewUI::Toggles() const { return {_musicToggle, _soun
 
 void SettingLocalViewUI::ScaleRoot(float to) {
   rootScale_.Kill();
-  rootScale_ = ScaleTo(_root.Get(), to, to > 0.0f);
+  rootScale_ = ScaleTo(GetTransform(), _root.Get(), to, to > 0.0f);
 }
 
 void SettingLocalViewUI::Display(ContentPtr content) {

@@ -18,6 +18,8 @@ struct AppOptions {
   /// against the computer.
   std::string firstScene = "Start";
   std::string script;        ///< automation script (JSON lines); empty: none
+  /// The testers' console on screen (always so in debug builds).
+  bool debug = false;
 };
 
 /// The user's data directory for cuehall ($XDG_DATA_HOME/cuehall or ~/.local/share/cuehall).

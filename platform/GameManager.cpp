@@ -24,6 +24,7 @@
 #include "screens/hall/HallUIView.h"
 #include "screens/login/LoginViewUI.h"
 #include "server/IServerOperation.h"
+#include "server/PendingVisitModel.h"
 #include "server/RoomModel.h"
 
 #include <exception>
@@ -62,6 +63,15 @@ void GameManager::Awake() {
   BallsManager::BindService();
   PrefsWrapper::BindService();
   Binder::Bind<IServerOperation>().To(ChooseServerOperation());
+  // Visits ended but not yet acknowledged (the program stopped, the server did not answer) go
+  // again; the server knows them by their ids and stores each once.
+  if (auto server = Binder::GetInstance<IServerOperation>()) {
+    try {
+      PendingVisits::DeliverAll(*server);
+    } catch (const std::exception& e) {
+      Engine::Log().error("pending visits not sent: {}", e.what());
+    }
+  }
 
   StartTaskSystem();
 

@@ -2,20 +2,27 @@
 // drawn offscreen at 1280 x 720 by the software renderer, (a) with the balls at rest and (b)
 // with every ball rolling. Counters: draw_p50_ms / draw_p99_ms (the render step alone) and
 // frame_p50_ms / frame_p99_ms (the whole runtime frame: logic, physics and drawing).
-// BM_GameFrameWithHud measures the same for the whole game with its HUD, BM_MenuScreenFrame for
-// each menu screen (shop, missions, awards, profile, the two settings dialogs).
+// BM_GameFrameWithHud measures the same for the whole game with its HUD.
+// BM_Screen times every screen as a player reaches it through the real start-up, the offline
+// server and the automation ops (a fresh data directory each): the login, the hall with 50 rooms,
+// the versus screen, the table in a visit (the computer's break under the in-game view), the
+// pause menu, the result view, a pop-up over the hall, and the menu screens (the shop, the daily
+// missions, the awards of a claim, the profile, the hall's and the in-game settings); the same
+// counters, frames after the
+// screen has settled. Target: every screen's draw_p99_ms <= 4 on one core.
+// With CUEHALL_BENCH_SHOTS=DIR each screen is also saved as DIR/<screen>.png after its frames,
+// so that two builds can be compared pixel for pixel.
 // Sound is on: an audio device (SDL_AUDIODRIVER=dummy where there is no sound card), the
 // background music playing and every contact's cue through the audio manager.
 // Target: a median frame under 4 ms on one core.
 //
 //   bench_RenderBench
+//   taskset -c 2 bench_RenderBench --benchmark_filter=Screen      every screen, one core
 #include "app/GameApp.h"
+#include "app/ScriptDriver.h"
 #include "app/TableGame.h"
 #include "bench/BenchDataDir.h"
 #include "data/GameDataManager.h"
-#include "data/GameModelManager.h"
-#include "data/PrefsWrapper.h"
-#include "data/TaskManager.h"
 #include "engine/EngineComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "framework/audio/AudioManager.h"
@@ -26,23 +33,32 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/prefs/Preferences.h"
+#include "framework/views/PopUpsOK.h"
+#include "framework/views/UIManager.h"
+#include "match/MatchManager.h"
+#include "match/PZLSettlementUIView.h"
+#include "data/GameDataManager.h"
+#include "server/LocalServerController.h"
+#include "server/RoomModel.h"
 #include "pool/BasePoolCue.h"
 #include "pool/CoreBallPoolManager.h"
 #include "pool/PoolComponents.h"
-#include "screens/awards/AwardUIView.h"
-#include "screens/missions/DailyUIView.h"
-#include "screens/profile/SelfInfoDataViewUI.h"
-#include "screens/settings/SettingLocalViewUI.h"
-#include "screens/settings/SettingViewUI.h"
-#include "screens/shop/ShopUIView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <numeric>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -199,55 +215,172 @@ void BM_GameFrameWithHud(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrameWithHud)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+/// The screens of BM_Screen, by argument.
+enum class ScreenCase {
+  Login, Hall, Versus, TableInVisit, Pause, Result, PopUp,
+  Shop, Missions, Awards, Profile, HallSettings, GameSettings
+};
 
-/// One menu screen as a player has it open: the shop, the daily missions (over the shipped task
-/// table), the awards of a claim, the profile, and the two settings dialogs. The screen alone: the
-/// backdrop behind the hall (BGView) is left out, so the figures are the screen's own. The same
-/// counters as above, over 600 frames after the screen has settled.
-void BM_MenuScreenFrame(benchmark::State& state) {
-  const int screen = static_cast<int>(state.range(0));
+const char* ScreenName(ScreenCase c) {
+  switch (c) {
+    case ScreenCase::Login: return "login";
+    case ScreenCase::Hall: return "hall_50_rooms";
+    case ScreenCase::Versus: return "versus";
+    case ScreenCase::TableInVisit: return "table_in_visit";
+    case ScreenCase::Pause: return "pause_menu";
+    case ScreenCase::Result: return "result";
+    case ScreenCase::PopUp: return "popup_over_hall";
+    case ScreenCase::Shop: return "shop";
+    case ScreenCase::Missions: return "daily_missions";
+    case ScreenCase::Awards: return "awards";
+    case ScreenCase::Profile: return "profile";
+    case ScreenCase::HallSettings: return "hall_settings";
+    case ScreenCase::GameSettings: return "in_game_settings";
+  }
+  return "?";
+}
+
+std::deque<nlohmann::json> Ops(std::initializer_list<const char*> lines) {
+  std::deque<nlohmann::json> ops;
+  for (const char* line : lines) ops.push_back(nlohmann::json::parse(line));
+  return ops;
+}
+
+/// The way to each screen from a plain start, as automation ops.
+std::deque<nlohmann::json> WayTo(ScreenCase c) {
+  std::deque<nlohmann::json> ops = Ops({R"({"op": "wait_view", "view": "LoginViewUI"})", R"({"op": "wait", "seconds": 1.5})"});
+  if (c == ScreenCase::Login) return ops;
+  for (auto& op : Ops({R"({"op": "click", "path": "LoginViewUI/Root/Card/NameField"})", R"({"op": "wait", "seconds": 0.1})",
+                       R"({"op": "type", "text": "Mira Okafor"})", R"({"op": "wait", "seconds": 0.1})",
+                       R"({"op": "click", "path": "LoginViewUI/Root/Card/login"})", R"({"op": "wait", "seconds": 2.0})"})) {
+    ops.push_back(op);
+  }
+  if (c == ScreenCase::Hall || c == ScreenCase::PopUp) return ops;
+  // The menu screens, from the hall.
+  const auto then = [&ops](std::initializer_list<const char*> lines) {
+    for (auto& op : Ops(lines)) ops.push_back(op);
+    return ops;
+  };
+  switch (c) {
+    case ScreenCase::Shop:
+      return then({R"({"op": "click", "path": "HallUIView/Root/topPanel/SelfInformation/moneyPanel/Coin"})",
+                   R"({"op": "wait_view", "view": "ShopUIView"})", R"({"op": "wait", "seconds": 0.6})"});
+    case ScreenCase::Missions:
+    case ScreenCase::Awards:
+      then({R"({"op": "click", "path": "HallUIView/Root/buttonpanel/Task"})", R"({"op": "wait_view", "view": "DailyUIView"})",
+            R"({"op": "wait", "seconds": 0.6})"});
+      if (c == ScreenCase::Missions) return ops;
+      // The start's own check-in is done: its claim opens the awards.
+      return then({R"({"op": "click", "path": "DailyUIView/Root/bottomPanel/Playbtn"})",
+                   R"({"op": "wait_view", "view": "AwardUIView"})", R"({"op": "wait", "seconds": 1.2})"});
+    case ScreenCase::Profile:
+      return then({R"({"op": "click", "path": "HallUIView/Root/topPanel/SelfInformation/infoView"})",
+                   R"({"op": "wait_view", "view": "SelfInfoDataViewUI"})", R"({"op": "wait", "seconds": 0.6})"});
+    case ScreenCase::HallSettings:
+      return then({R"({"op": "click", "path": "HallUIView/Root/topPanel/Setting"})",
+                   R"({"op": "wait_view", "view": "SettingLocalViewUI"})", R"({"op": "wait", "seconds": 0.6})"});
+    default:
+      break;
+  }
+  ops.push_back(nlohmann::json::parse(R"({"op": "enter_room", "expect": "enter"})"));
+  ops.push_back(nlohmann::json::parse(R"({"op": "wait_view", "view": "LoadMatchUIView"})"));
+  if (c == ScreenCase::Versus) return ops;
+  ops.push_back(nlohmann::json::parse(R"({"op": "wait_scene", "scene": "Game"})"));
+  ops.push_back(nlohmann::json::parse(R"({"op": "wait", "seconds": 1.0})"));
+  if (c == ScreenCase::TableInVisit || c == ScreenCase::Result) return ops;
+  ops.push_back(nlohmann::json::parse(R"({"op": "click", "path": "GameMainUIViewNew/BG/Pause"})"));
+  ops.push_back(nlohmann::json::parse(R"({"op": "wait_view", "view": "SuspendUI"})"));
+  ops.push_back(nlohmann::json::parse(R"({"op": "wait", "seconds": 0.6})"));
+  if (c == ScreenCase::GameSettings) {
+    ops.push_back(nlohmann::json::parse(R"({"op": "click", "path": "SuspendUI/Root/Card/Setting"})"));
+    ops.push_back(nlohmann::json::parse(R"({"op": "wait_view", "view": "SettingViewUI"})"));
+    ops.push_back(nlohmann::json::parse(R"({"op": "wait", "seconds": 0.6})"));
+  }
+  return ops;
+}
+
+/// `count` fresh rooms as the offline server stores them.
+std::string StoredRooms(int count) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (int id = 0; id < count; ++id) {
+    auto room = RoomModel::CreateOriginalModel(id);
+    room->remindBall = 15 - id % 15;
+    room->mvpPlayerID = -1;
+    list.push_back(*room);
+  }
+  return list.dump();
+}
+
+void BM_Screen(benchmark::State& state) {
+  const auto screen = static_cast<ScreenCase>(state.range(0));
+  const char* name = ScreenName(screen);
   Cuehall::RegisterComponents();
+  const auto dir = BenchDataDir(std::string("screen-") + name);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
   Engine::RuntimeOptions options;
-  options.dataDir = DataDir();
+  options.dataDir = dir;
   std::vector<double> draw;
   std::vector<double> frame;
-  const char* label = "";
-  while (state.KeepRunningBatch(1)) {
+  {
     Engine::Runtime runtime(options);
+    runtime.Prefs().SetString(LocalServerController::GetRoomList_Key, StoredRooms(50));
     Engine::RenderSystem& renderSystem = Engine::RenderSystem::Get();
     renderSystem.SetTarget(std::make_shared<Engine::OffscreenTarget>());
-    PrefsWrapper::BindService();
-    auto* tasks = Vorel::TaskSystem::TaskManager::Ins();
-    tasks->BindInterface(GameModelManager::GetInstance(), GameDataManager::GetInstance());
-    tasks->Init();
-    UIManager& ui = *UIManager::GetInstance();
-    switch (screen) {
-      case 0: ui.Display<ShopUIView>(std::make_shared<ShopContent>()), label = "shop"; break;
-      case 1: ui.Display<DailyUIView>(std::make_shared<DailyContent>()), label = "daily missions"; break;
-      case 2:
-        ui.Display<AwardUIView>(std::make_shared<AwardContent>(RewardList{{3, 2}, {6, 1}})), label = "awards";
-        break;
-      case 3: ui.Display<SelfInfoDataViewUI>(std::make_shared<SelfInfoDataContent>()), label = "profile"; break;
-      case 4: ui.Display<SettingLocalViewUI>(std::make_shared<SettingLocalContent>()), label = "hall settings"; break;
-      default: ui.Display<SettingViewUI>(std::make_shared<SettingContent>()), label = "in-game settings"; break;
+    runtime.LoadSceneNow("Start");
+    Cuehall::ScriptDriver script(WayTo(screen), name);
+    for (int i = 0; i < 60 * 120 && script.Step(runtime); ++i) runtime.Frame(1.0 / 60.0);
+    if (script.Failed()) {
+      state.SkipWithError(script.Failure().c_str());
+      return;
     }
-    for (int i = 0; i < 90; ++i) runtime.Frame(1.0 / 60.0);  // fades and stars over, caches warm
-    double measured = 0.0;
-    for (int i = 0; i < 600; ++i) {
+    if (screen == ScreenCase::Result) {
+      UIManager::GetInstance()->Display<PZLSettlementUIView>(std::make_shared<PZLSettlementContent>(
+          GameDataManager::GetPlayerMessage(), MatchManager::CreateAiPlayerMessage(), 4, 3));
+      for (int i = 0; i < 120; ++i) runtime.Frame(1.0 / 60.0);
+    }
+    if (screen == ScreenCase::PopUp) {
+      UIManager::GetInstance()->Display<PopUpsOK>(std::make_shared<PopUpsOKContent>(
+          "Notice", "The room is being played by someone else. Please wait.", [] {}));
+      for (int i = 0; i < 30; ++i) runtime.Frame(1.0 / 60.0);
+    }
+    // The versus screen hands over to the table after a second: time what it shows until then,
+    // after its first frame (which draws the kept backdrop), reported alone.
+    if (screen == ScreenCase::Versus) {
       const auto started = std::chrono::steady_clock::now();
       runtime.Frame(1.0 / 60.0);
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-      measured += seconds;
-      frame.push_back(seconds * 1000.0);
-      draw.push_back(renderSystem.LastFrame().milliseconds);
+      state.counters["first_frame_ms"] =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     }
-    state.SetIterationTime(measured);
+    const int frames = screen == ScreenCase::Versus ? 49 : 300;
+    for (auto _ : state) {
+      for (int i = 0; i < frames; ++i) {
+        const auto started = std::chrono::steady_clock::now();
+        runtime.Frame(1.0 / 60.0);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        frame.push_back(seconds * 1000.0);
+        draw.push_back(renderSystem.LastFrame().milliseconds);
+      }
+      state.SetIterationTime(1e-3 * std::accumulate(frame.end() - frames, frame.end(), 0.0));
+    }
+    if (const char* shots = std::getenv("CUEHALL_BENCH_SHOTS"); shots && *shots) {
+      std::filesystem::create_directories(shots);
+      renderSystem.SaveScreenshot((std::filesystem::path(shots) / (std::string(name) + ".png")).string());
+    }
+    renderSystem.SetTarget(nullptr);
   }
+  std::filesystem::remove_all(dir);
+  state.counters["frames"] = static_cast<double>(frame.size());
   state.counters["draw_p50_ms"] = Percentile(draw, 0.5);
   state.counters["draw_p99_ms"] = Percentile(draw, 0.99);
   state.counters["frame_p50_ms"] = Percentile(frame, 0.5);
   state.counters["frame_p99_ms"] = Percentile(frame, 0.99);
-  state.SetLabel(label);
+  state.SetLabel(name);
 }
-BENCHMARK(BM_MenuScreenFrame)->DenseRange(0, 5)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Screen)
+    ->DenseRange(0, 12)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

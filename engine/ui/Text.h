@@ -35,6 +35,7 @@ class Text : public Graphic {
   bool CaretVisible() const { return caretVisible_; }
 
   void Draw(Painter& painter, const UiNode& node) override;
+  bool DescribeLook(VisualHasher& hash) const override;
 
  private:
   /// One coloured stretch of a laid-out tagged text, placed from the rectangle's top-left.

@@ -6,7 +6,9 @@
 // BM_Screen times every screen as a player reaches it through the real start-up, the offline
 // server and the automation ops (a fresh data directory each): the login, the hall with 50 rooms,
 // the versus screen, the table in a visit (the computer's break under the in-game view), the
-// pause menu, the result view and a pop-up over the hall; the same counters, frames after the
+// pause menu, the result view, a pop-up over the hall, and the menu screens (the shop, the daily
+// missions, the awards of a claim, the profile, the hall's and the in-game settings); the same
+// counters, frames after the
 // screen has settled. Target: every screen's draw_p99_ms <= 4 on one core.
 // With CUEHALL_BENCH_SHOTS=DIR each screen is also saved as DIR/<screen>.png after its frames,
 // so that two builds can be compared pixel for pixel.
@@ -20,9 +22,11 @@
 #include "app/ScriptDriver.h"
 #include "app/TableGame.h"
 #include "bench/BenchDataDir.h"
+#include "data/GameDataManager.h"
 #include "engine/EngineComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "framework/audio/AudioManager.h"
+#include "framework/views/UIManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
@@ -212,7 +216,10 @@ void BM_GameFrameWithHud(benchmark::State& state) {
 BENCHMARK(BM_GameFrameWithHud)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 /// The screens of BM_Screen, by argument.
-enum class ScreenCase { Login, Hall, Versus, TableInVisit, Pause, Result, PopUp };
+enum class ScreenCase {
+  Login, Hall, Versus, TableInVisit, Pause, Result, PopUp,
+  Shop, Missions, Awards, Profile, HallSettings, GameSettings
+};
 
 const char* ScreenName(ScreenCase c) {
   switch (c) {
@@ -223,6 +230,12 @@ const char* ScreenName(ScreenCase c) {
     case ScreenCase::Pause: return "pause_menu";
     case ScreenCase::Result: return "result";
     case ScreenCase::PopUp: return "popup_over_hall";
+    case ScreenCase::Shop: return "shop";
+    case ScreenCase::Missions: return "daily_missions";
+    case ScreenCase::Awards: return "awards";
+    case ScreenCase::Profile: return "profile";
+    case ScreenCase::HallSettings: return "hall_settings";
+    case ScreenCase::GameSettings: return "in_game_settings";
   }
   return "?";
 }
@@ -243,6 +256,32 @@ std::deque<nlohmann::json> WayTo(ScreenCase c) {
     ops.push_back(op);
   }
   if (c == ScreenCase::Hall || c == ScreenCase::PopUp) return ops;
+  // The menu screens, from the hall.
+  const auto then = [&ops](std::initializer_list<const char*> lines) {
+    for (auto& op : Ops(lines)) ops.push_back(op);
+    return ops;
+  };
+  switch (c) {
+    case ScreenCase::Shop:
+      return then({R"({"op": "click", "path": "HallUIView/Root/topPanel/SelfInformation/moneyPanel/Coin"})",
+                   R"({"op": "wait_view", "view": "ShopUIView"})", R"({"op": "wait", "seconds": 0.6})"});
+    case ScreenCase::Missions:
+    case ScreenCase::Awards:
+      then({R"({"op": "click", "path": "HallUIView/Root/buttonpanel/Task"})", R"({"op": "wait_view", "view": "DailyUIView"})",
+            R"({"op": "wait", "seconds": 0.6})"});
+      if (c == ScreenCase::Missions) return ops;
+      // The start's own check-in is done: its claim opens the awards.
+      return then({R"({"op": "click", "path": "DailyUIView/Root/bottomPanel/Playbtn"})",
+                   R"({"op": "wait_view", "view": "AwardUIView"})", R"({"op": "wait", "seconds": 1.2})"});
+    case ScreenCase::Profile:
+      return then({R"({"op": "click", "path": "HallUIView/Root/topPanel/SelfInformation/infoView"})",
+                   R"({"op": "wait_view", "view": "SelfInfoDataViewUI"})", R"({"op": "wait", "seconds": 0.6})"});
+    case ScreenCase::HallSettings:
+      return then({R"({"op": "click", "path": "HallUIView/Root/topPanel/Setting"})",
+                   R"({"op": "wait_view", "view": "SettingLocalViewUI"})", R"({"op": "wait", "seconds": 0.6})"});
+    default:
+      break;
+  }
   ops.push_back(nlohmann::json::parse(R"({"op": "enter_room", "expect": "enter"})"));
   ops.push_back(nlohmann::json::parse(R"({"op": "wait_view", "view": "LoadMatchUIView"})"));
   if (c == ScreenCase::Versus) return ops;
@@ -252,6 +291,11 @@ std::deque<nlohmann::json> WayTo(ScreenCase c) {
   ops.push_back(nlohmann::json::parse(R"({"op": "click", "path": "GameMainUIViewNew/BG/Pause"})"));
   ops.push_back(nlohmann::json::parse(R"({"op": "wait_view", "view": "SuspendUI"})"));
   ops.push_back(nlohmann::json::parse(R"({"op": "wait", "seconds": 0.6})"));
+  if (c == ScreenCase::GameSettings) {
+    ops.push_back(nlohmann::json::parse(R"({"op": "click", "path": "SuspendUI/Root/Card/Setting"})"));
+    ops.push_back(nlohmann::json::parse(R"({"op": "wait_view", "view": "SettingViewUI"})"));
+    ops.push_back(nlohmann::json::parse(R"({"op": "wait", "seconds": 0.6})"));
+  }
   return ops;
 }
 
@@ -334,7 +378,7 @@ void BM_Screen(benchmark::State& state) {
   state.SetLabel(name);
 }
 BENCHMARK(BM_Screen)
-    ->DenseRange(0, 6)
+    ->DenseRange(0, 12)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

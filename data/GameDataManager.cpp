@@ -5,6 +5,7 @@
 #include "framework/bind/Binder.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <stdexcept>
 
@@ -197,5 +198,16 @@ void GameDataManager::SavePlayerTask() {
 }
 
 bool GameDataManager::GiveTaskReward(int32_t propId, int32_t count) {
+  // A reward naming a prop the game does not have would put a stock of nothing in the record.
+  std::shared_ptr<GamePropModel> prop;
+  try {
+    prop = GameModelManager::GetPropByID(propId);
+  } catch (const std::exception& e) {
+    Engine::Log().error("task reward: the prop table cannot be read: {}", e.what());
+  }
+  if (!prop) {
+    Engine::Log().warn("task reward: prop {} is not in the prop table; nothing is given", propId);
+    return false;
+  }
   return ChangePlayerProp(propId, count);
 }

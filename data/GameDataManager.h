@@ -68,7 +68,8 @@ class GameDataManager : public ClassSingleton<GameDataManager>, public Vorel::Ta
 
   std::vector<std::shared_ptr<Vorel::TaskSystem::PlayerTaskDataModel>>& GetPlayerTask() override;
   void SavePlayerTask() override;
-  /// A collected task's reward goes into the player's props (ChangePlayerProp).
+  /// A collected task's reward goes into the player's props (ChangePlayerProp); a prop the prop
+  /// table does not have is refused with a log line.
   bool GiveTaskReward(int32_t propId, int32_t count) override;
 
  private:

@@ -4,9 +4,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "framework/events/EventDistribute.h"
+#include "framework/views/UIManager.h"
 #include "match/MatchManager.h"
 #include "match/WhiteHitPointUIHandleMono.h"
+#include "screens/shop/ShopUIView.h"
 
+#include <memory>
 #include <string>
 
 using Reg::AppEventType;
@@ -52,6 +55,11 @@ void GameMainUIViewNew::StartUp() {
 void GameMainUIViewNew::OnEnable() {
   EventDistribute::AddLintener(AppEventType::BALL_STOP_ROLL_END,
                                Reg::Callback::Create(this, &GameMainUIViewNew::OnBallStopRollEnd));
+  EventDistribute::AddLintener(AppEventType::ADD_SELF_COIN, Reg::Callback::Create(this, &GameMainUIViewNew::OnCoinChanged));
+  OnCoinChanged(Reg::AppEvent::Create(AppEventType::ADD_SELF_COIN, int32_t{0}));
+}
+
+void GameMainUIViewNew::OnCoinChanged(const Reg::AppEvent&) {
   if (Engine::Text* coins = _coinText.Get()) coins->text = std::to_string(GameDataManager::GetPlayerCoin());
   if (Engine::Text* cash = _cashText.Get()) cash->text = std::to_string(GameDataManager::GetPlayerCash());
 }
@@ -59,6 +67,7 @@ void GameMainUIViewNew::OnEnable() {
 void GameMainUIViewNew::OnDisable() {
   EventDistribute::RemoveLister(AppEventType::BALL_STOP_ROLL_END,
                                 Reg::Callback::Create(this, &GameMainUIViewNew::OnBallStopRollEnd));
+  EventDistribute::RemoveLister(AppEventType::ADD_SELF_COIN, Reg::Callback::Create(this, &GameMainUIViewNew::OnCoinChanged));
 }
 
 void GameMainUIViewNew::OnDestroy() {
@@ -74,6 +83,5 @@ void GameMainUIViewNew::OnBallStopRollEnd(const Reg::AppEvent&) {
 void GameMainUIViewNew::SetHitPoint(glm::vec2 v) { EventDistribute::DisposeEvent(AppEventType::CHANGE_WHITE_HIT_POINT, v); }
 
 void GameMainUIViewNew::GotoShopListener() {
-  // The shop screen is not part of the game yet.
-  Engine::Log().info("GameMainUIViewNew: the shop is not available yet");
+  UIManager::GetInstance()->Display<ShopUIView>(std::make_shared<ShopContent>());
 }

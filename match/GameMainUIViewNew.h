@@ -39,4 +39,6 @@ class GameMainUIViewNew : public AnimUIView {
 
  private:
   void OnBallStopRollEnd(const Reg::AppEvent& evt);
+  /// The coin and cash counters from the player record (a purchase in the shop changes them).
+  void OnCoinChanged(const Reg::AppEvent& evt);
 };

@@ -2,10 +2,17 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Text.h"
 #include "engine/tween/Tweens.h"
+#include "framework/scenes/SceneController.h"
+#include "framework/util/Strings.h"
 #include "framework/views/UIManager.h"
 #include "match/MatchManager.h"
 #include "pool/BasePlayer.h"
+#include "screens/settings/SettingViewUI.h"
+
+#include <memory>
 
 #include <glm/glm.hpp>
 
@@ -24,6 +31,11 @@ void SuspendUI::StartUp() {
   wire(continueBtn.Get(), &SuspendUI::AddContinueListener);
   wire(settingBtn.Get(), &SuspendUI::AddSettingListener);
   wire(ExitBtn.Get(), &SuspendUI::AddExitGameListener);
+  if (Engine::Button* setting = settingBtn.Get()) {
+    if (Engine::Transform* label = setting->GetTransform().Find("Text")) {
+      if (auto* text = label->GetGameObject().GetComponent<Engine::Text>()) text->text = Vorel::Strings::Get("pause.settings");
+    }
+  }
 }
 
 void SuspendUI::OnEnable() {
@@ -57,8 +69,9 @@ void SuspendUI::AddCloseBtn() {
 void SuspendUI::AddContinueListener() { AddCloseBtn(); }
 
 void SuspendUI::AddSettingListener() {
-  // The settings screen is not part of the game yet.
-  Engine::Log().info("SuspendUI: the settings screen is not available yet");
+  // The table stays without input until the settings are closed.
+  BasePlayer::EnableInput = false;
+  UIManager::GetInstance()->Display<SettingViewUI>(std::make_shared<SettingContent>());
 }
 
 void SuspendUI::AddExitGameListener() {

@@ -2,6 +2,8 @@
 
 #include "engine/core/Template.h"
 #include "engine/ui/UiComponents.h"
+#include "framework/bind/Reflection.h"
+#include "screens/awards/AwardUIView.h"
 #include "screens/hall/HallBottomMono.h"
 #include "screens/hall/HallRoomListMono.h"
 #include "screens/hall/HallTopMono.h"
@@ -12,6 +14,12 @@
 #include "screens/hall/ScrollViewEventHandle.h"
 #include "screens/help/HowToPlayView.h"
 #include "screens/login/LoginViewUI.h"
+#include "screens/missions/DailyUIView.h"
+#include "screens/profile/SelfInfoDataViewUI.h"
+#include "screens/settings/SettingLocalViewUI.h"
+#include "screens/settings/SettingSwitches.h"
+#include "screens/settings/SettingViewUI.h"
+#include "screens/shop/ShopUIView.h"
 
 #include <functional>
 
@@ -81,4 +89,79 @@ void RegisterScreenComponents() {
   // The second room panel.
   registry.Register<MainInterfaceManager>("MainInterfaceManager")
       .Field("roomItemTemplate", &MainInterfaceManager::roomItemTemplate);
+
+  // The shop.
+  registry.Register<ShopUIView>("ShopUIView")
+      .Field("InTime", &FadeInOutUIView::InTime)
+      .Field("OutTime", &FadeInOutUIView::OutTime);
+  registry.Register<ShopTopMono>("ShopTopMono");
+  registry.Register<ShopMiddleMono>("ShopMiddleMono").Field("goodsTemplate", &ShopMiddleMono::goodsTemplate);
+  registry.Register<ProductContent>("ProductContent");
+  registry.Register<ShowSelfCoinAndCash>("ShowSelfCoinAndCash")
+      .Field("coins", &ShowSelfCoinAndCash::coins)
+      .Field("cashs", &ShowSelfCoinAndCash::cashs);
+
+  // The daily missions and the awards.
+  registry.Register<DailyUIView>("DailyUIView")
+      .Field("InTime", &FadeInOutUIView::InTime)
+      .Field("OutTime", &FadeInOutUIView::OutTime);
+  registry.Register<DailyTopMono>("DailyTopMono");
+  registry.Register<DailyMiddleMono>("DailyMiddleMono").Field("cardTemplate", &DailyMiddleMono::cardTemplate);
+  registry.Register<DailyButtomMono>("DailyButtomMono")
+      .Field("awardItem", &DailyButtomMono::awardItem)
+      .Value("collectColor", ColorOf(&DailyButtomMono::collectColor))
+      .Value("playColor", ColorOf(&DailyButtomMono::playColor))
+      .Value("collectText", ColorOf(&DailyButtomMono::collectText))
+      .Value("playText", ColorOf(&DailyButtomMono::playText));
+  registry.Register<TaskItemContent>("TaskItemContent");
+  registry.Register<PropItemContent>("PropItemContent");
+  registry.Register<AwardUIView>("AwardUIView");
+  registry.Register<AwardTopMono>("AwardTopMono");
+  registry.Register<AwardMiddleMono>("AwardMiddleMono").Field("itemTemplate", &AwardMiddleMono::itemTemplate);
+  registry.Register<AwardbuttomMono>("AwardbuttomMono");
+
+  // The profile.
+  registry.Register<SelfInfoDataViewUI>("SelfInfoDataViewUI")
+      .Field("InTime", &FadeInOutUIView::InTime)
+      .Field("OutTime", &FadeInOutUIView::OutTime);
+  registry.Register<SelfTopMono>("SelfTopMono");
+  registry.Register<SelfMiddleMono>("SelfMiddleMono");
+  registry.Register<SelfButtomMono>("SelfButtomMono")
+      .Field("itemTemplate", &SelfButtomMono::itemTemplate)
+      .Field("scaleValue", &SelfButtomMono::scaleValue);
+  registry.Register<SelfInfoDataItem>("SelfInfoDataItem").Field("scaleValue", &SelfInfoDataItem::scaleValue);
+  registry.Register<SimpleInfoView>("SimpleInfoView")
+      .Field("userName", &SimpleInfoView::_userName)
+      .Field("level", &SimpleInfoView::_level);
+  registry.Register<SelfInfoChangeView>("SelfInfoChangeView")
+      .Field("userName", &SimpleInfoView::_userName)
+      .Field("level", &SimpleInfoView::_level)
+      .Field("expSlider", &SelfInfoChangeView::_expSlider)
+      .Field("lerpText", &SelfInfoChangeView::_lerpText)
+      .Field("showTime", &SelfInfoChangeView::_showTime);
+
+  // The settings.
+  registry.Register<SettingViewUI>("SettingViewUI")
+      .Field("InTime", &FadeInOutUIView::InTime)
+      .Field("OutTime", &FadeInOutUIView::OutTime)
+      .Field("panelBody", &SettingViewUI::panelBody)
+      .Field("music", &SettingViewUI::_music)
+      .Field("sound", &SettingViewUI::_sound)
+      .Field("sensitity", &SettingViewUI::_sensitity)
+      .Field("shadow", &SettingViewUI::_Shadow)
+      .Field("closeBtn", &SettingViewUI::closeBtn)
+      .Field("doneBtn", &SettingViewUI::doneBtn);
+  registry.Register<SettingLocalViewUI>("SettingLocalViewUI")
+      .Field("InTime", &FadeInOutUIView::InTime)
+      .Field("OutTime", &FadeInOutUIView::OutTime);
+  registry.Register<ToggleView>("ToggleView")
+      .Field("onPanel", &ToggleView::onPanel)
+      .Field("offPanel", &ToggleView::offPanel);
+
+  Vorel::Bind::Reflection::Register<ShopUIView>();
+  Vorel::Bind::Reflection::Register<DailyUIView>();
+  Vorel::Bind::Reflection::Register<AwardUIView>();
+  Vorel::Bind::Reflection::Register<SelfInfoDataViewUI>();
+  Vorel::Bind::Reflection::Register<SettingViewUI>();
+  Vorel::Bind::Reflection::Register<SettingLocalViewUI>();
 }

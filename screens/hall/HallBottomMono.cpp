@@ -6,7 +6,11 @@
 #include "engine/ui/Text.h"
 #include "framework/bind/Binder.h"
 #include "framework/util/Strings.h"
+#include "framework/views/UIManager.h"
 #include "screens/hall/RankingNotice.h"
+#include "screens/missions/DailyUIView.h"
+
+#include <memory>
 
 void HallBottomMono::Awake() {
   const auto buttonAt = [this](const char* name) -> Engine::Button* {
@@ -15,9 +19,8 @@ void HallBottomMono::Awake() {
   };
   taskBtn = buttonAt("Task");
   rankBtn = buttonAt("Rank");
-  // The missions screen comes later; until then the button says where it leads.
   if (auto* button = taskBtn.Get()) {
-    button->onClick.AddListener([] { Engine::Log().info("hall: the daily missions (DailyUIView) are not part of this build yet"); });
+    button->onClick.AddListener([] { UIManager::GetInstance()->Display<DailyUIView>(std::make_shared<DailyContent>()); });
   }
   if (Engine::Transform* label = GetTransform().Find("Rank/Text")) {
     if (auto* text = label->GetGameObject().GetComponent<Engine::Text>()) text->text = Vorel::Strings::Get("rank.button");

@@ -7,7 +7,12 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "framework/util/AppUtil.h"
+#include "framework/util/Strings.h"
+#include "framework/views/UIManager.h"
 #include "screens/hall/HallFormat.h"
+#include "screens/profile/SelfInfoDataViewUI.h"
+#include "screens/settings/SettingLocalViewUI.h"
+#include "screens/shop/ShopUIView.h"
 
 #include <fmt/format.h>
 
@@ -37,13 +42,18 @@ void HallTopMono::Awake() {
   shopBtn = ComponentAt<Engine::Button>(info, "moneyPanel/Coin");
   coin = ComponentAt<Engine::Text>(shopBtn ? &shopBtn->GetTransform() : nullptr, "coinText");
   cash = ComponentAt<Engine::Text>(info, "moneyPanel/Cash/cashText");
-  // The profile and the shop are screens of their own; until they are part of the game the
-  // shortcuts say where they lead.
+  settingBtn = ComponentAt<Engine::Button>(&GetTransform(), "Setting");
   if (auto* button = userInfoBtn.Get()) {
-    button->onClick.AddListener([] { Engine::Log().info("hall: the profile (SelfInfoDataViewUI) is not part of this build yet"); });
+    button->onClick.AddListener(
+        [] { UIManager::GetInstance()->Display<SelfInfoDataViewUI>(std::make_shared<SelfInfoDataContent>()); });
   }
   if (auto* button = shopBtn.Get()) {
-    button->onClick.AddListener([] { Engine::Log().info("hall: the shop (ShopUIView) is not part of this build yet"); });
+    button->onClick.AddListener([] { UIManager::GetInstance()->Display<ShopUIView>(std::make_shared<ShopContent>()); });
+  }
+  if (auto* button = settingBtn.Get()) {
+    if (Engine::Text* text = ComponentAt<Engine::Text>(&button->GetTransform(), "Text")) text->text = Vorel::Strings::Get("hall.settings");
+    button->onClick.AddListener(
+        [] { UIManager::GetInstance()->Display<SettingLocalViewUI>(std::make_shared<SettingLocalContent>()); });
   }
 }
 

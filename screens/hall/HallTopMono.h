@@ -13,7 +13,7 @@
 #include <optional>
 
 /// The hall's header: the player's portrait, name, level and experience (leading to his
-/// profile), his coins (leading to the shop) and his cash.
+/// profile), his coins (leading to the shop), his cash, and the settings.
 class HallTopMono : public Engine::Component {
  public:
   uint32_t FrameHooks() const override { return 0; }
@@ -35,6 +35,8 @@ class HallTopMono : public Engine::Component {
   Engine::Ref<Engine::Button> shopBtn;
   Engine::Ref<Engine::Text> coin;
   Engine::Ref<Engine::Text> cash;
+  /// The hall's settings (child "Setting" of the header).
+  Engine::Ref<Engine::Button> settingBtn;
 
  private:
   std::optional<Engine::RoutineHandle> loading_;

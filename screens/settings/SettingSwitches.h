@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Toggle.h"
+
+#include <cstdint>
+
+/// A switch's look: `onPanel` while it is on, `offPanel` while it is off.
+class ToggleView : public Engine::Component {
+ public:
+  uint32_t FrameHooks() const override { return 0; }
+  void Awake() override;
+
+  /// Shows the panel that matches the switch now.
+  void Show();
+
+  Engine::Ref<Engine::GameObject> onPanel;
+  Engine::Ref<Engine::GameObject> offPanel;
+
+ private:
+  Engine::Ref<Engine::Toggle> toggle_;
+};
+
+/// What a change of each stored setting does, the same in both settings dialogs: it is stored at
+/// once and takes effect at once.
+namespace SettingSwitches {
+
+/// Stores the music switch and sets the music volume to full or nothing.
+void SetMusic(bool on);
+/// Stores the sound switch and sets the effects' volume to full or nothing.
+void SetSound(bool on);
+/// Stores the cue-sensitivity switch and raises CHANGE_CUE_SENSITITY with it.
+void SetSensitivity(bool on);
+/// Stores the vibration switch (named "shadow" in the dialogs).
+void SetVibrate(bool on);
+
+}  // namespace SettingSwitches
+
+/// The four switches of a settings dialog, wired to SettingSwitches and read from the store.
+struct SettingToggles {
+  Engine::Ref<Engine::Toggle> music;
+  Engine::Ref<Engine::Toggle> sound;
+  Engine::Ref<Engine::Toggle> sensitivity;
+  Engine::Ref<Engine::Toggle> shadow;
+
+  /// Adds the four change handlers (once, when the dialog is made).
+  void Wire();
+  /// Sets every switch from the stored settings, without storing anything.
+  void Read();
+};

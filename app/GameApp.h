@@ -18,6 +18,7 @@ struct AppOptions {
   /// against the computer.
   std::string firstScene = "Start";
   std::string script;        ///< automation script (JSON lines); empty: none
+  std::string language;      ///< "en" or "zh"; empty: the stored choice, else LANG, else English
 };
 
 /// The user's data directory for cuehall ($XDG_DATA_HOME/cuehall or ~/.local/share/cuehall).
@@ -39,8 +40,9 @@ int RunGame(const AppOptions& options);
 
 struct SelfPlayOptions;
 /// `cuehall selfplay`: games between the computer and the automatic human, results to standard
-/// output. Exit code 0 when no game hung.
-int RunSelfPlayCommand(const std::string& dataDir, const SelfPlayOptions& options);
+/// output, texts in `language` ("en", "zh"; empty: LANG, else English). Exit code 0 when no game
+/// hung.
+int RunSelfPlayCommand(const std::string& dataDir, const SelfPlayOptions& options, const std::string& language = {});
 
 /// `cuehall sim`: shots from standard input, results to standard output. Exit code 0 when every
 /// line was played, 1 when some line got an error.

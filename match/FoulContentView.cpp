@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tweens.h"
 #include "framework/events/EventDistribute.h"
+#include "framework/util/Strings.h"
 
 #include <glm/glm.hpp>
 
@@ -32,7 +33,7 @@ std::string FoulContentView::TextFor(FoulType foul) const {
   for (const auto& [bit, line] : foulContentDic_) {
     if (!HasFlag(foul, bit)) continue;
     if (!text.empty()) text += '\n';
-    text += line;
+    text += Vorel::Strings::Get(line);
   }
   return text;
 }

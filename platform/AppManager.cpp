@@ -7,6 +7,7 @@
 #include "framework/views/UIManager.h"
 #include "platform/DesktopAPI.h"
 #include "platform/Platform.h"
+#include "framework/util/Strings.h"
 
 IPlatformAPI& AppManager::PlatformAPI() {
   return Platform::API();
@@ -24,7 +25,7 @@ void AppManager::Quit() { quitRequested_ = true; }
 
 void AppManager::ExitApp() {
   UIManager::GetInstance()->Display<PopUpsOKNO>(std::make_shared<PopUpsOKNOContent>(
-      "Message", "Whether to quit the game", [] { Quit(); },
+      Vorel::Strings::Get("quit.title"), Vorel::Strings::Get("quit.question"), [] { Quit(); },
       [] {
         if (AppManager* app = FindLive()) app->CancelExitApp();
       }));

@@ -64,6 +64,12 @@ void GameManager::Awake() {
 
   BallsManager::BindService();
   PrefsWrapper::BindService();
+  // The player's stored choice of language, unless the command line asked for one.
+  try {
+    GameDataManager::ApplyLanguage();
+  } catch (const std::exception& e) {
+    Engine::Log().warn("language: the settings' choice was not read: {}", e.what());
+  }
   Binder::Bind<IServerOperation>().To(ChooseServerOperation());
 
   StartTaskSystem();

@@ -78,7 +78,7 @@ void HallRoomListMono::ResetList(const Rooms& rooms) {
   }
 
   if (Engine::GameObject* empty = emptyState.Get()) empty->SetActive(n == 0);
-  if (Engine::Text* text = emptyText.Get()) text->text = _displayMode == Mode::History ? emptyHistoryText : emptyNewText;
+  if (Engine::Text* text = emptyText.Get()) text->SetKey(_displayMode == Mode::History ? emptyHistoryText : emptyNewText);
   ShowMode();
 }
 

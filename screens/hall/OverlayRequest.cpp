@@ -7,6 +7,7 @@
 #include "framework/views/UIManager.h"
 #include "framework/views/WaitingBlockView.h"
 #include "screens/hall/RoomEntry.h"
+#include "framework/util/Strings.h"
 
 #include <memory>
 #include <utility>
@@ -28,7 +29,8 @@ void Send(IServerOperation& server, EProtocol p, ServerArgs args, std::function<
     Engine::Log().warn("no answer to {} within {} s", ProtocolName(p), RoomEntry::TIME_OUT_SECONDS);
     UIManager::GetInstance()->Disable<WaitingBlockView>();
     UIManager::GetInstance()->Display<PopUpsOK>(std::make_shared<PopUpsOKContent>(
-        "Massage", RoomEntry::NO_ANSWER_TEXT, [] { UIManager::GetInstance()->Disable<PopUpsOK>(); }));
+        Vorel::Strings::Get(RoomEntry::NOTICE_TITLE_KEY), Vorel::Strings::Get(RoomEntry::NO_ANSWER_KEY),
+        [] { UIManager::GetInstance()->Disable<PopUpsOK>(); }));
   }));
   server.Send(
       p,

@@ -202,7 +202,7 @@ TEST_F(EntryAndResult, TheVersusScreenShowsTheDefaultOpponentThenLoadsTheGameWit
   EXPECT_EQ(view->rightUser->username->text, "Ardo Penn");
   EXPECT_EQ(view->rightUser->level->text, "6");
   EXPECT_EQ(view->leftuser->username->text, "Lena");
-  EXPECT_EQ(view->roomTitle->text, "Room 5");
+  EXPECT_EQ(view->roomTitle->text, "Room 000,005") << "the hall's form of the number";
 
   Seconds(1.5);
   EXPECT_EQ(SceneNow(), "Hall") << "the show is still on";

@@ -20,6 +20,7 @@
 #include "screens/login/LoginViewUI.h"
 #include "server/RoomModel.h"
 #include "support/RecordingServer.h"
+#include "support/ScopedLanguage.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,7 @@ TEST_F(Bootstrap, TheGameSceneWithoutARoomShowsTheEmptyOKPopUp) {
 
 TEST_F(Bootstrap, BackOnceAsksBeforeQuittingBackAgainHidesTheQuestion) {
   Start(7);
+  const TestSupport::ScopedLanguage zh("zh");  // after the start-up, which puts the run's language in force
   PressBack();
   auto* question = UIManager::GetInstance()->FindDisplayUIView<PopUpsOKNO>();
   ASSERT_NE(question, nullptr);

@@ -1,6 +1,7 @@
 #include "pool/VisitFixture.h"
 
 #include "match/BallsManager.h"
+#include "support/ScopedLanguage.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ TEST_F(Puzzle, AStoredRackGoesOnWithoutABreakAndWithoutBallInHand) {
 }
 
 TEST_F(Puzzle, TwoTicketsCarryTwoMissesAndTheThirdMissEndsTheVisitWithoutAQuestion) {
+  const TestSupport::ScopedLanguage zh("zh");
   SetTickets(2);
   EnterVisitedRoom(VisitedRoom(3), StoredRack({{2, {-3.0f, -6.0f}}}, {0.0f, 6.0f}));
   for (int spent = 1; spent <= 2; ++spent) {

@@ -21,6 +21,7 @@
 #include "screens/hall/RoomEntry.h"
 #include "screens/hall/ScrollViewEventHandle.h"
 #include "support/RecordingServer.h"
+#include "support/ScopedLanguage.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -165,9 +166,9 @@ TEST_F(Hall, AnEmptyListSaysWhatToDoForEachModeAndAnOccupiedRoomCannotBeEntered)
   EXPECT_FALSE(list->emptyState->ActiveSelf());
   list->SetRoomList({}, HallRoomListMono::Mode::History);
   EXPECT_TRUE(list->emptyState->ActiveSelf());
-  EXPECT_EQ(list->emptyText->text, list->emptyHistoryText);
+  EXPECT_EQ(list->emptyText->text, "Rooms you play show up here.");
   list->SetRoomList({}, HallRoomListMono::Mode::New);
-  EXPECT_EQ(list->emptyText->text, list->emptyNewText);
+  EXPECT_EQ(list->emptyText->text, "No rooms to play right now. Pull down to look again.");
 }
 
 TEST_F(Hall, TheMvpOfAnEarlierRoomNeverLandsOnAReusedItem) {
@@ -188,6 +189,7 @@ TEST_F(Hall, TheMvpOfAnEarlierRoomNeverLandsOnAReusedItem) {
 }
 
 TEST_F(Hall, EachEntryRefusalIsToldAndHandsBackOnlyWhatItsLockTook) {
+  const TestSupport::ScopedLanguage zh("zh");
   struct Case {
     const char* what;
     std::any answer;
@@ -236,7 +238,7 @@ TEST_F(Hall, AnUnansweredRequestEndsInANoticeAfterFifteenSecondsAndALateEntryIsH
   EXPECT_FALSE(Shown<WaitingBlockView>());
   auto* popUp = UIManager::GetInstance()->FindDisplayUIView<PopUpsOK>();
   ASSERT_NE(popUp, nullptr);
-  EXPECT_EQ(popUp->Prompt_Text(), RoomEntry::NO_ANSWER_TEXT);
+  EXPECT_EQ(popUp->Prompt_Text(), "The server did not answer. Please try again later.");
   popUp->Active_OK();
   Answer(EProtocol::GetRoomList, Rooms{Room(3)});
   EXPECT_EQ(ShownIds(), std::vector<int32_t>{3}) << "a late list still fills";
@@ -259,13 +261,22 @@ TEST_F(Hall, PullingPastTheTopArmsAndLettingGoRefreshesTheCurrentListOnce) {
   EXPECT_LT(pull->PullPosition(), pull->minValue);
 
   const size_t before = server->Count(EProtocol::GetRoomList);
+  EXPECT_EQ(pull->content->text, "Pull to refresh");
   pull->ChangeValue({0, pull->maxValue + 0.05f});
   EXPECT_TRUE(pull->IsLock());
-  EXPECT_EQ(pull->content->text, "松手刷新");
-  pull->ChangeValue({0, pull->maxValue + 0.1f});
-  pull->ChangeValue({0, 1.0f});
-  EXPECT_FALSE(pull->IsLock());
-  EXPECT_EQ(pull->content->text, "下拉刷新");
+  EXPECT_EQ(pull->content->text, "Release to refresh");
+  {
+    // The system's own hints, in Chinese; the armed hint follows the switch.
+    const TestSupport::ScopedLanguage zh("zh");
+    Vorel::Strings::Relocalize();
+    EXPECT_EQ(pull->content->text, "松手刷新");
+    pull->ChangeValue({0, pull->maxValue + 0.1f});
+    pull->ChangeValue({0, 1.0f});
+    EXPECT_FALSE(pull->IsLock());
+    EXPECT_EQ(pull->content->text, "下拉刷新");
+  }
+  Vorel::Strings::Relocalize();
+  EXPECT_EQ(pull->content->text, "Pull to refresh");
   EXPECT_EQ(server->Count(EProtocol::GetRoomList), before + 1) << "released: one refresh";
   pull->ChangeValue({0, 0.5f});
   EXPECT_EQ(server->Count(EProtocol::GetRoomList), before + 1) << "disarmed: no second one";

@@ -15,6 +15,7 @@
 #include "screens/ScreenComponents.h"
 #include "server/SendLoginMsgModel.h"
 #include "support/RecordingServer.h"
+#include "support/ScopedLanguage.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -59,14 +60,19 @@ class Login : public ::testing::Test {
 TEST_F(Login, AnEmptyOrOneCharacterNameIsRefusedWithATipAndNothingIsSent) {
   struct Case {
     std::string name;
+    const char* language;
+    std::string title;
     std::string tip;
   };
-  for (const Case& c : {Case{"", "Can not empty!"}, Case{"A", "Can not less two words!"},
-                        Case{"球", "Can not less two words!"}}) {
+  for (const Case& c : {Case{"", "zh", "Tips", "Can not empty!"}, Case{"A", "zh", "Tips", "Can not less two words!"},
+                        Case{"球", "zh", "Tips", "Can not less two words!"},
+                        Case{"", "en", "Name needed", "Please type a name first."},
+                        Case{"A", "en", "Name needed", "A name needs at least two characters."}}) {
+    const TestSupport::ScopedLanguage language(c.language);
     LogInAs(c.name);
     auto* tips = UIManager::GetInstance()->FindDisplayUIView<PopUpsOK>();
     ASSERT_NE(tips, nullptr) << "'" << c.name << "'";
-    EXPECT_EQ(tips->Pop_Ups_Prompt_Text(), "Tips");
+    EXPECT_EQ(tips->Pop_Ups_Prompt_Text(), c.title);
     EXPECT_EQ(tips->Prompt_Text(), c.tip) << "'" << c.name << "'";
     tips->Active_OK();
     Seconds(0.5);

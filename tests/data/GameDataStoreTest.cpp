@@ -94,6 +94,7 @@ TEST_F(Store, AStoredRecordWithoutSomeKeysReadsThemAsEmpty) {
   EXPECT_TRUE(settings->isMusic);
   EXPECT_FALSE(settings->isSound);
   EXPECT_FALSE(settings->openVibrate);
+  EXPECT_EQ(settings->language, "") << "a record from before the language choice follows --lang and LANG";
 }
 
 TEST_F(Store, AStoredTextThatIsNotARecordIsKeptAsideAndLogged) {

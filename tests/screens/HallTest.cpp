@@ -188,6 +188,62 @@ TEST_F(Hall, TheMvpOfAnEarlierRoomNeverLandsOnAReusedItem) {
   EXPECT_EQ(list->Items()[0]->mvpBest->text, "Best visit: 4 balls");
 }
 
+TEST_F(Hall, TheButtonSaysWhatAPressDoesAndOnlyAPlayableRoomTakesOne) {
+  struct Case {
+    const char* what;
+    std::shared_ptr<RoomModel> room;
+    const char* label;
+    bool pressable;
+  };
+  const Case cases[] = {
+      {"free, last played by another", Room(1), "Play", true},
+      {"fresh", Room(2, RoomModel::State::Unlock, -1), "Play", true},
+      {"his own last visit", Room(3, RoomModel::State::Unlock, kLocal), "Your rack", false},
+      {"occupied", Room(4, RoomModel::State::Lock), "In play", false},
+      {"finished", Room(5, RoomModel::State::Over), "Finished", false},
+      {"finished on his visit", Room(6, RoomModel::State::Over, kLocal), "Finished", false},
+  };
+  for (const Case& c : cases) {
+    ShowRooms({c.room});
+    RoomContent* item = list->Items()[0];
+    EXPECT_EQ(item->roomState->text, c.label) << c.what;
+    EXPECT_EQ(item->intoRoom->interactable, c.pressable) << c.what;
+  }
+}
+
+TEST_F(Hall, NewRoomsAreThoseHeMayEnterNowAndPlayedRoomsTheRest) {
+  auto played = Room(8, RoomModel::State::Over, kLocal);
+  GameDataManager::GetPlayerData()->rooms = {8};
+  Answer(EProtocol::GetRoomList, Rooms{Room(1), Room(2, RoomModel::State::Unlock, kLocal), Room(3, RoomModel::State::Lock),
+                                       Room(4, RoomModel::State::Unlock, -1)});
+  EXPECT_EQ(ShownIds(), (std::vector<int32_t>{4, 1})) << "the two he may enter (in the list's own order)";
+
+  view->RefreshOldRoom();
+  Answer(EProtocol::GetRoom, Rooms{played});
+  EXPECT_EQ(list->DisplayMode(), HallRoomListMono::Mode::History);
+  EXPECT_EQ(ShownIds(), (std::vector<int32_t>{8, 2, 3})) << "his rooms, then the offered ones he cannot enter";
+}
+
+TEST_F(Hall, TheBestVisitColumnWaitsForItsAnswerOrShowsTheLastKnownName) {
+  auto room = Room(1);
+  room->mvpPlayerID = 40;
+  room->mvpBallCount = 3;
+  ShowRooms({room});
+  RoomContent* item = list->Items()[0];
+  EXPECT_EQ(item->mvpName->text, "") << "no \"no best visit\" for a room that has one";
+  EXPECT_EQ(item->mvpBest->text, "Best visit: 3 balls");
+  auto player = PlayerDataModel::CreateOriginalModel();
+  player->name = "Kai Moreno";
+  Answer(EProtocol::GetPlayer, std::vector<std::shared_ptr<PlayerDataModel>>{player});
+  EXPECT_EQ(item->mvpName->text, "Kai Moreno");
+
+  ShowRooms({room});  // shown again: the name known so far at once
+  EXPECT_EQ(item->mvpName->text, "Kai Moreno");
+  room->mvpBallCount = 1;
+  ShowRooms({room});
+  EXPECT_EQ(item->mvpBest->text, "Best visit: 1 ball");
+}
+
 TEST_F(Hall, EachEntryRefusalIsToldAndHandsBackOnlyWhatItsLockTook) {
   const TestSupport::ScopedLanguage zh("zh");
   struct Case {

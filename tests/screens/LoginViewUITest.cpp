@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
 #include "framework/bind/Binder.h"
 #include "framework/events/ScopedListener.h"
@@ -124,6 +125,27 @@ TEST_F(Login, EachAnswerSetsTheIdAgainAndAnAnswerWithoutAnIdLeavesTheLoginToDo) 
   Answer(1, std::string("no id"));
   EXPECT_EQ(GameDataManager::GetPlayerID(), -1) << "offered again at the next start";
   EXPECT_EQ(GameDataManager::GetName(), "Cd");
+}
+
+TEST_F(Login, ThePressIsSeenTheButtonWaitsForTheAnswerAndComesBackWhenNoneArrives) {
+  Engine::Text* label = view->_touristBtn->GetTransform().Find("Text")->GetGameObject().GetComponent<Engine::Text>();
+  Engine::GameObject& spinner = view->_touristBtn->GetTransform().Find("Spinner")->GetGameObject();
+  EXPECT_EQ(label->text, "Start with this name") << "the label says what the button does";
+  EXPECT_FALSE(spinner.ActiveSelf());
+
+  LogInAs("Ab");
+  EXPECT_FALSE(view->_touristBtn->interactable) << "taken: no second press";
+  EXPECT_TRUE(spinner.ActiveSelf());
+  EXPECT_EQ(label->text, "Signing in…");
+  Seconds(LoginViewUI::ANSWER_WAIT_SECONDS + 0.5);
+  EXPECT_TRUE(view->_touristBtn->interactable) << "no answer: the player may try again";
+  EXPECT_FALSE(spinner.ActiveSelf());
+  EXPECT_EQ(label->text, "Start with this name");
+
+  LogInAs("Ab");
+  Answer(1, int32_t{2});
+  EXPECT_FALSE(view->Waiting());
+  EXPECT_EQ(GameDataManager::GetPlayerID(), 2);
 }
 
 }  // namespace

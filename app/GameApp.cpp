@@ -4,6 +4,7 @@
 #include "app/ScriptDriver.h"
 #include "app/SelfPlay.h"
 #include "app/Sim.h"
+#include "app/SimJobs.h"
 #include "app/TableGame.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -19,6 +20,8 @@
 #include "platform/AppManager.h"
 #include "platform/GameComponents.h"
 #include "engine/render/SdlLibrary.h"
+
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -145,10 +148,15 @@ std::filesystem::path DataDirOrScratch(const std::string& requested, std::option
 }
 }  // namespace
 
-int RunSim(const std::string& dataDir, bool describe) {
+int RunSim(const std::string& dataDir, bool describe, int jobs) {
   RegisterComponents();
   std::optional<ScratchDir> scratch;
   const std::filesystem::path dir = DataDirOrScratch(dataDir, scratch);
+  if (jobs == 0) jobs = AvailableCores();
+  if (jobs > 1 && !describe) {
+    const int errors = RunSimJobs({.jobs = jobs, .dataDir = dir, .scratchData = scratch.has_value()}, STDIN_FILENO, std::cout);
+    return errors == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+  }
   ShotSimulator simulator(dir, scratch.has_value());
   if (describe) {
     std::cout << simulator.Describe().dump() << std::endl;

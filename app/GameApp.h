@@ -44,8 +44,9 @@ struct SelfPlayOptions;
 /// hung.
 int RunSelfPlayCommand(const std::string& dataDir, const SelfPlayOptions& options, const std::string& language = {});
 
-/// `cuehall sim`: shots from standard input, results to standard output. Exit code 0 when every
-/// line was played, 1 when some line got an error.
-int RunSim(const std::string& dataDir, bool describe);
+/// `cuehall sim`: shots from standard input, results to standard output, played on `jobs` worker
+/// processes (0: one per available core; 1: in this process). Exit code 0 when every line was
+/// played, 1 when some line got an error.
+int RunSim(const std::string& dataDir, bool describe, int jobs = 1);
 
 }  // namespace Cuehall

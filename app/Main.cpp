@@ -51,6 +51,9 @@ int main(int argc, char** argv) {
   std::string simDataDir;
   CLI::App* sim = cli.add_subcommand("sim", "Play shots given as JSON lines on standard input");
   sim->add_flag("--describe", describe, "Print the table's geometry and starting rack as one JSON object");
+  int simJobs = 0;
+  sim->add_option("--jobs", simJobs, "Worker processes playing lines at once (default: one per available core)")
+      ->check(WholeNumber<int>(1));
   sim->add_option("--data-dir", simDataDir, "Folder for the preferences the game reads (default: a temporary one)");
 
   Cuehall::SelfPlayOptions selfPlayOptions;
@@ -62,6 +65,12 @@ int main(int argc, char** argv) {
   selfplay->add_option("--seed", selfPlayOptions.seed, "Seed of the random sequence (one seed, the same games)")
       ->check(WholeNumber<uint64_t>(0))
       ->capture_default_str();
+  selfplay->add_option("--computer-level", selfPlayOptions.computerLevel, "The computer's level: 1 (beginner) to 4 (the best)")
+      ->check(CLI::Range(1, 4))
+      ->capture_default_str();
+  selfplay->add_option("--human-level", selfPlayOptions.humanLevel, "The automatic human's level, 1 to 4")
+      ->check(CLI::Range(1, 4))
+      ->capture_default_str();
   bool selfPlayHeadless = false;
   selfplay->add_flag("--headless", selfPlayHeadless, "Play without a window, as fast as possible");
   selfplay->add_option("--data-dir", selfPlayDataDir, "Folder for the preferences the game reads (default: a temporary one)");
@@ -72,7 +81,7 @@ int main(int argc, char** argv) {
   // Every failure below is said once, here.
   try {
     Engine::CheckLogLevelSetting();
-    if (sim->parsed()) return Cuehall::RunSim(simDataDir, describe);
+    if (sim->parsed()) return Cuehall::RunSim(simDataDir, describe, simJobs);
     if (selfplay->parsed()) {
       selfPlayOptions.headless = selfPlayHeadless;
       return Cuehall::RunSelfPlayCommand(selfPlayDataDir, selfPlayOptions, selfPlayLanguage);

@@ -467,7 +467,7 @@ ordered_json ScriptDriver::Dump(Engine::Runtime& runtime) {
   return out;
 }
 
-void AutoplayLocalTurn() {
+void AutoplayLocalTurn(int level) {
   using BallPoolCore::CoreBallPoolManager;
   auto* controller = CoreBallPoolManager::FindLive();
   if (!controller) return;
@@ -482,7 +482,8 @@ void AutoplayLocalTurn() {
   BallPoolCore::Pool::Ball* ball = nullptr;
   BallPoolCore::Pool::PocketTrigger* pocket = nullptr;
   float power = 1.0f;
-  const glm::vec3 aim = BallPoolCore::Pool::BasePlayer::FindBall(player->PlayerID, *cue, ball, pocket, power);
+  const glm::vec3 aim =
+      BallPoolCore::Pool::ComputerLevel::Of(level).ChooseShot(player->PlayerID, *cue, ball, pocket, power);
   if (ball) player->AutoHandleTurn(aim);
   cue->FireWhiteBall(power);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pool/ComputerLevel.h"
+
 #include <nlohmann/json.hpp>
 
 #include <deque>
@@ -77,7 +79,8 @@ class ScriptDriver {
   } drag_;
 };
 
-/// Plays the local human's turns with the shot finder (the script's "autoplay" op).
-void AutoplayLocalTurn();
+/// Plays the local human's turns with the shot finder (the script's "autoplay" op), at a computer
+/// level (the top one: the shot finder as it is).
+void AutoplayLocalTurn(int level = BallPoolCore::Pool::ComputerLevel::kTop);
 
 }  // namespace Cuehall

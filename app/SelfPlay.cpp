@@ -9,6 +9,7 @@
 #include "framework/events/ScopedListener.h"
 #include "match/BallType.h"
 #include "match/SingleGameDataModel.h"
+#include "pool/AIPlayer.h"
 #include "pool/Ball.h"
 #include "pool/BasePoolCue.h"
 #include "pool/CoreBallPoolManager.h"
@@ -111,7 +112,7 @@ SelfPlayResult SelfPlay::PlayGame(int index) {
       PlaceCueBallForBreak();
       placedForBreak = true;
     }
-    AutoplayLocalTurn();
+    AutoplayLocalTurn(options_.humanLevel);
     return true;
   });
 
@@ -155,6 +156,13 @@ ordered_json SelfPlay::Summary(const std::vector<SelfPlayResult>& results, doubl
 
 std::vector<SelfPlayResult> SelfPlay::Run(std::ostream& out) {
   Engine::Random::InitState(options_.seed);
+  // The computer players of these games play at the chosen level; the next run chooses again.
+  const int previousLevel = BallPoolCore::Pool::AIPlayer::DefaultLevel;
+  BallPoolCore::Pool::AIPlayer::DefaultLevel = options_.computerLevel;
+  struct Restore {
+    int level;
+    ~Restore() { BallPoolCore::Pool::AIPlayer::DefaultLevel = level; }
+  } restore{previousLevel};
   std::vector<SelfPlayResult> results;
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < options_.games; ++i) {

@@ -15,6 +15,8 @@ struct SelfPlayOptions {
   bool headless = true;
   int maxShots = 300;  ///< a game still going after this many shots stops as hung
   bool scratchData = false;  ///< the data directory is thrown away afterwards: no durable writes
+  int computerLevel = 4;     ///< the computer's level (1 beginner .. 4 the best)
+  int humanLevel = 4;        ///< the automatic human's level, on the same scale
 };
 
 /// One game's result line.

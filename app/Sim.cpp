@@ -392,20 +392,26 @@ ordered_json ShotSimulator::Describe() {
   return out;
 }
 
+std::string ShotSimulator::AnswerLine(const std::string& line, bool& isError) {
+  ordered_json result;
+  try {
+    result = PlayLine(line);
+  } catch (const std::exception& e) {
+    result = ordered_json{{"error", e.what()}};  // whatever went wrong belongs to this line alone
+  }
+  isError = result.contains("error");
+  // An error may quote bytes of the line that are not UTF-8: replaced, never thrown.
+  return result.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
 int ShotSimulator::Run(std::istream& in, std::ostream& out) {
   int errors = 0;
   std::string line;
   while (std::getline(in, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    ordered_json result;
-    try {
-      result = PlayLine(line);
-    } catch (const std::exception& e) {
-      result = ordered_json{{"error", e.what()}};  // whatever went wrong belongs to this line alone
-    }
-    if (result.contains("error")) ++errors;
-    // An error may quote bytes of the line that are not UTF-8: replaced, never thrown.
-    out << result.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << "\n" << std::flush;
+    bool isError = false;
+    out << AnswerLine(line, isError) << "\n" << std::flush;
+    if (isError) ++errors;
   }
   return errors;
 }

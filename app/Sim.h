@@ -28,6 +28,10 @@ class ShotSimulator {
   /// The table: ball radius, surface, pockets, cue-ball start and the starting rack.
   nlohmann::ordered_json Describe();
 
+  /// The answer to one input line as the output line to write (without its newline); `isError`
+  /// tells whether it is an error object.
+  std::string AnswerLine(const std::string& line, bool& isError);
+
   /// Reads lines from `in` until its end, writing one JSON line per input line to `out`.
   /// Blank lines are skipped. Returns the number of lines that got an error.
   int Run(std::istream& in, std::ostream& out);

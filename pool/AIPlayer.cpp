@@ -34,6 +34,7 @@ std::vector<Engine::AnimationCurve> LoadCurves() {
 void AIPlayer::Awake() {
   _playerType = PlayerType::Ai;
   _curves = LoadCurves();
+  skill = ComputerLevel::Of(DefaultLevel);
 }
 
 void AIPlayer::HandleTurn() {
@@ -51,7 +52,7 @@ void AIPlayer::HandleTurn() {
   Ball* chosen = nullptr;
   PocketTrigger* chosenPocket = nullptr;
   float power = 1.0f;
-  onHitPosForWhite = FindBall(PlayerID, *cue, chosen, chosenPocket, power);
+  onHitPosForWhite = skill.ChooseShot(PlayerID, *cue, chosen, chosenPocket, power);
   ball = chosen;
   pocket = chosenPocket;
   powerScale = power;

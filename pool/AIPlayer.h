@@ -3,6 +3,7 @@
 #include "engine/tween/AnimationCurve.h"
 #include "engine/tween/Tween.h"
 #include "pool/BasePlayer.h"
+#include "pool/ComputerLevel.h"
 
 #include <glm/glm.hpp>
 
@@ -21,6 +22,12 @@ class AIPlayer : public BasePlayer {
   float powerScale = 0.0f;
   int count = 0;
   int totalCount = 2;
+  /// How well it plays: set from DefaultLevel when it is made.
+  ComputerLevel skill;
+
+  /// The level of the computer players made from now on (the quick match's card, self-play's
+  /// option); the top level unless something chose another.
+  static inline int DefaultLevel = ComputerLevel::kTop;
 
   void Awake() override;
   void HandleTurn() override;

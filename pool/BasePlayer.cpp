@@ -107,7 +107,7 @@ void BasePlayer::HandleTurn() {
 }
 
 glm::vec3 BasePlayer::FindBall(int playerID, BasePoolCue& cue, Ball*& ball, PocketTrigger*& pocketTrigger,
-                               float& powerScale) {
+                               float& powerScale, int ballsWeighed) {
   ball = nullptr;
   pocketTrigger = nullptr;
   powerScale = 1.0f;
@@ -124,9 +124,11 @@ glm::vec3 BasePlayer::FindBall(int playerID, BasePoolCue& cue, Ball*& ball, Pock
   auto balls = Vorel::Bind::Binder::GetInstance<IBallController>();
   const BallType mask = balls ? balls->GetHitBallTypeByPlayerIndex(playerID) : BallType::None;
   const glm::vec3 whiteCentre = white->GetTransform().Position();
+  int weighed = 0;
   for (const auto& ref : table->Balls()) {
     Ball* b = ref.Get();
     if (!b || !MaskContains(mask, b->Ball_Type())) continue;
+    if (weighed++ >= ballsWeighed) break;
     const PocketChoice choice = ChoosePocket(cue, *white, *b);
     if (!choice.pocket || !HitsBallTag(choice.whiteHit)) continue;
     ball = b;

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <limits>
 
 namespace BallPoolCore::Pool {
 
@@ -39,9 +40,10 @@ class BasePlayer : public Engine::Component {
   /// the power. On the break: ball 1's centre, no pocket, power 1. Otherwise the first ball of
   /// the player's mask, in the table's list order, with a clear pot (the ghost-ball point, power
   /// from AutoForce); with none, the centre of the first ball of the mask (or the origin and no
-  /// ball), no pocket, power 1.
+  /// ball), no pocket, power 1. `ballsWeighed` limits how many balls of the mask are looked at
+  /// for a clear pot (the computer's lower levels look at fewer).
   static glm::vec3 FindBall(int PlayerID, BasePoolCue& Cue, Ball*& ball, PocketTrigger*& pocketTrigger,
-                            float& powerScale);
+                            float& powerScale, int ballsWeighed = std::numeric_limits<int>::max());
   /// The nearest pocket, ahead of the cue ball's line to `targetBall`, that the ball can be sent
   /// into with no ball on the way and that the cue ball reaches the ghost-ball point for; ties
   /// keep the earlier pocket. nullptr when there is none.

@@ -1,8 +1,12 @@
 #include "pool/TableFixture.h"
 
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "pool/ComputerLevel.h"
 #include "pool/PocketTrigger.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -234,6 +238,64 @@ TEST_F(Finder, AutoForceIsFullUnlessTheBallIsFirstOnTheCuesLine) {
   EXPECT_EQ(BasePlayer::AutoForce(GetCue(), *GetBall(10), &atBall), 1.0f) << "the cue looks elsewhere";
   Aim({1.0f, 5.0f});
   EXPECT_LT(BasePlayer::AutoForce(GetCue(), *GetBall(10), &atBall), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using BallPoolCore::Pool::ComputerLevel;
+
+TEST_F(Finder, ComputerLevelsWeighFewerBallsAndMisjudgeMoreBelowTheTop) {
+  // The computer's first stripe in list order has no pot; the second has a clear one.
+  const Placement balls = {{9, {-1.4f, -0.25f}}, {2, {-1.4f, 0.25f}}, {10, {5.0f, -10.6f}}};
+  Layout(balls, {-1.4f, 4.0f});
+  StartLaterShot(BallSchedule::GoalBall, BallType::SmallBall);
+  const Found best = FindFor(ComputerId());
+  ASSERT_EQ(best.ball, GetBall(10));
+
+  // The top level is the shot finder itself and draws nothing from the random sequence.
+  Engine::Random::InitState(5);
+  Found top;
+  top.aim = ComputerLevel::Of(ComputerLevel::kTop).ChooseShot(ComputerId(), GetCue(), top.ball, top.pocket, top.power);
+  EXPECT_EQ(top.aim, best.aim);
+  EXPECT_EQ(top.power, best.power);
+  const float next = Engine::Random::Value();
+  Engine::Random::InitState(5);
+  EXPECT_EQ(Engine::Random::Value(), next) << "the top level must leave the sequence untouched";
+
+  // A beginner looks at one ball only: the blocked stripe, played straight.
+  Found beginner;
+  ComputerLevel::Of(0).ChooseShot(ComputerId(), GetCue(), beginner.ball, beginner.pocket, beginner.power);
+  EXPECT_EQ(beginner.ball, GetBall(9));
+  EXPECT_EQ(beginner.pocket, nullptr);
+
+  // Below the top the heading and the weight spread round the chosen shot, more at each level
+  // down; the aiming point stays as far from the cue ball.
+  const glm::vec3 white = GetTable().WhiteBall()->GetTransform().Position();
+  const glm::vec3 chosen = best.aim - white;
+  double previous = 0.0;
+  for (int level = ComputerLevel::kTop - 1; level >= ComputerLevel::kLowest; --level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    ComputerLevel skill = ComputerLevel::Of(level);
+    skill.ballsWeighed = std::numeric_limits<int>::max();
+    double squares = 0.0;
+    constexpr int kShots = 200;
+    for (int i = 0; i < kShots; ++i) {
+      Found f;
+      f.aim = skill.ChooseShot(ComputerId(), GetCue(), f.ball, f.pocket, f.power);
+      const glm::vec3 way = f.aim - white;
+      EXPECT_NEAR(glm::length(way), glm::length(chosen), 1e-3f);
+      EXPECT_GE(f.power, 0.13f);
+      EXPECT_LE(f.power, 1.0f);
+      const double degrees = Engine::Math::Angle(way, chosen);
+      squares += degrees * degrees;
+    }
+    const double spread = std::sqrt(squares / kShots);
+    EXPECT_NEAR(spread, skill.aimErrorDegrees, 0.25 * skill.aimErrorDegrees);
+    EXPECT_GT(spread, previous);
+    previous = spread;
+  }
 }
 
 }  // namespace

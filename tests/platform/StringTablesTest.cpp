@@ -142,7 +142,9 @@ TEST_F(EnglishViews, NoTemplateShowsAChineseCharacterAndEveryKeyHasItsText) {
     // Inactive parts too: they show later (a spinner, a level-up line).
     for (Engine::Text* text : view->GetComponentsInChildren<Engine::Text>(true)) {
       EXPECT_EQ(FirstCjk(text->text), "") << text->GetGameObject()->Name() << ": " << text->text;
-      if (!text->textKey.empty()) EXPECT_TRUE(en.contains(text->textKey)) << "no text for key " << text->textKey;
+      if (!text->textKey.empty()) {
+        EXPECT_TRUE(en.contains(text->textKey)) << "no text for key " << text->textKey;
+      }
     }
     Engine::Destroy(view);
     runtime_.Frame(1.0 / 60.0);

@@ -14,6 +14,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/prefs/Preferences.h"
+#include "framework/debugconsole/DebugConsole.h"
+#include "framework/debugconsole/DebugConsolePanel.h"
 #include "framework/util/Strings.h"
 #include "framework/views/PopUpsOK.h"
 #include "framework/views/UIManager.h"
@@ -211,9 +213,18 @@ int RunGame(const AppOptions& options) {
     Engine::RenderSystem::Get().SetTarget(std::make_shared<Engine::OffscreenTarget>());
   }
   AppManager::ClearQuitRequest();
+  if (options.debug) Vorel::DebugConsole::DebugConsole::SetEnabled(true);
+  bool consoleOpen = !Vorel::DebugConsole::DebugConsole::Enabled();
   const BeforeFrame beforeFrame = [&] {
     if (AppManager::QuitRequested()) return false;
     if (session) session->BetweenFrames();
+    if (!consoleOpen) {
+      // The console lies over the views, under their root, once that exists.
+      if (Engine::GameObject* uiRoot = UIManager::GetInstance()->GetUIRoot()) {
+        Vorel::DebugConsole::DebugConsolePanel::Open(uiRoot->GetTransform());
+        consoleOpen = true;
+      }
+    }
     if (!keptAside.empty() && UIManager::GetInstance()->GetUIRoot()) {
       ShowKeptAsideNotice(keptAside);
       keptAside.clear();

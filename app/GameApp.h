@@ -19,6 +19,8 @@ struct AppOptions {
   std::string firstScene = "Start";
   std::string script;        ///< automation script (JSON lines); empty: none
   std::string language;      ///< "en" or "zh"; empty: the stored choice, else LANG, else English
+  /// The testers' console on screen (always so in debug builds).
+  bool debug = false;
 };
 
 /// The user's data directory for cuehall ($XDG_DATA_HOME/cuehall or ~/.local/share/cuehall).

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
       ->check(WholeNumber<int64_t>(0));
   cli.add_option("--data-dir", options.dataDir, "Folder for the preferences database and caches");
   cli.add_option("--scene", options.firstScene, "First scene to load")->capture_default_str();
+  cli.add_flag("--debug", options.debug, "Show the testers' console (its floating button opens it)");
   cli.add_option("--script", options.script, "Automation script to play (one JSON object per line)")
       ->check(CLI::ExistingFile);
   const auto languages = CLI::IsMember({"en", "zh"});

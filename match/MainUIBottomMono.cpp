@@ -92,7 +92,8 @@ void MainUIBottomMono::Awake() {
 }
 
 void MainUIBottomMono::OnEnable() {
-  if (!DebugConsole::Ins().ContainsCommand(command)) DebugConsole::Ins().AddCommand(command);
+  // Free props are for testers only: debug builds, or a run with --debug.
+  if (DebugConsole::Enabled() && !DebugConsole::Ins().ContainsCommand(command)) DebugConsole::Ins().AddCommand(command);
   Refresh();
 }
 

@@ -11,6 +11,9 @@
 #include "match/GameMainUIView.h"
 #include "match/GameMainUIViewNew.h"
 #include "match/LoadMatchUIView.h"
+#include "match/LoadingMatchView.h"
+#include "match/SelectEightGameType.h"
+#include "match/SettlementView.h"
 #include "match/MainUIBottomMono.h"
 #include "match/PZLSettlementUIView.h"
 #include "match/PlayerInfoContentMatch.h"
@@ -106,6 +109,72 @@ void RegisterMatchComponents() {
       .Field("subtitle", &LoadMatchUIView::subtitle)
       .Value("scurve", [](LoadMatchUIView& v, const nlohmann::json& j) { v.scurve = Engine::UiJson::ParseEase(j.get<std::string>()); });
   registry.Register<PZLSettlementUIView>("PZLSettlementUIView").Field("asideOffset", &PZLSettlementUIView::asideOffset);
+  // The quick match: its frame, the card carousel, the matching screen and the result.
+  registry.Register<ChoiseModel>("ChoiseModel")
+      .Field("backBtn", &ChoiseModel::backBtn)
+      .Field("coinText", &ChoiseModel::coinText)
+      .Field("title", &ChoiseModel::title);
+  registry.Register<EnhanceItem>("EnhanceItem")
+      .Field("LockObj", &EnhanceItem::LockObj)
+      .Field("scaleValue", &EnhanceItem::scaleValue)
+      .Field("button", &EnhanceItem::button)
+      .Field("stakeText", &EnhanceItem::stakeText)
+      .Field("levelText", &EnhanceItem::levelText)
+      .Field("winText", &EnhanceItem::winText)
+      .Field("lockText", &EnhanceItem::lockText)
+      .Field("playText", &EnhanceItem::playText);
+  registry.Register<SelectEightGameType>("SelectEightGameType")
+      .Field("scrollRect", &SelectEightGameType::_scrollRect)
+      .Field("itemParent", &SelectEightGameType::itemParent)
+      .Field("itemTemplate", &SelectEightGameType::itemTemplate)
+      .Field("emptyState", &SelectEightGameType::emptyState)
+      .Field("panel", &SelectEightGameType::panel);
+  registry.Register<CoinsAniView>("CoinsAniView")
+      .Field("coins", &CoinsAniView::coins)
+      .Field("target", &CoinsAniView::target)
+      .Value("animationCurve", [](CoinsAniView& c, const nlohmann::json& j) { c._animationCurve = j.get<Engine::AnimationCurve>(); });
+  registry.Register<LoadingMatchView>("LoadingMatchView")
+      .Field("user1Coin", &LoadingMatchView::_user1Coin)
+      .Field("user2Coin", &LoadingMatchView::_user2Coin)
+      .Field("user1CoinAni", &LoadingMatchView::_user1CoinAni)
+      .Field("user2CoinsAni", &LoadingMatchView::_user2CoinsAni)
+      .Field("user1Name", &LoadingMatchView::user1Name)
+      .Field("user2Name", &LoadingMatchView::user2Name)
+      .Field("user1Level", &LoadingMatchView::user1Level)
+      .Field("user2Level", &LoadingMatchView::user2Level)
+      .Field("user1Photo", &LoadingMatchView::user1Photo)
+      .Field("user2Photo", &LoadingMatchView::user2Photo)
+      .Field("status", &LoadingMatchView::status)
+      .Field("potText", &LoadingMatchView::potText);
+  const auto panelFields = [](auto registration) {
+    using Panel = UserPanelView;
+    registration.Field("goalBallText", &Panel::goalBallText)
+        .Field("attackOtherBallText", &Panel::attackOtherBallText)
+        .Field("winGameObject", &Panel::winGameObject)
+        .Field("board", &Panel::board)
+        .Field("getCoin", &Panel::getCoin)
+        .Field("nameText", &Panel::nameText)
+        .Field("resultText", &Panel::resultText)
+        .Value("Win_bg", [](Panel& p, const nlohmann::json& v) { p.Win_bg = Engine::UiJson::ParseColor(v); })
+        .Value("Lose_bg", [](Panel& p, const nlohmann::json& v) { p.Lose_bg = Engine::UiJson::ParseColor(v); });
+  };
+  panelFields(registry.Register<User1PanelView>("User1PanelView"));
+  panelFields(registry.Register<User2PanelView>("User2PanelView"));
+  registry.Register<SettlementView>("SettlementView")
+      .Field("user1PanelView", &SettlementView::_user1PanelView)
+      .Field("user2PanelView", &SettlementView::_user2PanelView)
+      .Field("coinsAni", &SettlementView::coinsAni)
+      .Field("user1Pos", &SettlementView::user1Pos)
+      .Field("user2Pos", &SettlementView::user2Pos)
+      .Field("rematchBtn", &SettlementView::rematchBtn)
+      .Field("backBtn", &SettlementView::backBtn)
+      .Field("title", &SettlementView::title)
+      .Field("walletText", &SettlementView::walletText);
+
+  Vorel::Bind::Reflection::Register<ChoiseModel>();
+  Vorel::Bind::Reflection::Register<SelectEightGameType>();
+  Vorel::Bind::Reflection::Register<LoadingMatchView>();
+  Vorel::Bind::Reflection::Register<SettlementView>();
   Vorel::Bind::Reflection::Register<LoadMatchUIView>();
   Vorel::Bind::Reflection::Register<PZLSettlementUIView>();
   Vorel::Bind::Reflection::Register<GameMainUIViewNew>();

@@ -8,8 +8,12 @@
 #include "framework/events/EventDistribute.h"
 #include "framework/scenes/SceneController.h"
 #include "framework/views/UIManager.h"
+#include "framework/util/Tools.h"
+#include "match/BallsManager.h"
 #include "match/GameMainUIViewNew.h"
 #include "match/PZLSettlementUIView.h"
+#include "match/TopPelletManagement.h"
+#include "pool/BasePlayer.h"
 #include "pool/PZLBallPoolManager.h"
 #include "pool/TableManager.h"
 
@@ -69,6 +73,7 @@ void MatchManager::Init(std::shared_ptr<RoomModel> newRoom) {
   }
   _playerMessages.clear();
   dispose = false;
+  cardGame_ = false;
   room = std::move(newRoom);
   roomBallModels.reset();
   roomBallInit = false;  // the start waits for this room's own rack
@@ -138,6 +143,16 @@ void MatchManager::OnGameOver(const Reg::AppEvent& evt) {
   }
   const std::shared_ptr<SingleGameDataModel> sheet = *held;
   _SingleGameData = sheet;
+  if (cardGame_ && !room) {
+    // A quick match: the final rack stays in view a moment, then the result scene. A player
+    // who has left the table meanwhile is not taken there.
+    cardGame_ = false;
+    Engine::StartRoutine(Tools::WaitForSeconds(SETTLEMENT_DELAY, [sheet] {
+      if (!SceneController::IsScene(SceneController::Scene_Game)) return;
+      SceneController::LoadTo(SceneController::Scene_Settlement, SceneController::SwitchType::None, sheet);
+    }));
+    return;
+  }
   if (!room || dispose) return;  // a game without a room keeps only its score sheet
   const PZLBallPoolManager* controller = PZLBallPoolManager::GetInstance();
   if (!controller) return;
@@ -212,7 +227,36 @@ void MatchManager::ExitGame(std::function<void()> callBack) {
                         {room});
 }
 
+bool MatchManager::StartCardGame() {
+  try {
+    SetPlayersVersusComputer();
+  } catch (const std::exception& e) {
+    Engine::Log().error("quick match not started: {}", e.what());
+    return false;
+  }
+  PZLBallPoolManager* controller = PZLBallPoolManager::GetInstance();
+  if (!controller) {
+    Engine::Log().error("quick match not started: the scene has no game controller");
+    return false;
+  }
+  dispose = false;
+  cardGame_ = true;
+  BallPoolCore::Pool::BasePlayer::EnableInput = true;
+  if (auto balls = BallsManager::instance()) balls->Clear();
+  TopPelletManagement::SetBallSchedule(BallSchedule::OpenBall);
+  TopPelletManagement::SetUserType(BallType::None);
+  // A fresh rack: the scoreboard gets the two participants and starts at the break.
+  auto players = std::make_shared<std::vector<std::shared_ptr<PlayerMessage>>>(_playerMessages);
+  auto rack = std::make_shared<RoomBallModels>(RackRecords());
+  if (const auto* table = TableManager::FindLive()) table->ResetRoomBallModels(*rack);
+  EventDistribute::DisposeEvent(AppEventType::MATCH_PLAYERS_TO_UI_MSA, players, rack, RoomModel::CreateOriginalModel(0));
+  controller->StartBaseGame();
+  controller->GetGameObject()->SetActive(true);
+  return true;
+}
+
 void MatchManager::Dispos() {
+  cardGame_ = false;  // a quick match left before its end has no result to show
   _playerMessages.clear();
   room.reset();
   dispose = true;

@@ -88,6 +88,16 @@ class MatchManager : public ClassSingleton<MatchManager> {
   /// std::invalid_argument otherwise, since the table could not tell the players apart.
   void SetPlayers(std::shared_ptr<PlayerMessage> local, std::shared_ptr<PlayerMessage> other);
 
+  /// A quick match (the "Game" scene loaded without a room): the local player against the
+  /// computer on a fresh rack under the base rules, the local player breaking. At its game
+  /// over the "Settlement" scene follows with the score sheet. Refused with a log line, and
+  /// no game, when the participants cannot be made (the local player's record).
+  bool StartCardGame();
+  /// True from StartCardGame until that game is over.
+  bool CardGameRunning() const { return cardGame_; }
+  /// Seconds the final rack of a quick match stays in view before the result.
+  static constexpr float SETTLEMENT_DELAY = 1.5f;
+
   /// The computer opponent's participant: id 0, "aiPlayer", Ai, the first cue of the cue table.
   static std::shared_ptr<PlayerMessage> CreateAiPlayerMessage();
 
@@ -104,5 +114,6 @@ class MatchManager : public ClassSingleton<MatchManager> {
   uint64_t visit_ = 0;
   /// An UpRoom of this visit is on its way; the callbacks of every ExitGame wait for its answer.
   bool exiting_ = false;
+  bool cardGame_ = false;
   std::vector<std::function<void()>> exitCallBacks_;
 };

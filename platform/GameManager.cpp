@@ -13,11 +13,12 @@
 #include "framework/bind/Binder.h"
 #include "framework/scenes/SceneController.h"
 #include "framework/views/BGView.h"
-#include "framework/views/PopUpsOK.h"
 #include "framework/views/UIManager.h"
 #include "match/BallsManager.h"
 #include "match/GameMainUIViewNew.h"
+#include "match/LoadingMatchView.h"
 #include "match/MatchManager.h"
+#include "match/SettlementView.h"
 #include "match/SingleGameDataModel.h"
 #include "platform/ServerOperationChoice.h"
 #include "screens/hall/HallUIView.h"
@@ -33,10 +34,6 @@ namespace {
 
 /// The sound table's row of the background music.
 constexpr int kBackgroundMusic = 1001;
-
-/// Views of later changes: until they exist the reaction says, once per scene load, what it
-/// would open.
-void NotBuiltYet(const char* view) { Engine::Log().info("{} is not part of this build yet: not shown", view); }
 
 /// The missions: the task table and the player's task store, renewal, the six trigger
 /// handlers, then this start's Online report. A task table that cannot be read leaves the game
@@ -112,7 +109,7 @@ void GameManager::OnHallLoaded() {
   ui.Display<BGView>(std::make_shared<BGContent>());
   const bool* playAgain = std::any_cast<bool>(&SceneController::Message);
   if (playAgain && *playAgain) {
-    NotBuiltYet("LoadingMatchView");
+    ui.Display<LoadingMatchView>(std::make_shared<LoadMatchContent>());
     return;
   }
   ui.Display<HallUIView>(std::make_shared<HallContent>());
@@ -124,10 +121,13 @@ void GameManager::OnGameLoaded() {
   ui.DisableAll();
   if (const auto* room = std::any_cast<std::shared_ptr<RoomModel>>(&SceneController::Message); room && *room) {
     MatchManager::GetInstance()->Init(*room);
-  } else {
-    ui.Display<PopUpsOK>(std::make_shared<PopUpsOKContent>());
+    ui.Display<GameMainUIViewNew>(std::make_shared<GameMainUINewContent>());
+    return;
   }
+  // No room: a quick match against the computer. The in-game view comes first, so that its
+  // scoreboard hears who plays.
   ui.Display<GameMainUIViewNew>(std::make_shared<GameMainUINewContent>());
+  MatchManager::GetInstance()->StartCardGame();
 }
 
 void GameManager::OnSettlementLoaded() {
@@ -136,6 +136,6 @@ void GameManager::OnSettlementLoaded() {
   ui.Display<BGView>(std::make_shared<BGContent>());
   if (const auto* result = std::any_cast<std::shared_ptr<SingleGameDataModel>>(&SceneController::Message);
       result && *result) {
-    NotBuiltYet("SettlementView");
+    ui.Display<SettlementView>(std::make_shared<SettlementContent>(*result));
   }
 }

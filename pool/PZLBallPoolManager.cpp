@@ -34,10 +34,21 @@ void PZLBallPoolManager::Awake() {
 
 void PZLBallPoolManager::StartGame() {
   _needStart = false;
-  if (_room) StartGame(_room);
+  if (_baseRules) {
+    CoreBallPoolManager::StartGame();
+  } else if (_room) {
+    StartGame(_room);
+  }
+}
+
+void PZLBallPoolManager::StartBaseGame() {
+  _baseRules = true;
+  _room.reset();
+  if (!_needStart) CoreBallPoolManager::StartGame();
 }
 
 void PZLBallPoolManager::StartGame(std::shared_ptr<RoomModel> room) {
+  _baseRules = false;
   _room = std::move(room);
   if (_needStart) return;
   StartVisit();
@@ -72,6 +83,10 @@ void PZLBallPoolManager::StartVisit() {
 }
 
 void PZLBallPoolManager::ChangePlayer() {
+  if (_baseRules) {
+    CoreBallPoolManager::ChangePlayer();
+    return;
+  }
   const BasePlayer* player = NowPlayer();
   if (player && player->Player_Type() == PlayerType::Ai) {
     CoreBallPoolManager::ChangePlayer();
@@ -110,6 +125,10 @@ void PZLBallPoolManager::OfferContinueTicket() {
 }
 
 void PZLBallPoolManager::OnBallStopping() {
+  if (_baseRules) {
+    CoreBallPoolManager::OnBallStopping();
+    return;
+  }
   if (!BlackBallPocketed()) return;
   GameOver(ShooterMayPotBlack() ? NowPlayerID : MatchManager::GetInstance()->NextPlayer(NowPlayerID));
 }

@@ -12,6 +12,9 @@ namespace BallPoolCore {
 /// from him ends the visit unless he spends a continue ticket. Against the computer (a new
 /// room) the computer shoots first and its misses pass the turn as in the base game.
 ///
+/// Without a room (a quick match) it referees a plain game under the base rules instead:
+/// StartBaseGame, then the local player breaks and every turn passes as in the base game.
+///
 /// One object is both instances: GetInstance() here and CoreBallPoolManager::GetInstance()
 /// (which players, props and views use) reach the same controller.
 class PZLBallPoolManager : public CoreBallPoolManager {
@@ -29,6 +32,11 @@ class PZLBallPoolManager : public CoreBallPoolManager {
   void StartGame() override;
   /// Stores the room and, once the start hook has run, starts the visit.
   void StartGame(std::shared_ptr<RoomModel> room);
+  /// A game without a room under the base rules (the local player breaks with ball in hand);
+  /// starts once the start hook has run.
+  void StartBaseGame();
+  /// True while the game is a plain one under the base rules.
+  bool BaseRules() const { return _baseRules; }
   /// The computer's turn passes as in the base game; the local player's never does: the visit
   /// ends (no ticket, or the ticket refused) or he spends a ticket and shoots again.
   void ChangePlayer() override;
@@ -38,6 +46,7 @@ class PZLBallPoolManager : public CoreBallPoolManager {
 
  private:
   void StartVisit();
+  bool _baseRules = false;
   void OfferContinueTicket();
 
   static inline Engine::Ref<PZLBallPoolManager> instance_;

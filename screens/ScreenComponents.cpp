@@ -7,6 +7,7 @@
 #include "screens/hall/HallTopMono.h"
 #include "screens/hall/HallUIView.h"
 #include "screens/hall/MainInterfaceManager.h"
+#include "screens/hall/QuickMatchButton.h"
 #include "screens/hall/RoomContent.h"
 #include "screens/hall/ScrollViewEventHandle.h"
 #include "screens/login/LoginViewUI.h"
@@ -37,6 +38,7 @@ void RegisterScreenComponents() {
       .Field("OutTime", &FadeInOutUIView::OutTime);
   registry.Register<HallTopMono>("HallTopMono");
   registry.Register<HallBottomMono>("HallBottomMono");
+  registry.Register<QuickMatchButton>("QuickMatchButton");
   registry.Register<HallRoomListMono>("HallRoomListMono")
       .Field("content", &HallRoomListMono::_content)
       .Field("roomItemTemplate", &HallRoomListMono::roomItemTemplate)

@@ -1,5 +1,8 @@
 #include "engine/ui/Text.h"
 
+#include "engine/render/TextWrap.h"
+#include "engine/ui/RichText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -61,7 +64,13 @@ void Text::Draw(Painter& painter, const UiNode& node) {
   const glm::vec2 half = node.local.Size() * glm::abs(scale) * 0.5f;
   const glm::vec2 min = centre - half, max = centre + half;
   const TextStyle style = Style(s);
-  if (style.color.w > 0.0f && !text.empty() && style.size > 0.5f) painter.Text(text, min, max, style);
+  if (style.color.w > 0.0f && !text.empty() && style.size > 0.5f) {
+    if (HasColorTags(text)) {
+      DrawTagged(painter, min, max, style);
+    } else {
+      painter.Text(text, min, max, style);
+    }
+  }
 
   if (!caretVisible_) return;
   const glm::vec2 size = text.empty() ? glm::vec2(0.0f, style.size) : painter.MeasureText(text, style);
@@ -75,6 +84,99 @@ void Text::Draw(Painter& painter, const UiNode& node) {
   if (style.valign == TextVAlign::Bottom) y0 = min.y;
   x = std::min(x + 1.0f, max.x);
   painter.Line({x, y0}, {x, y0 + h}, std::max(2.0f, s * 2.0f), caretColor_, caretColor_);
+}
+
+void Text::LayOutTagged(Painter& painter, float width, const TextStyle& style) {
+  pieces_.clear();
+  lineWidths_.clear();
+  TextStyle plainStyle = style;
+  plainStyle.wrap = false;
+  const std::vector<TextRun> runs = ParseColorTags(text, style.color);
+  // The text without tags, and the run each of its bytes belongs to.
+  std::string plain;
+  std::vector<size_t> runOf;
+  for (size_t r = 0; r < runs.size(); ++r) {
+    plain += runs[r].text;
+    runOf.insert(runOf.end(), runs[r].text.size(), r);
+  }
+  std::string laidOut = plain;
+  std::vector<size_t> laidRun = runOf;
+  if (style.wrap && width > 0.0f) {
+    const std::string wrapped = WrapText(plain, static_cast<int>(std::floor(width)), [&](std::string_view s) {
+      return static_cast<int>(std::ceil(painter.MeasureText(std::string(s), plainStyle).x));
+    });
+    // Wrapping only turns spaces into line breaks, drops spaces at a break and adds breaks:
+    // walk both texts to give every byte of the wrapped one its run.
+    laidOut.clear();
+    laidRun.clear();
+    size_t p = 0;
+    const auto runAt = [&](size_t at) { return at < plain.size() ? runOf[at] : (runOf.empty() ? 0 : runOf.back()); };
+    for (const char c : wrapped) {
+      if (c != '\n') {
+        while (p < plain.size() && plain[p] != c && plain[p] == ' ') ++p;  // spaces dropped at a break
+      }
+      laidOut += c;
+      laidRun.push_back(runAt(p));
+      if (p < plain.size() && (plain[p] == c || (c == '\n' && plain[p] == ' '))) ++p;
+    }
+  }
+  const float one = painter.MeasureText("A", plainStyle).y;
+  lineHeight_ = one;
+  lineSkip_ = std::max(one, painter.MeasureText("A\nA", plainStyle).y - one);
+  float y = 0.0f;
+  size_t start = 0;
+  while (start <= laidOut.size()) {
+    const size_t end = std::min(laidOut.find('\n', start), laidOut.size());
+    float x = 0.0f;
+    for (size_t i = start; i < end;) {
+      size_t j = i;
+      while (j < end && laidRun[j] == laidRun[i]) ++j;
+      Piece piece{laidOut.substr(i, j - i), runs.empty() ? style.color : runs[laidRun[i]].color, {x, y}, 0.0f};
+      piece.width = painter.MeasureText(piece.text, plainStyle).x;
+      x += piece.width;
+      pieces_.push_back(std::move(piece));
+      i = j;
+    }
+    lineWidths_.push_back(x);
+    y += lineSkip_;
+    start = end + 1;
+  }
+  laidOutText_ = text;
+  laidOutWidth_ = width;
+  laidOutStyle_ = style;
+}
+
+void Text::DrawTagged(Painter& painter, glm::vec2 min, glm::vec2 max, const TextStyle& style) {
+  const float width = max.x - min.x;
+  const auto same = [](const TextStyle& a, const TextStyle& b) {
+    return a.size == b.size && a.bold == b.bold && a.wrap == b.wrap && a.color == b.color;
+  };
+  if (text != laidOutText_ || width != laidOutWidth_ || !same(style, laidOutStyle_)) LayOutTagged(painter, width, style);
+  if (lineWidths_.empty()) return;
+  const float height = lineHeight_ + lineSkip_ * static_cast<float>(lineWidths_.size() - 1);
+  float top = max.y;
+  if (style.valign == TextVAlign::Middle) top = 0.5f * (min.y + max.y + height);
+  if (style.valign == TextVAlign::Bottom) top = min.y + height;
+  TextStyle pieceStyle = style;
+  pieceStyle.wrap = false;
+  pieceStyle.align = TextAlign::Left;
+  pieceStyle.valign = TextVAlign::Top;
+  size_t line = 0;
+  float lineY = -1.0f;
+  float left = min.x;
+  for (const Piece& piece : pieces_) {
+    if (piece.offset.y != lineY) {
+      lineY = piece.offset.y;
+      line = static_cast<size_t>(std::lround(lineY / lineSkip_));
+      const float w = line < lineWidths_.size() ? lineWidths_[line] : 0.0f;
+      left = style.align == TextAlign::Left ? min.x : (style.align == TextAlign::Center ? 0.5f * (min.x + max.x - w) : max.x - w);
+    }
+    if (piece.color.w <= 0.0f || piece.text.empty()) continue;
+    pieceStyle.color = piece.color;
+    const float x = left + piece.offset.x;
+    const float yTop = top - piece.offset.y;
+    painter.Text(piece.text, {x, yTop - lineHeight_}, {x + piece.width + 1.0f, yTop}, pieceStyle);
+  }
 }
 
 }  // namespace Engine

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Engine {
 
@@ -16,7 +17,8 @@ enum class TextAnchor {
 };
 
 /// A label: UTF-8 text (Latin and Chinese) laid out in its rectangle. Labels let the pointer
-/// through unless `raycastTarget` is set.
+/// through unless `raycastTarget` is set. Colour tags ("<color=#RRGGBB[AA]>...</color>", see
+/// ParseColorTags) draw their stretch in that colour; the tags themselves are not shown.
 class Text : public Graphic {
  public:
   Text();
@@ -55,6 +57,25 @@ class Text : public Graphic {
  private:
   /// The words the key gave when last looked up.
   std::string resolved_;
+  /// One coloured stretch of a laid-out tagged text, placed from the rectangle's top-left.
+  struct Piece {
+    std::string text;
+    glm::vec4 color;
+    glm::vec2 offset;  ///< from the left of the line, and the line's top below the text's top
+    float width = 0.0f;
+  };
+  /// Draws tagged text: one piece per colour per line, laid out once per change.
+  void DrawTagged(Painter& painter, glm::vec2 min, glm::vec2 max, const TextStyle& style);
+  void LayOutTagged(Painter& painter, float width, const TextStyle& style);
+
+  std::vector<Piece> pieces_;
+  std::vector<float> lineWidths_;
+  float lineHeight_ = 0.0f;
+  float lineSkip_ = 0.0f;
+  /// What the pieces were laid out for.
+  std::string laidOutText_;
+  float laidOutWidth_ = -1.0f;
+  TextStyle laidOutStyle_;
   bool caretVisible_ = false;
   glm::vec4 caretColor_{0.2f, 0.45f, 0.95f, 1.0f};
 };

@@ -12,8 +12,24 @@ DebugConsole& DebugConsole::Ins() {
   return console;
 }
 
-void DebugConsole::AddCommand(std::shared_ptr<Command> command) {
+namespace {
+#ifdef NDEBUG
+bool enabled = false;
+#else
+bool enabled = true;
+#endif
+}  // namespace
+
+bool DebugConsole::Enabled() { return enabled; }
+void DebugConsole::SetEnabled(bool on) { enabled = on; }
+
+bool DebugConsole::AddCommand(std::shared_ptr<Command> command) {
   if (!command) throw std::invalid_argument("DebugConsole::AddCommand: the command is null");
+  if (ContainsCommand(command)) {
+    Engine::Log().warn("console: the command \"{}\" is registered already; not added again", command->title);
+    return false;
+  }
+  ++version_;
   if (_commands.empty()) {
     auto help = std::make_shared<Command>();
     help->title = "Help";
@@ -21,6 +37,7 @@ void DebugConsole::AddCommand(std::shared_ptr<Command> command) {
     _commands[_nextID++] = std::move(help);
   }
   _commands[_nextID++] = std::move(command);
+  return true;
 }
 
 bool DebugConsole::ContainsCommand(const std::shared_ptr<Command>& command) const {
@@ -96,6 +113,7 @@ bool DebugConsole::Click(const Command& command, uint16_t argId) {
 }
 
 void DebugConsole::Print(const std::string& content) {
+  ++version_;
   _output += "\n-> " + content;
   if (static_cast<size_t>(std::ranges::count(_output, '\n')) + 1 > LINES) {
     _output.erase(0, _output.find('\n') + 1);

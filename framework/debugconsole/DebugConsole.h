@@ -22,8 +22,15 @@ class DebugConsole {
   /// The game's console, made on first use.
   static DebugConsole& Ins();
 
+  /// Whether testers get the console on screen: in debug builds, and with --debug.
+  static bool Enabled();
+  /// Turns the on-screen console on or off for this run (--debug); a debug build has it on.
+  static void SetEnabled(bool enabled);
+
   /// Registers `command` (the first registration also registers a "Help" command before it).
-  void AddCommand(std::shared_ptr<Command> command);
+  /// A command already registered is refused with a log line (it would show twice); returns
+  /// whether it was registered.
+  bool AddCommand(std::shared_ptr<Command> command);
   /// True when this very command object is registered.
   bool ContainsCommand(const std::shared_ptr<Command>& command) const;
   /// True when a command with this title is registered.
@@ -54,8 +61,11 @@ class DebugConsole {
   /// Prints `content` in red.
   void Error(const std::string& content);
   const std::string& Output() const { return _output; }
+  /// Changes with every registration and every printed line, for the panel to redraw.
+  uint64_t Version() const { return version_; }
 
  private:
+  uint64_t version_ = 0;
   std::map<int, std::shared_ptr<Command>> _commands;
   uint16_t _nextID = 0;
   std::string _output;

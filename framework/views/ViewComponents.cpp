@@ -2,6 +2,7 @@
 
 #include "engine/core/Template.h"
 #include "framework/bind/Reflection.h"
+#include "framework/debugconsole/DebugConsolePanel.h"
 #include "framework/effects/EffectComponents.h"
 #include "framework/util/Strings.h"
 #include "framework/views/BGView.h"
@@ -39,6 +40,8 @@ void RegisterViewComponents() {
   FadeValues(question);
 
   registry.Register<WaitingBlockView>("WaitingBlockView");
+  // The testers' console lies over every view.
+  Vorel::DebugConsole::RegisterDebugConsoleComponents();
   // View templates animate their panels with the effect players.
   RegisterEffectComponents();
 

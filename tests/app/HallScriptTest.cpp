@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,11 +46,13 @@ std::string TextAt(const json& dump, const std::string& path) {
 
 class HallScript : public ::testing::Test {
  protected:
-  TestSupport::ProcessResult Play(const std::string& name, const std::string& script) {
+  TestSupport::ProcessResult Play(const std::string& name, const std::string& script, bool debug = false) {
     const std::string path = dir_ / name;
     std::ofstream(path) << script;
-    return TestSupport::RunProcess({CUEHALL_BINARY, "--headless", "--data-dir", dir_ / "data", "--frames", "200000",
-                                    "--script", path});
+    std::vector<std::string> command{CUEHALL_BINARY, "--headless", "--data-dir", dir_ / "data", "--frames", "200000",
+                                     "--script", path};
+    if (debug) command.push_back("--debug");
+    return TestSupport::RunProcess(command);
   }
   json ReadDump(const std::string& name) {
     std::ifstream in(dir_ / name);
@@ -109,6 +112,56 @@ TEST_F(HallScript, ANewPlayerLogsInOverTheHallPlaysRoomZeroAndFindsItAmongHisPla
   const int32_t left = played.at("player").at("id").get<int32_t>();
   EXPECT_EQ(left, 1);
   EXPECT_NE(TextAt(played, std::string(kItem) + "/Balls/remindBall"), "") << "balls left as he left them";
+}
+
+/// Finishes the game on the table from the console, won or lost by the local player.
+std::string FinishFromTheConsole(bool won) {
+  const std::string form = "DebugConsole/Root/Card/List/Content/";
+  std::string ops = std::string(R"({"op": "click", "path": "DebugConsole/Float/Button"})") + "\n" +
+                    R"({"op": "wait", "seconds": 0.25})" + "\n" + R"({"op": "click", "path": ")" + form + "完成游戏\"}\n" +
+                    R"({"op": "wait", "seconds": 0.25})" + "\n";
+  if (won) ops += R"({"op": "click", "path": ")" + form + "Form/Choice0\"}\n" + R"({"op": "wait", "seconds": 0.25})" + "\n";
+  ops += R"({"op": "click", "path": ")" + form + "Form/Send1\"}\n" + R"({"op": "wait", "seconds": 0.25})" + "\n" +
+         R"({"op": "click", "path": "DebugConsole/Float/Button"})" + "\n";
+  return ops;
+}
+
+TEST_F(HallScript, AQuickMatchFromTheHallPaysAWinAndNotALossAndARematchTakesTheStakeAgain) {
+  const auto run = Play(
+      "quick.jsonl",
+      Op("\"op\": \"wait_view\", \"view\": \"LoginViewUI\", \"timeout\": 5") + Op("\"op\": \"wait\", \"seconds\": 1.5") +
+          Op("\"op\": \"click\", \"path\": \"LoginViewUI/Root/Card/NameField\"") + Op("\"op\": \"wait\", \"seconds\": 0.1") +
+          Op("\"op\": \"type\", \"text\": \"Mira Vale\"") + Op("\"op\": \"wait\", \"seconds\": 0.1") +
+          Op("\"op\": \"click\", \"path\": \"LoginViewUI/Root/Card/login\"") + Op("\"op\": \"wait\", \"seconds\": 1.5") +
+          Op("\"op\": \"click\", \"path\": \"HallUIView/Root/buttonpanel/QuickMatch\"") +
+          Op("\"op\": \"wait_view\", \"view\": \"SelectEightGameType\"") + Op("\"op\": \"wait\", \"seconds\": 0.8") +
+          Dump("cards.json") +
+          Op("\"op\": \"click\", \"path\": \"SelectEightGameType/Panel/Scroll/Viewport/Content/Card1\"") +
+          Op("\"op\": \"wait_scene\", \"scene\": \"Game\", \"timeout\": 10") + Op("\"op\": \"wait\", \"seconds\": 1") +
+          Dump("table.json") + FinishFromTheConsole(true) +
+          Op("\"op\": \"wait_view\", \"view\": \"SettlementView\", \"timeout\": 10") + Op("\"op\": \"wait\", \"seconds\": 2") +
+          Dump("won.json") + Op("\"op\": \"click\", \"path\": \"SettlementView/Root/Rematch\"") +
+          Op("\"op\": \"wait_scene\", \"scene\": \"Game\", \"timeout\": 10") + Op("\"op\": \"wait\", \"seconds\": 1") +
+          Dump("again.json") + FinishFromTheConsole(false) +
+          Op("\"op\": \"wait_view\", \"view\": \"SettlementView\", \"timeout\": 10") + Op("\"op\": \"wait\", \"seconds\": 2") +
+          Dump("lost.json") + Op("\"op\": \"click\", \"path\": \"SettlementView/Root/Back\"") +
+          Op("\"op\": \"wait_scene\", \"scene\": \"Hall\", \"timeout\": 10") + Op("\"op\": \"wait\", \"seconds\": 1") +
+          Dump("hall.json") + Op("\"op\": \"quit\""),
+      /*debug=*/true);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const auto coins = [this](const char* dump) { return ReadDump(dump).at("player").at("coin").get<int32_t>(); };
+  const json cards = ReadDump("cards.json");
+  EXPECT_EQ(TextAt(cards, "SelectEightGameType/Panel/Scroll/Viewport/Content/Card1/Stake/num"), "100");
+  EXPECT_EQ(ReadDump("table.json").at("controller").at("now_player"), 1) << "the local player breaks";
+  EXPECT_EQ(coins("table.json"), 400) << "the stake of the first card";
+  const json won = ReadDump("won.json");
+  EXPECT_EQ(coins("won.json"), 600) << "a win pays twice the stake";
+  EXPECT_EQ(TextAt(won, "SettlementView/Root/User1/Gain/num"), "+200");
+  EXPECT_EQ(coins("again.json"), 500) << "the rematch takes the stake again";
+  const json lost = ReadDump("lost.json");
+  EXPECT_EQ(coins("lost.json"), 500) << "a loss pays nothing";
+  EXPECT_EQ(TextAt(lost, "SettlementView/Root/User1/Gain/num"), "+0");
+  EXPECT_NE(Find(ReadDump("hall.json"), "HallUIView"), nullptr);
 }
 
 }  // namespace

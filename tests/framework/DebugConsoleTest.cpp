@@ -1,5 +1,7 @@
 #include "framework/debugconsole/DebugConsole.h"
 
+#include "support/TestSupport.h"
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -38,6 +40,17 @@ TEST(DebugConsole, TheFirstCommandComesAfterHelp) {
   EXPECT_TRUE(console.HasCommand("完成游戏"));
   EXPECT_TRUE(console.Run("Help"));
   EXPECT_EQ(console.Output(), "\n-> help");
+}
+
+TEST(DebugConsole, ACommandRegisteredTwiceIsRefused) {
+  TestSupport::LogCapture log;
+  DebugConsole console;
+  std::vector<CommandArgValues> sent;
+  const auto command = FormCommand(sent);
+  EXPECT_TRUE(console.AddCommand(command));
+  EXPECT_FALSE(console.AddCommand(command));
+  EXPECT_EQ(console.Entries(), (std::vector<std::string>{"-- Help", "↘ 完成游戏"}));
+  EXPECT_TRUE(log.Contains("registered already"));
 }
 
 TEST(DebugConsole, RunSendsTheWholeFormAsThePanelCollectsIt) {

@@ -23,6 +23,12 @@
 #include "support/ScopedLanguage.h"
 #include "support/TestSupport.h"
 
+#include "match/GameMainUIViewNew.h"
+#include "match/LoadingMatchView.h"
+#include "screens/hall/HallUIView.h"
+#include "match/SettlementView.h"
+#include "pool/PZLBallPoolManager.h"
+
 #include <gtest/gtest.h>
 
 #include <any>
@@ -98,27 +104,37 @@ TEST_F(Bootstrap, TheHallShowsTheBackgroundAndTheLoginOnlyForAPlayerWithoutAnId)
       Seconds(0.5);  // the views of the first hall fade out
     }
     EXPECT_TRUE(SceneController::IsScene("Hall")) << c.what;
-    EXPECT_TRUE(Shown<BGView>()) << c.what;
+    const bool matching = c.message.has_value();
+    // The matching screen is opaque: once it has faded in the background under it goes.
+    EXPECT_EQ(Shown<BGView>(), !matching) << c.what;
+    EXPECT_EQ(Shown<LoadingMatchView>(), matching) << c.what;
+    EXPECT_EQ(Shown<HallUIView>(), !matching) << c.what;
     EXPECT_EQ(Shown<LoginViewUI>(), c.login) << c.what;
     EXPECT_EQ(Vorel::Bind::Binder::GetInstance<IServerOperation>().get(), server)
         << "the scene's server operation is the bound one";
   }
 }
 
-TEST_F(Bootstrap, TheGameSceneWithoutARoomShowsTheEmptyOKPopUp) {
+TEST_F(Bootstrap, TheGameSceneWithoutARoomPlaysTheComputerAndTheSettlementShowsItsSheet) {
   Start(7);
-  SceneController::LoadTo(SceneController::Scene_Game, SceneController::SwitchType::None, RoomModel::CreateOriginalModel(0));
-  Seconds(0.5);
-  EXPECT_FALSE(Shown<PopUpsOK>());
   SceneController::LoadTo(SceneController::Scene_Game);
   Seconds(0.5);
-  auto* popup = UIManager::GetInstance()->FindDisplayUIView<PopUpsOK>();
-  ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(popup->Prompt_Text(), "");
+  EXPECT_FALSE(Shown<PopUpsOK>()) << "no empty pop-up: a quick match against the computer";
+  auto* controller = BallPoolCore::PZLBallPoolManager::GetInstance();
+  ASSERT_NE(controller, nullptr);
+  EXPECT_TRUE(controller->BaseRules());
+  EXPECT_EQ(controller->NowPlayerID, GameDataManager::GetPlayerID()) << "the local player breaks";
+  EXPECT_TRUE(Shown<GameMainUIViewNew>());
+
   SceneController::LoadTo(SceneController::Scene_Settlement);
   Seconds(0.5);
   EXPECT_TRUE(Shown<BGView>());
-  EXPECT_FALSE(Shown<PopUpsOK>()) << "every scene load closes the views first";
+  EXPECT_FALSE(Shown<SettlementView>()) << "no sheet, no result";
+  auto sheet = std::make_shared<SingleGameDataModel>();
+  sheet->WinID = 0;
+  SceneController::LoadTo(SceneController::Scene_Settlement, SceneController::SwitchType::None, sheet);
+  Seconds(0.5);
+  EXPECT_TRUE(Shown<SettlementView>());
 }
 
 TEST_F(Bootstrap, BackOnceAsksBeforeQuittingBackAgainHidesTheQuestion) {

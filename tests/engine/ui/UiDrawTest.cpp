@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTestSupport.h"
@@ -103,6 +104,60 @@ TEST_F(UiDrawTest, PicturesFillsAndClippedScrollContent) {
   RecordingPainter turned;
   canvas->DrawScreen(turned);
   EXPECT_NEAR(turned.ops[0].degrees, 30.0f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ColorTags, SplitTextIntoColouredRuns) {
+  using Engine::ParseColorTags;
+  using Engine::TextRun;
+  const glm::vec4 base{1.0f, 1.0f, 1.0f, 0.5f};
+  const glm::vec4 red{250.0f / 255.0f, 0.0f, 0.0f, 0.5f};
+  const glm::vec4 halfGreen{0.0f, 1.0f, 0.0f, 128.0f / 255.0f * 0.5f};
+  const struct {
+    const char* text;
+    std::vector<TextRun> runs;
+  } cases[] = {
+      {"plain", {{"plain", base}}},
+      {"a<color=#fa0000>b</color>c", {{"a", base}, {"b", red}, {"c", base}}},
+      {"<color=#00FF0080>g</color>", {{"g", halfGreen}}},
+      {"<color=#fa0000>r<color=#00ff0080>g</color>r</color>", {{"r", red}, {"g", halfGreen}, {"r", red}}},
+      {"<color=#fa0000>open to the end", {{"open to the end", red}}},
+      {"a</color>b", {{"a</color>b", base}}},
+      {"<color=#xyz>k</color>", {{"<color=#xyz>k</color>", base}}},
+      {"<color=red>r</color>", {{"r", {1.0f, 0.0f, 0.0f, 0.5f}}}},
+      {"<color=#fa0000></color>", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseColorTags(c.text, base), c.runs) << c.text;
+}
+
+class TaggedTextTest : public UiTest::UiFixture {};
+
+TEST_F(TaggedTextTest, TagsAreDrawnAsColoursNotAsText) {
+  GameObject* label = Add("Label", canvasObject, {400, 100});
+  auto* text = label->AddComponent<Engine::Text>();
+  text->fontSize = 20;
+  text->color = {1, 1, 1, 1};
+  text->alignment = Engine::TextAnchor::UpperLeft;
+  text->text = "ok <color=#fa0000>bad</color>\n<color=#00ff0080>x</color>";
+  Frame();
+  RecordingPainter painter;
+  canvas->DrawScreen(painter);
+  ASSERT_EQ(painter.ops.size(), 3u);
+  EXPECT_EQ(painter.ops[0].text, "ok ");
+  EXPECT_EQ(painter.ops[0].color, glm::vec4(1, 1, 1, 1));
+  EXPECT_EQ(painter.ops[1].text, "bad");
+  EXPECT_NEAR(painter.ops[1].color.x, 250.0f / 255.0f, 1e-5f);
+  EXPECT_EQ(painter.ops[1].color.y, 0.0f);
+  // The painter here measures 10 px per byte: "bad" follows "ok " on the same line.
+  EXPECT_FLOAT_EQ(painter.ops[1].min.x, painter.ops[0].min.x + 30.0f);
+  EXPECT_FLOAT_EQ(painter.ops[1].max.y, painter.ops[0].max.y);
+  EXPECT_EQ(painter.ops[2].text, "x");
+  EXPECT_NEAR(painter.ops[2].color.w, 128.0f / 255.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(painter.ops[2].max.y, painter.ops[0].max.y - 20.0f) << "the second line lies one line below";
+  EXPECT_FLOAT_EQ(painter.ops[0].max.y, 410.0f) << "upper-left: the text starts at the rectangle's top";
 }
 
 }  // namespace

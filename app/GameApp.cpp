@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "app/DataDirLock.h"
 #include "app/ScratchDir.h"
 #include "app/ScriptDriver.h"
 #include "app/SelfPlay.h"
@@ -16,8 +17,10 @@
 #include "engine/prefs/Preferences.h"
 #include "framework/debugconsole/DebugConsole.h"
 #include "framework/debugconsole/DebugConsolePanel.h"
+#include "framework/scenes/SceneController.h"
 #include "framework/util/Strings.h"
 #include "framework/views/PopUpsOK.h"
+#include "framework/views/StoreFailureNotice.h"
 #include "framework/views/UIManager.h"
 #include "platform/AppManager.h"
 #include "platform/GameComponents.h"
@@ -186,10 +189,13 @@ int RunGame(const AppOptions& options) {
   Engine::AudioSystem::Configure({.openDevice = !options.headless, .paceFrames = options.headless});
   Engine::RuntimeOptions runtimeOptions;
   runtimeOptions.dataDir = PrepareDataDir(options.dataDir);
+  const DataDirLock lock(runtimeOptions.dataDir);  // before anything reads or writes the folder
   Engine::Runtime runtime(runtimeOptions);
   RegisterComponents();
   // Open the preferences now so that an unusable database is reported before anything runs.
   std::filesystem::path keptAside = runtime.Prefs().KeptAside();
+  // A write-protected file opens for reading; the player hears at once that nothing will be saved.
+  bool readOnly = runtime.Prefs().ReadOnly();
   std::optional<ScriptDriver> script;
   if (!options.script.empty()) script.emplace(ScriptDriver::FromFile(options.script));
   // A run that starts on the table plays stand-alone games against the computer, with the
@@ -201,6 +207,18 @@ int RunGame(const AppOptions& options) {
   } else {
     runtime.LoadSceneNow(options.firstScene);
   }
+  // The notice waits for the first scene loaded after this one: loading a scene closes the open
+  // views (the hall's does), and the notice must stay until the player presses OK.
+  const bool noticeOnNextScene = !session && !keptAside.empty();
+  const Engine::Connection noticeOnLoad = SceneController::OnSceneLoaded([&keptAside, &readOnly, &runtime](Engine::Scene&) {
+    if (readOnly) {
+      StoreFailureNotice::Show(runtime.Prefs().File(), "attempt to write a readonly database");
+      readOnly = false;
+    }
+    if (keptAside.empty()) return;
+    ShowKeptAsideNotice(keptAside);
+    keptAside.clear();
+  });
   Engine::Log().info("cuehall started (data in {})", runtimeOptions.dataDir.string());
   if (script) {
     script->screenshot = [](const std::string& path) {
@@ -225,7 +243,7 @@ int RunGame(const AppOptions& options) {
         consoleOpen = true;
       }
     }
-    if (!keptAside.empty() && UIManager::GetInstance()->GetUIRoot()) {
+    if (!noticeOnNextScene && !keptAside.empty() && UIManager::GetInstance()->GetUIRoot()) {
       ShowKeptAsideNotice(keptAside);
       keptAside.clear();
     }

@@ -23,6 +23,7 @@
 #include "pool/WhiteBall.h"
 #include "screens/hall/RoomEntry.h"
 #include "server/IServerOperation.h"
+#include "server/PendingVisitModel.h"
 #include "server/RoomBallModel.h"
 #include "server/RoomModel.h"
 
@@ -455,10 +456,14 @@ ordered_json ScriptDriver::Dump(Engine::Runtime& runtime) {
     if (message) participants.push_back(ToJson(*message));
   }
   out["participants"] = participants;
-  // What the offline server keeps on the device, as stored (texts of JSON where readable).
+  // What the offline server keeps on the device, and the visits still to be delivered, as stored
+  // (texts of JSON where readable).
   ordered_json server = ordered_json::object();
   for (const std::string& key : runtime.Prefs().Keys()) {
-    if (key.rfind("GetRoomList_Key", 0) != 0 && key.rfind("GetRoomBall_Key_", 0) != 0) continue;
+    if (key.rfind("GetRoomList_Key", 0) != 0 && key.rfind("GetRoomBall_Key_", 0) != 0 &&
+        key.rfind(PendingVisits::PENDING_VISIT_KEY, 0) != 0) {
+      continue;
+    }
     const std::string text = runtime.Prefs().GetString(key);
     const ordered_json parsed = ordered_json::parse(text, nullptr, false);
     server[key] = parsed.is_discarded() ? ordered_json(text) : parsed;

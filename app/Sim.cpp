@@ -17,6 +17,7 @@
 #include "pool/CoreBallPoolManager.h"
 #include "pool/PlayingSurface.h"
 #include "pool/PocketTrigger.h"
+#include "pool/RackCheck.h"
 #include "pool/TableManager.h"
 #include "pool/WhiteBall.h"
 
@@ -34,7 +35,10 @@ using BallPoolCore::CoreBallPoolManager;
 using BallPoolCore::Pool::Ball;
 using BallPoolCore::Pool::BasePlayer;
 using BallPoolCore::Pool::BasePoolCue;
+using BallPoolCore::Pool::CheckRackPlaces;
+using BallPoolCore::Pool::CheckRackRecord;
 using BallPoolCore::Pool::PlayingSurface;
+using BallPoolCore::Pool::TableGeometry;
 using BallPoolCore::Pool::TableManager;
 using BallPoolCore::Pool::WhiteBall;
 using nlohmann::json;
@@ -44,8 +48,6 @@ namespace {
 
 constexpr int kFramesPerSecond = 60;
 constexpr double kFrame = 1.0 / kFramesPerSecond;
-/// How far a ball may sink into what it touches and still be at rest (rounding of stored racks).
-constexpr float kTouchTolerance = 1e-3f;
 constexpr double kMaxShotSeconds = 120.0;
 const std::set<std::string> kFields = {"rack", "break",  "stage", "group", "cue_ball", "aim",
                                        "power", "spin", "screenshot_before", "screenshot_after"};
@@ -100,47 +102,6 @@ ordered_json RackJson(const RoomBallModels& rack) {
   return out;
 }
 
-/// Balls' radius and the playing surface, read from the scene.
-struct TableGeometry {
-  float radius = 0.28f;
-  glm::vec2 x{-5.6f, 5.6f};
-  glm::vec2 z{-11.2f, 11.2f};
-  float height = 0.0f;
-  int ballLayers = 0;  ///< layer mask of the balls, which a rack's place check looks through
-
-  static TableGeometry Of(TableManager& table) {
-    TableGeometry g;
-    if (auto* surface = table.GetComponent<PlayingSurface>()) {
-      g.x = surface->xRange;
-      g.z = surface->zRange;
-      g.height = surface->height;
-    }
-    if (WhiteBall* white = table.WhiteBall(); white && white->SphereCollider()) {
-      g.radius = white->SphereCollider()->WorldRadius();
-    }
-    for (const auto& ball : table.Balls()) {
-      if (ball) g.ballLayers |= 1 << ball->GetGameObject()->Layer();
-    }
-    return g;
-  }
-  /// Why a ball cannot rest with its centre at `p` on the cloth, or empty when it can: it must
-  /// have the bed under it and go into no cushion. Beside a pocket that is beyond the cushion
-  /// lines, and a ball frozen to a rail touches it without going in.
-  std::string WhyNotAtRest(glm::vec2 p) const {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return "is not on the table";
-    const glm::vec3 centre(p.x, height + radius, p.y);
-    const int obstacles = Engine::Physics::AllLayers & ~ballLayers;
-    Engine::RaycastHit under;
-    if (!Engine::Physics::Raycast(centre, glm::vec3(0.0f, -1.0f, 0.0f), under, radius + 2.0f * kTouchTolerance, obstacles)) {
-      return "is off the table";
-    }
-    if (!Engine::Physics::OverlapSphere(centre, radius - kTouchTolerance, obstacles).empty()) return "lies in a cushion";
-    return {};
-  }
-};
-
-std::string Position(glm::vec2 p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
-
 RoomBallModels ReadRack(const json& value, const TableGeometry& table) {
   if (!value.is_array()) throw ShotError("'rack' must be an array of 16 ball records");
   if (value.size() != 16) throw ShotError("'rack' must have 16 records, not " + std::to_string(value.size()));
@@ -157,38 +118,14 @@ RoomBallModels ReadRack(const json& value, const TableGeometry& table) {
     } catch (const std::exception& e) {
       throw ShotError("rack record " + std::to_string(i) + ": " + e.what());
     }
-    if (!(m->index == -1 || (m->index >= 1 && m->index <= 15))) {
-      throw ShotError("rack record " + std::to_string(i) + ": unknown ball index " + std::to_string(m->index));
-    }
-    if (!seen.insert(m->index).second) throw ShotError("rack: ball " + std::to_string(m->index) + " appears twice");
+    CheckRackRecord(*m, i, seen);
     if (record.contains("pos") && record.at("pos").is_object() && !record.at("pos").contains("y")) {
       m->pos.y = table.height + table.radius;  // a position given in x and z only sits on the cloth
     }
     if (!record.contains("rotate")) m->rotate = QuaternionSer(glm::quat(1, 0, 0, 0));
     rack.push_back(m);
   }
-  for (const auto& m : rack) {
-    if (m->pocketed) continue;
-    const glm::vec2 p(m->pos.x, m->pos.z);
-    if (const std::string why = table.WhyNotAtRest(p); !why.empty()) {
-      throw ShotError("rack: ball " + std::to_string(m->index) + " at " + Position(p) + " " + why);
-    }
-    if (!(std::abs(m->pos.y - (table.height + table.radius)) <= 0.01f)) {
-      throw ShotError("rack: ball " + std::to_string(m->index) + " is not on the cloth (y must be " +
-                      std::to_string(table.height + table.radius) + ")");
-    }
-  }
-  for (size_t a = 0; a < rack.size(); ++a) {
-    for (size_t b = a + 1; b < rack.size(); ++b) {
-      if (rack[a]->pocketed || rack[b]->pocketed) continue;
-      const glm::vec3 pa = rack[a]->pos;
-      const glm::vec3 pb = rack[b]->pos;
-      if (glm::distance(pa, pb) < 2.0f * table.radius - 1e-4f) {
-        throw ShotError("rack: balls " + std::to_string(rack[a]->index) + " and " + std::to_string(rack[b]->index) +
-                        " overlap");
-      }
-    }
-  }
+  CheckRackPlaces(rack, table);
   return rack;
 }
 

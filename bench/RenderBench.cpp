@@ -3,12 +3,21 @@
 // with every ball rolling. Counters: draw_p50_ms / draw_p99_ms (the render step alone) and
 // frame_p50_ms / frame_p99_ms (the whole runtime frame: logic, physics and drawing).
 // BM_GameFrameWithHud measures the same for the whole game with its HUD.
+// BM_Screen times every screen as a player reaches it through the real start-up, the offline
+// server and the automation ops (a fresh data directory each): the login, the hall with 50 rooms,
+// the versus screen, the table in a visit (the computer's break under the in-game view), the
+// pause menu, the result view and a pop-up over the hall; the same counters, frames after the
+// screen has settled. Target: every screen's draw_p99_ms <= 4 on one core.
+// With CUEHALL_BENCH_SHOTS=DIR each screen is also saved as DIR/<screen>.png after its frames,
+// so that two builds can be compared pixel for pixel.
 // Sound is on: an audio device (SDL_AUDIODRIVER=dummy where there is no sound card), the
 // background music playing and every contact's cue through the audio manager.
 // Target: a median frame under 4 ms on one core.
 //
 //   bench_RenderBench
+//   taskset -c 2 bench_RenderBench --benchmark_filter=Screen      every screen, one core
 #include "app/GameApp.h"
+#include "app/ScriptDriver.h"
 #include "app/TableGame.h"
 #include "bench/BenchDataDir.h"
 #include "engine/EngineComponents.h"
@@ -20,6 +29,14 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/prefs/Preferences.h"
+#include "framework/views/PopUpsOK.h"
+#include "framework/views/UIManager.h"
+#include "match/MatchManager.h"
+#include "match/PZLSettlementUIView.h"
+#include "data/GameDataManager.h"
+#include "server/LocalServerController.h"
+#include "server/RoomModel.h"
 #include "pool/BasePoolCue.h"
 #include "pool/CoreBallPoolManager.h"
 #include "pool/PoolComponents.h"
@@ -27,10 +44,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <numeric>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -186,5 +210,133 @@ void BM_GameFrameWithHud(benchmark::State& state) {
   state.SetLabel(breaking ? "full-power break, HUD on" : "human's turn, HUD on");
 }
 BENCHMARK(BM_GameFrameWithHud)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+/// The screens of BM_Screen, by argument.
+enum class ScreenCase { Login, Hall, Versus, TableInVisit, Pause, Result, PopUp };
+
+const char* ScreenName(ScreenCase c) {
+  switch (c) {
+    case ScreenCase::Login: return "login";
+    case ScreenCase::Hall: return "hall_50_rooms";
+    case ScreenCase::Versus: return "versus";
+    case ScreenCase::TableInVisit: return "table_in_visit";
+    case ScreenCase::Pause: return "pause_menu";
+    case ScreenCase::Result: return "result";
+    case ScreenCase::PopUp: return "popup_over_hall";
+  }
+  return "?";
+}
+
+std::deque<nlohmann::json> Ops(std::initializer_list<const char*> lines) {
+  std::deque<nlohmann::json> ops;
+  for (const char* line : lines) ops.push_back(nlohmann::json::parse(line));
+  return ops;
+}
+
+/// The way to each screen from a plain start, as automation ops.
+std::deque<nlohmann::json> WayTo(ScreenCase c) {
+  std::deque<nlohmann::json> ops = Ops({R"({"op": "wait_view", "view": "LoginViewUI"})", R"({"op": "wait", "seconds": 1.5})"});
+  if (c == ScreenCase::Login) return ops;
+  for (auto& op : Ops({R"({"op": "click", "path": "LoginViewUI/Root/Card/NameField"})", R"({"op": "wait", "seconds": 0.1})",
+                       R"({"op": "type", "text": "Mira Okafor"})", R"({"op": "wait", "seconds": 0.1})",
+                       R"({"op": "click", "path": "LoginViewUI/Root/Card/login"})", R"({"op": "wait", "seconds": 2.0})"})) {
+    ops.push_back(op);
+  }
+  if (c == ScreenCase::Hall || c == ScreenCase::PopUp) return ops;
+  ops.push_back(nlohmann::json::parse(R"({"op": "enter_room", "expect": "enter"})"));
+  ops.push_back(nlohmann::json::parse(R"({"op": "wait_view", "view": "LoadMatchUIView"})"));
+  if (c == ScreenCase::Versus) return ops;
+  ops.push_back(nlohmann::json::parse(R"({"op": "wait_scene", "scene": "Game"})"));
+  ops.push_back(nlohmann::json::parse(R"({"op": "wait", "seconds": 1.0})"));
+  if (c == ScreenCase::TableInVisit || c == ScreenCase::Result) return ops;
+  ops.push_back(nlohmann::json::parse(R"({"op": "click", "path": "GameMainUIViewNew/BG/Pause"})"));
+  ops.push_back(nlohmann::json::parse(R"({"op": "wait_view", "view": "SuspendUI"})"));
+  ops.push_back(nlohmann::json::parse(R"({"op": "wait", "seconds": 0.6})"));
+  return ops;
+}
+
+/// `count` fresh rooms as the offline server stores them.
+std::string StoredRooms(int count) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (int id = 0; id < count; ++id) {
+    auto room = RoomModel::CreateOriginalModel(id);
+    room->remindBall = 15 - id % 15;
+    room->mvpPlayerID = -1;
+    list.push_back(*room);
+  }
+  return list.dump();
+}
+
+void BM_Screen(benchmark::State& state) {
+  const auto screen = static_cast<ScreenCase>(state.range(0));
+  const char* name = ScreenName(screen);
+  Cuehall::RegisterComponents();
+  const auto dir = BenchDataDir(std::string("screen-") + name);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  Engine::RuntimeOptions options;
+  options.dataDir = dir;
+  std::vector<double> draw;
+  std::vector<double> frame;
+  {
+    Engine::Runtime runtime(options);
+    runtime.Prefs().SetString(LocalServerController::GetRoomList_Key, StoredRooms(50));
+    Engine::RenderSystem& renderSystem = Engine::RenderSystem::Get();
+    renderSystem.SetTarget(std::make_shared<Engine::OffscreenTarget>());
+    runtime.LoadSceneNow("Start");
+    Cuehall::ScriptDriver script(WayTo(screen), name);
+    for (int i = 0; i < 60 * 120 && script.Step(runtime); ++i) runtime.Frame(1.0 / 60.0);
+    if (script.Failed()) {
+      state.SkipWithError(script.Failure().c_str());
+      return;
+    }
+    if (screen == ScreenCase::Result) {
+      UIManager::GetInstance()->Display<PZLSettlementUIView>(std::make_shared<PZLSettlementContent>(
+          GameDataManager::GetPlayerMessage(), MatchManager::CreateAiPlayerMessage(), 4, 3));
+      for (int i = 0; i < 120; ++i) runtime.Frame(1.0 / 60.0);
+    }
+    if (screen == ScreenCase::PopUp) {
+      UIManager::GetInstance()->Display<PopUpsOK>(std::make_shared<PopUpsOKContent>(
+          "Notice", "The room is being played by someone else. Please wait.", [] {}));
+      for (int i = 0; i < 30; ++i) runtime.Frame(1.0 / 60.0);
+    }
+    // The versus screen hands over to the table after a second: time what it shows until then,
+    // after its first frame (which draws the kept backdrop), reported alone.
+    if (screen == ScreenCase::Versus) {
+      const auto started = std::chrono::steady_clock::now();
+      runtime.Frame(1.0 / 60.0);
+      state.counters["first_frame_ms"] =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    }
+    const int frames = screen == ScreenCase::Versus ? 49 : 300;
+    for (auto _ : state) {
+      for (int i = 0; i < frames; ++i) {
+        const auto started = std::chrono::steady_clock::now();
+        runtime.Frame(1.0 / 60.0);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        frame.push_back(seconds * 1000.0);
+        draw.push_back(renderSystem.LastFrame().milliseconds);
+      }
+      state.SetIterationTime(1e-3 * std::accumulate(frame.end() - frames, frame.end(), 0.0));
+    }
+    if (const char* shots = std::getenv("CUEHALL_BENCH_SHOTS"); shots && *shots) {
+      std::filesystem::create_directories(shots);
+      renderSystem.SaveScreenshot((std::filesystem::path(shots) / (std::string(name) + ".png")).string());
+    }
+    renderSystem.SetTarget(nullptr);
+  }
+  std::filesystem::remove_all(dir);
+  state.counters["frames"] = static_cast<double>(frame.size());
+  state.counters["draw_p50_ms"] = Percentile(draw, 0.5);
+  state.counters["draw_p99_ms"] = Percentile(draw, 0.99);
+  state.counters["frame_p50_ms"] = Percentile(frame, 0.5);
+  state.counters["frame_p99_ms"] = Percentile(frame, 0.99);
+  state.SetLabel(name);
+}
+BENCHMARK(BM_Screen)
+    ->DenseRange(0, 6)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

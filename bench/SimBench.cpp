@@ -16,6 +16,7 @@
 #include "app/TableGame.h"
 #include "bench/BenchDataDir.h"
 #include "data/GameModelManager.h"
+#include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Rigidbody.h"
@@ -41,6 +42,7 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -90,11 +92,15 @@ class TableShot {
     Engine::RuntimeOptions options;
     options.dataDir = DataDir();
     runtime_ = std::make_unique<Engine::Runtime>(options);
-    Cuehall::PrepareTableGame(isBreak ? BallSchedule::OpenBall : BallSchedule::SelectBallType);
-    runtime_->LoadSceneNow("Game");
+    // As the simulator sets a line up: the table scene on the opening stage, and a shot that is
+    // not the break told so once the game has handed the shooter his turn.
+    Engine::Random::InitState(1);
+    Cuehall::PrepareTableGame(BallSchedule::OpenBall);
+    runtime_->LoadSceneNow("Table");
     if (rack) Table().SetBalls(*rack);
     Cuehall::StartTableGame();
     runtime_->Frame(kFrame);
+    if (!Controller().NowPlayerCue()) throw std::runtime_error("the game did not start (see the log)");
     if (!isBreak) {
       Controller().SetFirstFire(false);
       Controller().HandleTurn();

@@ -145,3 +145,30 @@ std::shared_ptr<PlayerDataModel> PlayerDataModel::FromJson(const nlohmann::json&
   RecordJson::Read(object, "cash", model->cash);
   return model;
 }
+
+std::vector<std::string> PlayerDataModel::ClampToRange() {
+  std::vector<std::string> changed;
+  const auto atLeast = [&changed](const std::string& name, int32_t& field, int32_t least) {
+    if (field >= least) return;
+    changed.push_back(name + " " + std::to_string(field) + " -> " + std::to_string(least));
+    field = least;
+  };
+  atLeast("level", level, 0);  // 0 is what a record without the key reads as
+  atLeast("exp", exp, 0);
+  atLeast("totalExp", totalExp, 0);
+  atLeast("totalMatchCount", totalMatchCount, 0);
+  atLeast("winMatchCount", winMatchCount, 0);
+  atLeast("pocketBallCount", pocketBallCount, 0);
+  atLeast("continuousPocketBallCount", continuousPocketBallCount, 0);
+  atLeast("minUseTime", minUseTime, -1);
+  atLeast("coin", coin, 0);
+  atLeast("cash", cash, 0);
+  for (auto& [prop, held] : props) atLeast("props." + std::to_string(prop), held, 0);
+  return changed;
+}
+
+void PlayerDataModel::Assign(const PlayerDataModel& other) {
+  auto message = _msa;
+  *this = other;
+  _msa = std::move(message);
+}

@@ -66,6 +66,14 @@ struct PlayerDataModel {
   /// Throws RecordJson::Error when `j` is not a player record.
   static std::shared_ptr<PlayerDataModel> FromJson(const nlohmann::json& j);
 
+  /// Brings stored values that no play can make back within range (coins or cash below 0, a
+  /// level below 1, negative counts or props); returns one text per field changed ("coin -5 ->
+  /// 0"), empty when all were in range.
+  std::vector<std::string> ClampToRange();
+  /// Takes every stored field of `other`, keeping this record's cached message: for undoing
+  /// changes that could not be saved.
+  void Assign(const PlayerDataModel& other);
+
  private:
   std::shared_ptr<PlayerMessage> _msa;
 };

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <type_traits>
 
 using Vorel::Bind::Binder;
 using Vorel::Bind::Binding;
@@ -43,7 +44,13 @@ std::shared_ptr<Model> PrefsWrapper::Load(Engine::Preferences& store, const std:
   const auto text = store.Get(key);
   if (!text) return nullptr;
   try {
-    return Model::FromJson(nlohmann::json::parse(*text));
+    auto record = Model::FromJson(nlohmann::json::parse(*text));
+    if constexpr (std::is_same_v<Model, PlayerDataModel>) {
+      for (const std::string& change : record->ClampToRange()) {
+        Engine::Log().warn("{} in {}: out of range, read back within it: {}", key, store.File().string(), change);
+      }
+    }
+    return record;
   } catch (const nlohmann::json::exception& e) {
     KeepUnreadable(store, key, *text, e.what());
   } catch (const RecordJson::Error& e) {

@@ -4,17 +4,21 @@
 #include "data/GameModelManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/Preferences.h"
 #include "framework/bind/Binder.h"
 #include "framework/events/EventDistribute.h"
 #include "framework/scenes/SceneController.h"
-#include "framework/views/UIManager.h"
 #include "framework/util/Tools.h"
+#include "framework/views/StoreFailureNotice.h"
+#include "framework/views/UIManager.h"
 #include "match/BallsManager.h"
 #include "match/GameMainUIViewNew.h"
 #include "match/PZLSettlementUIView.h"
 #include "match/TopPelletManagement.h"
 #include "pool/BasePlayer.h"
 #include "pool/PZLBallPoolManager.h"
+#include "pool/RackCheck.h"
 #include "pool/TableManager.h"
 
 #include <fmt/format.h>
@@ -77,13 +81,20 @@ void MatchManager::Init(std::shared_ptr<RoomModel> newRoom) {
   room = std::move(newRoom);
   roomBallModels.reset();
   roomBallInit = false;  // the start waits for this room's own rack
+  rackSetAside_ = false;
   const uint64_t visit = ++visit_;
 
   _playerMessages.push_back(localMessage);
   if (!room->allPlayer) room->allPlayer.emplace();
   AddOnce(*room->allPlayer, localID);
   AddOnce(GameDataManager::GetPlayerData()->rooms, room->id);
-  GameDataManager::SavePlayerData();
+  try {
+    GameDataManager::SavePlayerData();
+  } catch (const Engine::PreferencesError& e) {
+    // Nothing this visit did could be kept: the player hears why, and OK gives the room back.
+    StoreFailureNotice::Show(e.File(), e.Cause(), "store.write_failed.text", LeaveForTheHall(visit));
+    return;
+  }
 
   if (room->lastPlayerID == -1) {
     _playerMessages.push_back(CreateAiPlayerMessage());
@@ -108,14 +119,10 @@ void MatchManager::Init(std::shared_ptr<RoomModel> newRoom) {
                         [this, visit](EProtocol, std::any result) {
                           if (!IsCurrentVisit(visit)) return;
                           const auto* racks = std::any_cast<std::vector<std::shared_ptr<RoomBallModels>>>(&result);
-                          if (racks && !racks->empty() && racks->front()) {
-                            roomBallModels = racks->front();
-                            if (auto* table = TableManager::FindLive()) table->SetBalls(*roomBallModels);
-                          } else if (!racks && result.has_value()) {
-                            Engine::Log().warn(
-                                "room {}: the stored rack is not a list of racks; the table keeps its own layout",
-                                room->id);
+                          if (!racks && result.has_value()) {
+                            Engine::Log().warn("room {}: the stored rack is not a list of racks", room->id);
                           }
+                          TakeRack(racks && !racks->empty() ? racks->front() : nullptr);
                           roomBallInit = true;
                           TryToStart();
                         },
@@ -133,6 +140,39 @@ void MatchManager::TryToStart() {
   }
   controller->GetGameObject()->SetActive(true);
   controller->StartGame(room);
+}
+
+void MatchManager::TakeRack(std::shared_ptr<RoomBallModels> rack) {
+  using BallPoolCore::Pool::CheckRack;
+  using BallPoolCore::Pool::RackError;
+  using BallPoolCore::Pool::TableGeometry;
+  TableManager* table = TableManager::FindLive();
+  if (rack && table) {
+    try {
+      // The check the shot simulator makes of a rack it is given: a ball off the table or in
+      // the air would roll for ever and the visit could never end.
+      CheckRack(*rack, TableGeometry::Of(*table));
+    } catch (const RackError& e) {
+      Engine::Log().error("room {}: its stored rack cannot be laid out ({}); it is set aside and the visit starts "
+                          "from a fresh rack with a break",
+                          room->id, e.what());
+      rackSetAside_ = true;
+      rack.reset();
+    }
+  }
+  if (rack) {
+    roomBallModels = rack;
+    if (table) table->SetBalls(*roomBallModels);
+    return;
+  }
+  // No rack to go on from: whatever the room record says of groups and fouls belongs to a rack
+  // that is not there, so the visit breaks a fresh one.
+  if (room->foul != 0 || room->nowColor != -1 || room->remindBall != 15) {
+    Engine::Log().warn("room {}: no stored rack to go on from; a fresh rack with a break", room->id);
+    room->foul = 0;
+    room->nowColor = -1;
+    room->remindBall = 15;
+  }
 }
 
 void MatchManager::OnGameOver(const Reg::AppEvent& evt) {
@@ -157,21 +197,35 @@ void MatchManager::OnGameOver(const Reg::AppEvent& evt) {
   const PZLBallPoolManager* controller = PZLBallPoolManager::GetInstance();
   if (!controller) return;
   if (controller->GameState() == PZLBallPoolManager::State::ROLLING) return;
+  if (endedVisit_ == visit_) {
+    Engine::Log().warn("room {}: the visit has ended already; a second game over pays nothing", room->id);
+    return;
+  }
+  endedVisit_ = visit_;
+  EndVisit(sheet.get());
+}
 
-  if (!roomBallModels || roomBallModels->size() != 16) roomBallModels = std::make_shared<RoomBallModels>(RackRecords());
-  if (const auto* table = TableManager::FindLive()) table->ResetRoomBallModels(*roomBallModels);
-  if (ServerOperation) ServerOperation->Send(EProtocol::SaveRoomBall, nullptr, {room->id, *roomBallModels});
+void MatchManager::EndVisit(const SingleGameDataModel* sheet) {
+  const PZLBallPoolManager* controller = PZLBallPoolManager::GetInstance();
+  // The rack as the table leaves it, in a list of its own until the end is written.
+  auto rack = std::make_shared<RoomBallModels>();
+  if (roomBallModels && roomBallModels->size() == 16) {
+    for (const auto& ball : *roomBallModels) rack->push_back(std::make_shared<RoomBallModel>(ball ? *ball : RoomBallModel{}));
+  } else {
+    *rack = RackRecords();
+  }
+  if (const auto* table = TableManager::FindLive()) table->ResetRoomBallModels(*rack);
 
-  room->foul = static_cast<int32_t>(controller->Last_Foul_Type);
-  room->state = RoomModel::State::Unlock;
+  // The room as this visit leaves it, likewise a copy until then.
+  RoomModel after = *room;
+  after.foul = static_cast<int32_t>(controller->Last_Foul_Type);
+  after.state = RoomModel::State::Unlock;
   const std::vector<int32_t> ids = PlayerIDs();
   if (BallController && ids.size() >= 2)
-    room->nowColor = static_cast<int32_t>(BallController->GetHitBallTypeByPlayerIndex(ids[1]));
-  room->remindBall =
-      static_cast<int32_t>(std::count_if(roomBallModels->begin(), roomBallModels->end(), [](const auto& ball) {
-        return ball && !ball->pocketed && ball->index != -1;
-      }));
-
+    after.nowColor = static_cast<int32_t>(BallController->GetHitBallTypeByPlayerIndex(ids[1]));
+  after.remindBall = static_cast<int32_t>(std::count_if(rack->begin(), rack->end(), [](const auto& ball) {
+    return ball && !ball->pocketed && ball->index != -1;
+  }));
   const int32_t localID = GameDataManager::GetPlayerID();
   int32_t goalBallCount = 0;
   if (sheet) {
@@ -179,18 +233,72 @@ void MatchManager::OnGameOver(const Reg::AppEvent& evt) {
       goalBallCount = it->second.GoalBallCount;
     }
   }
-  ShowVisitResult(goalBallCount, room->mvpBallCount);
-
-  if (controller->GameState() != PZLBallPoolManager::State::GAME_OVER) return;
-  if (!room->allPlayer) room->allPlayer.emplace();
-  AddOnce(*room->allPlayer, localID);
-  room->lastPlayerID = localID;
-  // A tie keeps the earlier MVP.
-  if (room->mvpBallCount < goalBallCount) {
-    room->mvpBallCount = goalBallCount;
-    room->mvpPlayerID = localID;
+  const int32_t mvpBefore = room->mvpBallCount;
+  if (controller->GameState() == PZLBallPoolManager::State::GAME_OVER) {
+    if (!after.allPlayer) after.allPlayer.emplace();
+    AddOnce(*after.allPlayer, localID);
+    after.lastPlayerID = localID;
+    // A tie keeps the earlier MVP.
+    if (after.mvpBallCount < goalBallCount) {
+      after.mvpBallCount = goalBallCount;
+      after.mvpPlayerID = localID;
+    }
+    if (sheet && sheet->WinID != -1) after.state = RoomModel::State::Over;
   }
-  if (sheet && sheet->WinID != -1) room->state = RoomModel::State::Over;
+
+  auto visit = std::make_shared<PendingVisitModel>();
+  visit->id = PendingVisitModel::NewId(room->id);
+  visit->playerId = localID;
+  visit->roomId = room->id;
+  visit->room = after;
+  visit->rack = *rack;
+  visit->rackSetAside = rackSetAside_;
+  visit->pocketed = goalBallCount;
+  const VisitPayout payout = VisitPayout::For(goalBallCount);
+  visit->coins = payout.coins;
+  visit->exp = payout.exp;
+
+  // One transaction: the result view's payment and records (coins, experience, counts, task
+  // progress: every write they make joins it) and the pending visit. A kill before the commit
+  // leaves the visit unended; after it, paid and stored or still to be stored, never a part.
+  Engine::Preferences& store = Engine::Runtime::Current().Prefs();
+  const nlohmann::ordered_json playerBefore = GameDataManager::GetPlayerData()->ToJson();
+  try {
+    Engine::Preferences::Transaction transaction(store);
+    ShowVisitResult(goalBallCount, mvpBefore);
+    PendingVisits::Add(store, *visit);
+    transaction.Commit();
+  } catch (const Engine::PreferencesError& e) {
+    EndVisitFailed(e.File().empty() ? store.File() : e.File(), e.Cause().empty() ? e.what() : e.Cause(), playerBefore);
+    return;
+  } catch (const std::exception& e) {
+    EndVisitFailed(store.File(), e.what(), playerBefore);
+    return;
+  }
+  *room = after;
+  roomBallModels = rack;
+  lastVisit_ = visit;
+  if (ServerOperation) PendingVisits::Deliver(*ServerOperation, visit);
+}
+
+void MatchManager::EndVisitFailed(const std::filesystem::path& file, const std::string& cause,
+                                  const nlohmann::ordered_json& playerBefore) {
+  // Nothing was written; what the result view changed in memory goes too.
+  GameDataManager::GetPlayerData()->Assign(*PlayerDataModel::FromJson(playerBefore));
+  UIManager& ui = *UIManager::GetInstance();
+  if (ui.IsKnown<PZLSettlementUIView>()) ui.Disable<PZLSettlementUIView>();
+  StoreFailureNotice::Show(file, cause, "visit.end_failed.text", LeaveForTheHall(visit_));
+}
+
+std::function<void()> MatchManager::LeaveForTheHall(uint64_t visit) {
+  return [this, visit] {
+    if (visit != visit_ || dispose) return;
+    // The room goes back as it was (the server may not be able to store even that: then the
+    // next start frees it); the player gets the hall back without waiting for the answer.
+    if (ServerOperation && room) ServerOperation->Send(EProtocol::UpRoom, nullptr, {room});
+    Dispos();
+    SceneController::LoadTo(SceneController::Scene_Hall, SceneController::SwitchType::None, {});
+  };
 }
 
 void MatchManager::ShowVisitResult(int32_t localGoalBallCount, int32_t mvpBallCountBefore) {

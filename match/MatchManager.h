@@ -6,10 +6,13 @@
 #include "match/PlayerMessage.h"
 #include "match/SingleGameDataModel.h"
 #include "server/IServerOperation.h"
+#include "server/PendingVisitModel.h"
 #include "server/RoomBallModel.h"
 #include "server/RoomModel.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -62,9 +65,14 @@ class MatchManager : public ClassSingleton<MatchManager> {
   void ExitGame(std::function<void()> callBack = {});
   /// Forgets the participants and the room; ExitGame does nothing from now on.
   void Dispos();
-  /// The GAME_OVER handler: keeps the score sheet and, in a visit, writes the rack and the
-  /// score back into the room record and stores the rack.
+  /// The GAME_OVER handler: keeps the score sheet and, in a visit, ends it as one step: the
+  /// payment (shown by the result view), the rack and the room record are written in one
+  /// preferences transaction as a pending visit (PendingVisitModel), which the server operation
+  /// then stores (EndVisit). Once per visit. A write that fails ends nothing: the player record is
+  /// as before, a pop-up names the file and the cause, and its OK leaves for the hall.
   void OnGameOver(const Reg::AppEvent& evt);
+  /// The visit ended last (written and sent); null before the first.
+  const std::shared_ptr<PendingVisitModel>& LastVisit() const { return lastVisit_; }
 
   /// The local player's id first, then the ids of the other participants in list order,
   /// skipping any that carry the local id; one entry per participant, places left over 0.
@@ -116,4 +124,20 @@ class MatchManager : public ClassSingleton<MatchManager> {
   bool exiting_ = false;
   bool cardGame_ = false;
   std::vector<std::function<void()>> exitCallBacks_;
+  /// The visit (a value of visit_) whose game over was handled: one end per visit.
+  uint64_t endedVisit_ = 0;
+  /// The stored rack of this visit failed its check at the table and was not laid out.
+  bool rackSetAside_ = false;
+  std::shared_ptr<PendingVisitModel> lastVisit_;
+
+  /// Lays out the fetched rack when it passes the table's check; a rack that fails or is
+  /// missing makes the visit start from a fresh rack with a break.
+  void TakeRack(std::shared_ptr<RoomBallModels> rack);
+  /// Steps 3 to 11 of the game over, written as one pending visit and delivered.
+  void EndVisit(const SingleGameDataModel* sheet);
+  /// The end of the visit could not be written: nothing of it stays, the player is told.
+  void EndVisitFailed(const std::filesystem::path& file, const std::string& cause,
+                      const nlohmann::ordered_json& playerBefore);
+  /// After a failure told to the player: the room goes back, the hall comes at once.
+  std::function<void()> LeaveForTheHall(uint64_t visit);
 };

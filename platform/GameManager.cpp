@@ -24,6 +24,7 @@
 #include "screens/hall/HallUIView.h"
 #include "screens/login/LoginViewUI.h"
 #include "server/IServerOperation.h"
+#include "server/PendingVisitModel.h"
 #include "server/RoomModel.h"
 
 #include <exception>
@@ -68,6 +69,15 @@ void GameManager::Awake() {
     Engine::Log().warn("language: the settings' choice was not read: {}", e.what());
   }
   Binder::Bind<IServerOperation>().To(ChooseServerOperation());
+  // Visits ended but not yet acknowledged (the program stopped, the server did not answer) go
+  // again; the server knows them by their ids and stores each once.
+  if (auto server = Binder::GetInstance<IServerOperation>()) {
+    try {
+      PendingVisits::DeliverAll(*server);
+    } catch (const std::exception& e) {
+      Engine::Log().error("pending visits not sent: {}", e.what());
+    }
+  }
 
   StartTaskSystem();
 

@@ -71,6 +71,12 @@ void CoreBallPoolManager::OnFireWhiteBall() {
 }
 
 void CoreBallPoolManager::GameOver(int winID) {
+  // Once per game: a second call (the debug console's "完成游戏" after the end) would pay the
+  // visit and store its rack again.
+  if (_state == State::GAME_OVER) {
+    Engine::Log().warn("game over called again after the game ended: ignored");
+    return;
+  }
   _state = State::GAME_OVER;
   if (_singleGameDataModel) _singleGameDataModel->WinID = winID;
   EventDistribute::DisposeEvent(AppEventType::GAME_OVER, _singleGameDataModel);

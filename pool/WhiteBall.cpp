@@ -130,6 +130,11 @@ void WhiteBall::FireThis(const glm::vec3& vec, const glm::vec2& torque) {
   OnFireWhiteBallEvent.Emit();
 }
 
+bool WhiteBall::PointerOnUi() {
+  const Engine::EventSystem* events = Engine::EventSystem::Current();
+  return events && (events->IsPointerCapturedByUi() || events->IsPointerOverGameObject());
+}
+
 void WhiteBall::Update() {
   Ball::Update();
   firedSpeed_ = 0.0f;  // lastVelocity holds a sample now
@@ -144,10 +149,8 @@ void WhiteBall::Update() {
   if (!player || player->Player_Type() != BasePlayer::PlayerType::Human) return;
 
   // A press on a control (the power slider, the spin panel) is the control's, however near the
-  // ball it lands.
-  const Engine::EventSystem* events = Engine::EventSystem::Current();
-  const bool pointerOnUi = events && (events->IsPointerCapturedByUi() || events->IsPointerOverGameObject());
-  if (Engine::Input::GetMouseButtonDown(0) && !_mouseDown && !pointerOnUi) {
+  // ball it lands. Asked only when a press begins: the question casts through the whole UI.
+  if (Engine::Input::GetMouseButtonDown(0) && !_mouseDown && !PointerOnUi()) {
     if (Engine::Camera* camera = Engine::Camera::Main()) {
       const glm::vec3 screen = camera->WorldToScreenPoint(GetTransform().Position());
       if (glm::distance(glm::vec2(screen), Engine::Input::MousePosition()) < 100.0f) MouseDown();

@@ -46,6 +46,8 @@ class WhiteBall : public Ball {
   Engine::GameObject* Hand() const { return hand.Get(); }
 
  private:
+  /// True when the pointer is over a control or a press is held by one.
+  static bool PointerOnUi();
   /// The spot nearest to `spot` along the table's long axis (z) where the ball touches no
   /// other ball, within the placement area's z range; `spot` itself when it is free.
   glm::vec3 NearestFreeSpotAlongTable(const glm::vec3& spot) const;

@@ -18,6 +18,8 @@ std::string ProtocolName(EProtocol p) {
       return "SaveRoomBall";
     case EProtocol::GetRoom:
       return "GetRoom";
+    case EProtocol::EndVisit:
+      return "EndVisit";
     case EProtocol::GetRankUserList:
       return "GetRankUserList";
   }

@@ -18,6 +18,10 @@ enum class EProtocol : int32_t {
   GetRoomBall = 0x20003,   ///< (int32_t room id) -> RoomBallLists, entry 0 the rack or absent
   SaveRoomBall = 0x20004,  ///< (int32_t room id, RoomBallModels) -> nothing
   GetRoom = 0x20005,       ///< (int32_t id, bool lock) or (vector<int32_t>, vector<bool>) -> RoomModels
+  /// (shared_ptr<PendingVisitModel>) -> std::string, the record's id once the server has stored
+  /// its rack and room record. The one call that ends a visit on the server: a record sent again
+  /// (no answer came, the program stopped) is acknowledged without being applied twice.
+  EndVisit = 0x20006,
   GetRankUserList = 0x30001,
 };
 

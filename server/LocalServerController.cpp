@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/TypeName.h"
 #include "engine/prefs/Preferences.h"
+#include "framework/views/StoreFailureNotice.h"
 #include "server/SendLoginMsgModel.h"
 
 #include <fmt/format.h>
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <typeindex>
 #include <utility>
 
@@ -96,7 +98,53 @@ std::string LocalServerController::RoomBallKey(int32_t roomId) { return GetRoomB
 
 void LocalServerController::Awake() {
   Engine::DontDestroyOnLoad(GetGameObject());
-  FreeAbandonedRooms();
+  try {
+    // First: a visit that ended is what left its room locked, and its record frees it.
+    ApplyPendingVisits();
+    FreeAbandonedRooms();
+  } catch (const Engine::PreferencesError& e) {
+    StoreFailureNotice::Show(e.File(), e.Cause());
+  }
+}
+
+void LocalServerController::ApplyPendingVisits() {
+  auto& store = Engine::Runtime::Current().Prefs();
+  for (const auto& visit : PendingVisits::Read(store)) {
+    if (ApplyVisit(*visit)) Engine::Log().info("offline server: visit {} of room {} stored at start", visit->id, visit->roomId);
+  }
+}
+
+bool LocalServerController::ApplyVisit(const PendingVisitModel& visit) {
+  auto& store = Engine::Runtime::Current().Prefs();
+  Engine::Preferences::Transaction transaction(store);
+  // The pending record is the key against a replay: once stored, it is gone.
+  if (!PendingVisits::Find(store, visit.id)) return false;
+  Rooms rooms = ReadRooms(store).value_or(Rooms{});
+  const auto at = std::find_if(rooms.begin(), rooms.end(), [&](const auto& r) { return r->id == visit.roomId; });
+  if (at == rooms.end() || !IsWholeRack(visit.rack)) {
+    // It can never be stored: kept aside rather than tried at every start.
+    const std::string aside = PrefsWrapper::KeepAside(store, PendingVisits::PENDING_VISIT_KEY, Text(visit.ToJson()));
+    PendingVisits::Remove(store, visit.id);
+    transaction.Commit();
+    Engine::Log().error("房间ID错误-id：{} (visit {} not stored, kept under \"{}\")", visit.roomId, visit.id, aside);
+    return false;
+  }
+  const std::string rackKey = RoomBallKey(visit.roomId);
+  if (visit.rackSetAside) {
+    if (const auto old = store.Get(rackKey)) {
+      const std::string aside = PrefsWrapper::KeepAside(store, rackKey, *old);
+      Engine::Log().error("{} in {} failed its check at the table; kept it under \"{}\", visit {} starts afresh",
+                          rackKey, store.File().string(), aside, visit.id);
+    }
+  }
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const auto& ball : visit.rack) list.push_back(*ball);
+  store.SetString(rackKey, Text(list));
+  *at = std::make_shared<RoomModel>(visit.room);
+  WriteRooms(store, rooms);
+  PendingVisits::Remove(store, visit.id);
+  transaction.Commit();
+  return true;
 }
 
 void LocalServerController::FreeAbandonedRooms() {
@@ -119,6 +167,18 @@ void LocalServerController::Send(EProtocol p, ServerCallBack callBack, ServerArg
   CheckArguments(p, o);
   if (!GetGameObject() || !GetGameObject()->ActiveInHierarchy()) {
     Engine::Log().warn("LocalServerController: {} sent to an inactive server is dropped", ProtocolName(p));
+  }
+  if (p == EProtocol::EndVisit) {
+    const auto& visit = *std::any_cast<const std::shared_ptr<PendingVisitModel>&>(o[0]);
+    try {
+      ApplyVisit(visit);
+    } catch (const Engine::PreferencesError& e) {
+      // Still pending: stored at the next start. The player hears of it now.
+      StoreFailureNotice::Show(e.File(), e.Cause());
+      return;
+    }
+    // The answer is the acknowledgement, after the usual delay.
+    o = {visit.id};
   }
   StartRoutine(Delayed(p, std::move(callBack), std::move(o)));
 }
@@ -151,6 +211,12 @@ void LocalServerController::CheckArguments(EProtocol p, const ServerArgs& o) {
       CheckArgument(p, o, 0, IsIds(o[0]));
       CheckArgument(p, o, 1, IsFlags(o[1]));
       return;
+    case EProtocol::EndVisit:
+      CheckCount(p, o, 1);
+      CheckArgument(p, o, 0,
+                    Holds<std::shared_ptr<PendingVisitModel>>(o[0]) &&
+                        std::any_cast<const std::shared_ptr<PendingVisitModel>&>(o[0]));
+      return;
     case EProtocol::GetRankUserList:
       break;
   }
@@ -165,6 +231,11 @@ Engine::Routine LocalServerController::Delayed(EProtocol p, ServerCallBack callB
   } catch (const ServerOperationException& e) {
     // The operation fails as a whole: nothing was stored and there is no completion.
     Engine::Log().error("LocalServerController {}: {}", ProtocolName(p), e.what());
+    co_return;
+  } catch (const Engine::PreferencesError& e) {
+    // No answer can come: the player is told now what cannot be written, not after a time-out.
+    Engine::Log().error("LocalServerController {}: {}", ProtocolName(p), e.what());
+    StoreFailureNotice::Show(e.File(), e.Cause());
     co_return;
   }
   if (callBack) callBack(p, std::move(result));
@@ -190,6 +261,8 @@ std::any LocalServerController::Perform(EProtocol p, const ServerArgs& o) {
       return {};
     case EProtocol::GetRoom:
       return GetRoom(AsList<int32_t>(o[0]), AsList<bool>(o[1]));
+    case EProtocol::EndVisit:  // stored when sent; the delayed step only answers with the id
+      return o[0];
     case EProtocol::GetRankUserList:
       break;
   }
@@ -211,7 +284,7 @@ std::any LocalServerController::GetRoomList() {
   auto& store = Engine::Runtime::Current().Prefs();
   auto stored = ReadRooms(store);
   if (!stored) {
-    stored = Rooms{NewRoom(store, 0)};
+    stored = Rooms{NewRoom(store, NextRoomId(store, {}))};
     WriteRooms(store, *stored);
   }
   Rooms& rooms = *stored;
@@ -228,7 +301,7 @@ std::any LocalServerController::GetRoomList() {
     return room->lastPlayerID == -1 || room->lastPlayerID != self;
   });
   if (!enterable) {
-    auto fresh = NewRoom(store, static_cast<int32_t>(rooms.size()));
+    auto fresh = NewRoom(store, NextRoomId(store, rooms));
     rooms.push_back(fresh);
     WriteRooms(store, rooms);
     offered.push_back(fresh);
@@ -307,17 +380,88 @@ void LocalServerController::SaveRoomBall(int32_t roomId, const RoomBallModels& r
 std::optional<LocalServerController::Rooms> LocalServerController::ReadRooms(Engine::Preferences& store) {
   const auto text = store.Get(GetRoomList_Key);
   if (!text) return std::nullopt;
+  nlohmann::json parsed;
   try {
-    const auto parsed = nlohmann::json::parse(*text);
-    Rooms rooms;
-    for (const auto& record : ArrayOf(parsed, "a room list")) {
-      rooms.push_back(std::make_shared<RoomModel>(record.get<RoomModel>()));
-    }
-    return rooms;
+    parsed = nlohmann::json::parse(*text);
+    ArrayOf(parsed, "a room list");
   } catch (const std::exception& e) {
     SetAside(store, GetRoomList_Key, *text, e.what(), "the rooms are served as if none were stored");
+    return std::nullopt;
   }
-  return std::nullopt;
+  Rooms rooms;
+  struct Bad {
+    std::string text;
+    std::string why;
+    std::optional<int32_t> id;
+  };
+  std::vector<Bad> bad;
+  for (const auto& record : parsed) {
+    try {
+      auto room = std::make_shared<RoomModel>(record.get<RoomModel>());
+      if (std::any_of(rooms.begin(), rooms.end(), [&](const auto& r) { return r->id == room->id; })) {
+        bad.push_back({Text(record), fmt::format("room id {} is used by an earlier room", room->id), std::nullopt});
+        continue;
+      }
+      rooms.push_back(std::move(room));
+    } catch (const std::exception& e) {
+      std::optional<int32_t> id;
+      if (record.is_object() && record.contains("id") && record["id"].is_number_integer()) {
+        const auto value = record["id"].get<int64_t>();
+        if (value >= 0 && value <= std::numeric_limits<int32_t>::max()) id = static_cast<int32_t>(value);
+      }
+      bad.push_back({Text(record), e.what(), id});
+    }
+  }
+  for (auto& room : rooms) {
+    const int32_t remind = std::clamp(room->remindBall, 0, 15);
+    const int32_t best = std::clamp(room->mvpBallCount, 0, 15);
+    if (remind != room->remindBall || best != room->mvpBallCount) {
+      Engine::Log().warn("room {} in {}: remindBall {} and mvpBallCount {} out of range, read as {} and {}", room->id,
+                         GetRoomList_Key, room->remindBall, room->mvpBallCount, remind, best);
+      room->remindBall = remind;
+      room->mvpBallCount = best;
+    }
+  }
+  if (bad.empty()) return rooms;
+  Engine::Preferences::Transaction transaction(store);
+  for (const Bad& record : bad) {
+    const std::string aside = PrefsWrapper::KeepAside(store, GetRoomList_Key, record.text);
+    std::string rack = "it had no stored rack";
+    // Its rack belongs to no room that reads; a room of the same id that does read keeps its own.
+    if (record.id && std::none_of(rooms.begin(), rooms.end(), [&](const auto& r) { return r->id == *record.id; })) {
+      const std::string rackKey = RoomBallKey(*record.id);
+      if (const auto rackText = store.Get(rackKey)) {
+        const std::string rackAside = PrefsWrapper::KeepAside(store, rackKey, *rackText);
+        store.DeleteKey(rackKey);
+        rack = fmt::format("its rack {} is kept under \"{}\"", rackKey, rackAside);
+      }
+    }
+    Engine::Log().error("a room record of {} in {} cannot be used ({}): {}; kept it under \"{}\", {}; the other rooms "
+                        "stay",
+                        GetRoomList_Key, store.File().string(), record.why, record.text, aside, rack);
+  }
+  WriteRooms(store, rooms);
+  transaction.Commit();
+  return rooms;
+}
+
+int32_t LocalServerController::NextRoomId(Engine::Preferences& store, const Rooms& rooms) {
+  int64_t next = 0;
+  for (const auto& room : rooms) next = std::max<int64_t>(next, static_cast<int64_t>(room->id) + 1);
+  // A rack kept aside names the room it belonged to: that id is not given again either.
+  const std::string prefix = GetRoomBall_Key_;
+  for (const std::string& key : store.Keys()) {
+    if (key.compare(0, prefix.size(), prefix) != 0) continue;
+    int64_t id = 0;
+    size_t at = prefix.size();
+    bool digits = false;
+    while (at < key.size() && key[at] >= '0' && key[at] <= '9' && id <= std::numeric_limits<int32_t>::max()) {
+      id = id * 10 + (key[at++] - '0');
+      digits = true;
+    }
+    if (digits) next = std::max(next, id + 1);
+  }
+  return static_cast<int32_t>(std::min<int64_t>(next, std::numeric_limits<int32_t>::max()));
 }
 
 void LocalServerController::WriteRooms(Engine::Preferences& store, const Rooms& rooms) {

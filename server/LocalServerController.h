@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "server/IServerOperation.h"
+#include "server/PendingVisitModel.h"
 #include "server/RoomBallModel.h"
 #include "server/RoomModel.h"
 
@@ -27,8 +28,8 @@ class Preferences;
 /// "<key>.corrupt-<unix time>"), logged with its key and then treated as absent.
 class LocalServerController : public Engine::Component, public IServerOperation {
  public:
-  /// The stored rooms: a JSON array of RoomModel, in creation order; a room's id is its
-  /// position.
+  /// The stored rooms: a JSON array of RoomModel, in creation order. A new room takes an id
+  /// above every id in use (not its position: records set aside leave gaps).
   static constexpr const char* GetRoomList_Key = "GetRoomList_Key";
   /// Followed by the room id in decimal: the rack last saved for that room.
   static constexpr const char* GetRoomBall_Key_ = "GetRoomBall_Key_";
@@ -40,12 +41,21 @@ class LocalServerController : public Engine::Component, public IServerOperation 
 
   uint32_t FrameHooks() const override { return 0; }
   /// Keeps this object across scene loads.
-  /// Also frees the rooms a visit left locked without ending (see FreeAbandonedRooms).
+  /// Also stores the visits ended but not yet delivered (the program stopped in between), then
+  /// frees the rooms a visit left locked without ending (see FreeAbandonedRooms).
   void Awake() override;
 
   /// Checks the arguments at once (a misfit throws ServerOperationException with the server's
-  /// text, and nothing else happens), then answers after the delay.
+  /// text, and nothing else happens), then answers after the delay. EndVisit is stored at once,
+  /// inside this call (a kill after the visit's payment must find its rack and room stored or
+  /// still pending); only its answer waits for the delay. A write that fails tells the player
+  /// which file cannot be written (StoreFailureNotice) and the operation is not answered.
   void Send(EProtocol p, ServerCallBack callBack, ServerArgs o) override;
+
+  /// Stores the rack and the room record of `visit` and removes it from the pending visits, in
+  /// one transaction; does nothing for a record no longer pending (stored already). Returns
+  /// whether it stored something. Throws Engine::PreferencesError when the store cannot be written.
+  bool ApplyVisit(const PendingVisitModel& visit);
 
  private:
   using Rooms = std::vector<std::shared_ptr<RoomModel>>;
@@ -65,8 +75,14 @@ class LocalServerController : public Engine::Component, public IServerOperation 
   std::any GetRoomBall(int32_t roomId);
   void SaveRoomBall(int32_t roomId, const RoomBallModels& rack);
 
-  /// The stored rooms; none when the key is absent or its text unreadable (then kept aside).
+  /// The stored rooms; none when the key is absent or its text is not a list (then kept aside).
+  /// A record of the list that cannot be read (or repeats an id) is set aside alone, with its
+  /// rack, and the list is stored without it; the other rooms stay. Values out of range (a
+  /// negative best count, more balls left than a rack holds) read back within range.
   std::optional<Rooms> ReadRooms(Engine::Preferences& store);
+  /// An id no stored room has and no stored rack (kept aside or not) was saved under.
+  static int32_t NextRoomId(Engine::Preferences& store, const Rooms& rooms);
+  void ApplyPendingVisits();
   void WriteRooms(Engine::Preferences& store, const Rooms& rooms);
   /// A fresh room with the given id. A rack still stored under its id belonged to a room of a
   /// list that could not be read: it is kept aside, so the fresh room starts from the break.

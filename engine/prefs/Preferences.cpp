@@ -126,7 +126,7 @@ Preferences::Preferences(OpenKey, std::filesystem::path file, sqlite3* db) : fil
 Preferences::~Preferences() { sqlite3_close(db_); }
 
 void Preferences::Fail(const std::string& what) const {
-  throw PreferencesError("preferences database " + file_.string() + ": " + what + ": " + sqlite3_errmsg(db_));
+  throw PreferencesError(file_, what, sqlite3_errmsg(db_));
 }
 
 void Preferences::Execute(const char* sql, const std::string* a, const std::string* b) const {
@@ -134,7 +134,8 @@ void Preferences::Execute(const char* sql, const std::string* a, const std::stri
   if (sqlite3_prepare_v2(db_, sql, -1, &s.stmt, nullptr) != SQLITE_OK) Fail("cannot prepare");
   if (a) BindText(s.stmt, 1, *a);
   if (b) BindText(s.stmt, 2, *b);
-  // Outside an explicit transaction SQLite commits each statement before step returns.
+  // Outside an explicit transaction SQLite commits each statement before step returns; inside
+  // one (Transaction) it waits for the commit.
   if (sqlite3_step(s.stmt) != SQLITE_DONE) Fail("cannot write");
 }
 
@@ -181,6 +182,65 @@ std::vector<std::string> Preferences::Keys() const {
   }
   if (rc != SQLITE_DONE) Fail("cannot read");
   return keys;
+}
+
+bool Preferences::ReadOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
+
+void Preferences::LimitPages(int64_t pages) {
+  const std::string sql = "PRAGMA max_page_count = " + std::to_string(pages > 0 ? pages : 1073741823);
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail("cannot limit the size");
+}
+
+int64_t Preferences::PageCount() const {
+  Statement s;
+  if (sqlite3_prepare_v2(db_, "PRAGMA page_count", -1, &s.stmt, nullptr) != SQLITE_OK) Fail("cannot prepare");
+  if (sqlite3_step(s.stmt) != SQLITE_ROW) Fail("cannot read");
+  return sqlite3_column_int64(s.stmt, 0);
+}
+
+void Preferences::SetStrings(const std::vector<std::pair<std::string, std::string>>& values) {
+  Transaction transaction(*this);
+  for (const auto& [key, value] : values) SetString(key, value);
+  transaction.Commit();
+}
+
+Preferences::Transaction::Transaction(Preferences& prefs) : prefs_(prefs) {
+  if (prefs_.transactionDepth_ == 0) {
+    // IMMEDIATE: the write lock is taken now, so a busy database fails here, before any work.
+    if (sqlite3_exec(prefs_.db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      prefs_.Fail("cannot begin a transaction");
+    }
+    outer_ = true;
+    prefs_.rollbackOnly_ = false;
+  }
+  ++prefs_.transactionDepth_;
+}
+
+Preferences::Transaction::~Transaction() {
+  if (done_) return;
+  --prefs_.transactionDepth_;
+  if (!outer_) {
+    prefs_.rollbackOnly_ = true;
+    return;
+  }
+  sqlite3_exec(prefs_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Preferences::Transaction::Commit() {
+  if (done_) return;
+  done_ = true;
+  --prefs_.transactionDepth_;
+  if (!outer_) return;
+  if (prefs_.rollbackOnly_) {
+    sqlite3_exec(prefs_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw PreferencesError(prefs_.file_, "cannot commit", "a part of the transaction was abandoned");
+  }
+  if (sqlite3_exec(prefs_.db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const std::string cause = sqlite3_errmsg(prefs_.db_);
+    // A failed COMMIT may leave the transaction open: nothing of it may stay.
+    if (!sqlite3_get_autocommit(prefs_.db_)) sqlite3_exec(prefs_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw PreferencesError(prefs_.file_, "cannot commit", cause);
+  }
 }
 
 }  // namespace Engine

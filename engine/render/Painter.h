@@ -106,6 +106,23 @@ class Painter {
   virtual std::shared_ptr<PixelTexture> TextPixels(const std::string& /*utf8*/, int /*pixelSize*/, bool /*bold*/) {
     return nullptr;
   }
+  // ----- Pictures of parts of the screen kept from frame to frame (a backdrop drawn once). The
+  // defaults keep none, so their callers draw as usual. -----
+
+  /// Copies the picture kept in `slot` over its rectangle when it was drawn for `signature` at
+  /// the rectangle `min`..`max` on this output; false when there is no such picture.
+  virtual bool DrawPicture(uint64_t /*slot*/, uint64_t /*signature*/, glm::vec2 /*min*/, glm::vec2 /*max*/) {
+    return false;
+  }
+  /// Sends the drawing into the picture of `slot` until EndPicture, clipped to the rectangle
+  /// alone (the clips pushed so far apply to the copy, not to the picture); false when this
+  /// painter keeps no pictures or cannot make one now (then draw as usual).
+  virtual bool BeginPicture(uint64_t /*slot*/, uint64_t /*signature*/, glm::vec2 /*min*/, glm::vec2 /*max*/) {
+    return false;
+  }
+  /// Finishes the picture and copies it over its rectangle.
+  virtual void EndPicture() {}
+
   /// Output pixels per reference-screen pixel (more than 1 in a large window).
   virtual float PixelScale() const { return 1.0f; }
   /// The nearest point on the output's pixel grid, so that pieces of one shape line up.

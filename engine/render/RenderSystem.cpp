@@ -97,30 +97,128 @@ void RenderSystem::Render() {
   target_->EndFrame();
 }
 
+struct RenderSystem::ScreenEntry {
+  ScreenDrawer* drawer;
+  int order;
+  uint64_t sequence;
+};
+
+namespace {
+/// The slot of the painter's picture of the frame's lower part.
+constexpr uint64_t kFrameSlot = ~0ull;
+}  // namespace
+
 void RenderSystem::DrawFrame() {
   if (!target_) return;
   const auto started = std::chrono::steady_clock::now();
   stats_ = {};
   Runtime* runtime = Runtime::CurrentOrNull();
   target_->BeginFrame();
-  const Camera* camera = Camera::Main();
+  const Camera* camera = runtime ? Camera::Main() : nullptr;
   glm::vec4 background = camera ? camera->backgroundColor : kNoCameraBackground;
   background.w = 1.0f;
-  if (camera && runtime) {
-    DrawWorld(*camera, background);
-  } else {
-    target_->Painter().FillRect(glm::vec2(0.0f), glm::vec2(Screen::kReferenceWidth, Screen::kReferenceHeight),
-                                background);
+  SdlPainter& painter = target_->Painter();
+  const std::vector<ScreenEntry> drawers = ScreenDrawersInOrder();
+
+  // Digests of the world and of the world with each screen drawer over it in turn, as far as
+  // every part can say what it draws. The part that came out the same as last frame is kept as
+  // one picture (the menus' background, a screen nothing moves on, the table under a paused
+  // game's menu) and copied; the drawers above it are drawn as usual. The digests stop at the
+  // first that changed (every later one changes with it), so a moving table costs one.
+  std::vector<uint64_t> chain;
+  size_t stable = 0;
+  VisualHasher hash;
+  const Viewport& vp = painter.GetViewport();
+  hash.Add(vp.windowWidth).Add(vp.windowHeight).Add(vp.scale).Add(vp.offsetX).Add(vp.offsetY);
+  const auto extend = [&] {
+    chain.push_back(hash.Value());
+    const size_t i = chain.size() - 1;
+    if (i >= lastChain_.size()) return true;  // not known last frame: go on
+    if (chain[i] != lastChain_[i]) return false;
+    if (stable == i) ++stable;
+    return true;
+  };
+  if (DescribeWorld(camera, background, hash) && extend()) {
+    for (const ScreenEntry& e : drawers) {
+      bool described = false;
+      Guarded("screen drawer", "DescribeScreen", [&] { described = e.drawer->DescribeScreen(hash); });
+      if (!described || !extend()) break;
+    }
   }
-  DrawScreen();
+  lastChain_ = std::move(chain);
+
+  const glm::vec2 screenMax(Screen::kReferenceWidth, Screen::kReferenceHeight);
+  size_t kept = 0;
+  if (stable >= 2) {  // the world alone keeps its own layer
+    const size_t wanted = stable - 1;
+    const uint64_t signature = lastChain_[wanted];
+    if (painter.DrawPicture(kFrameSlot, signature, glm::vec2(0.0f), screenMax)) {
+      kept = wanted;
+    } else if (painter.BeginPicture(kFrameSlot, signature, glm::vec2(0.0f), screenMax)) {
+      DrawWorld(camera, background);
+      for (size_t i = 0; i < wanted; ++i) DrawScreenDrawer(drawers[i]);
+      painter.EndPicture();
+      kept = wanted;
+      stats_.keptRedrawn = true;
+    }
+  }
+  if (kept == 0) DrawWorld(camera, background);
+  stats_.keptDrawers = static_cast<int>(kept);
+  const ScreenDrawerList* list = ScreenDrawerList::Find();
+  for (size_t i = kept; i < drawers.size(); ++i) {
+    if (list && !list->Has(drawers[i].drawer)) continue;  // a drawer may unregister another one while drawing
+    DrawScreenDrawer(drawers[i]);
+  }
   stats_.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
-void RenderSystem::DrawWorld(const Camera& camera, glm::vec4 background) {
-  SdlPainter& painter = target_->Painter();
-  const Transform& eye = camera.GetTransform();
-  WorldView view{painter, camera, eye.Right(), eye.Up(), -eye.Forward(), 1.0f / camera.UnitsPerPixel()};
+bool RenderSystem::DescribeWorld(const Camera* camera, glm::vec4 background, VisualHasher& hash) {
+  hash.Add(background).Add(camera != nullptr);
+  if (!camera) return true;
+  const Transform& eye = camera->GetTransform();
+  hash.Add(eye.Position()).Add(eye.Rotation()).Add(camera->orthographicSize);
+  for (Renderer* r : Runtime::Current().FindObjectsOfType<Renderer>()) {
+    if (!r->Enabled()) continue;
+    hash.Add(r->InstanceId()).Add(r->sortingOrder).Add(r->isStatic).Add(r->VisualHash());
+    hash.Add(r->GetTransform().LocalToWorldMatrix());
+    if (!r->isStatic) {
+      const Rigidbody::Pose pose = r->DrawnPose();
+      hash.Add(pose.position).Add(pose.rotation);
+    }
+  }
+  return true;
+}
 
+std::vector<RenderSystem::ScreenEntry> RenderSystem::ScreenDrawersInOrder() const {
+  std::vector<ScreenEntry> order;
+  ScreenDrawerList* list = ScreenDrawerList::Find();
+  if (!list) return order;
+  order.reserve(list->drawers.size());
+  for (const auto& d : list->drawers) order.push_back({d.drawer, d.drawer->SortingOrder(), d.sequence});
+  std::sort(order.begin(), order.end(), [](const ScreenEntry& a, const ScreenEntry& b) {
+    if (a.order != b.order) return a.order < b.order;
+    return a.sequence < b.sequence;
+  });
+  return order;
+}
+
+void RenderSystem::DrawScreenDrawer(const ScreenEntry& entry) {
+  SdlPainter& painter = target_->Painter();
+  const size_t clips = painter.ClipDepth();
+  const size_t opacities = painter.OpacityDepth();
+  Guarded("screen drawer", "DrawScreen", [&] { entry.drawer->DrawScreen(painter); });
+  painter.RestoreDepths(clips, opacities);
+  ++stats_.drawers;
+}
+
+void RenderSystem::DrawWorld(const Camera* camera, glm::vec4 background) {
+  SdlPainter& painter = target_->Painter();
+  if (!camera) {
+    painter.FillRect(glm::vec2(0.0f), glm::vec2(Screen::kReferenceWidth, Screen::kReferenceHeight), background);
+    return;
+  }
+  const Transform& eye = camera->GetTransform();
+  WorldView view{painter, *camera, eye.Right(), eye.Up(), -eye.Forward(), 1.0f / camera->UnitsPerPixel()};
   std::vector<Entry> still;
   std::vector<Entry> moving;
   size_t index = 0;
@@ -139,7 +237,7 @@ void RenderSystem::DrawWorld(const Camera& camera, glm::vec4 background) {
   } else {
     const Viewport& vp = painter.GetViewport();
     VisualHasher hash;
-    hash.Add(eye.Position()).Add(eye.Rotation()).Add(camera.orthographicSize).Add(background);
+    hash.Add(eye.Position()).Add(eye.Rotation()).Add(camera->orthographicSize).Add(background);
     hash.Add(vp.windowWidth).Add(vp.windowHeight).Add(vp.scale).Add(vp.offsetX).Add(vp.offsetY);
     for (const Entry& e : still) {
       hash.Add(e.renderer->InstanceId()).Add(e.order).Add(e.renderer->VisualHash());
@@ -154,27 +252,6 @@ void RenderSystem::DrawWorld(const Camera& camera, glm::vec4 background) {
     painter.DrawCachedLayer();
   }
   DrawGroups(moving, view);
-}
-
-void RenderSystem::DrawScreen() {
-  ScreenDrawerList* list = ScreenDrawerList::Find();
-  if (!list || list->drawers.empty()) return;
-  std::vector<std::pair<int, ScreenDrawerList::Drawer>> order;
-  order.reserve(list->drawers.size());
-  for (const auto& d : list->drawers) order.emplace_back(d.drawer->SortingOrder(), d);
-  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    return a.second.sequence < b.second.sequence;
-  });
-  SdlPainter& painter = target_->Painter();
-  for (const auto& [sortingOrder, d] : order) {
-    if (!list->Has(d.drawer)) continue;  // a drawer may unregister another one while drawing
-    const size_t clips = painter.ClipDepth();
-    const size_t opacities = painter.OpacityDepth();
-    Guarded("screen drawer", "DrawScreen", [&] { d.drawer->DrawScreen(painter); });
-    painter.RestoreDepths(clips, opacities);
-    ++stats_.drawers;
-  }
 }
 
 bool RenderSystem::SaveScreenshot(const std::string& path) {

@@ -7,10 +7,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Engine {
 
 class Camera;
+class ScreenDrawer;
+class VisualHasher;
 
 /// Draws the current runtime's frame into a render target: the camera's background, the world's
 /// renderers through the main camera, then every registered screen drawer (the UI) by sorting
@@ -42,13 +45,25 @@ class RenderSystem : public System {
     int renderers = 0;  ///< world renderers drawn
     int drawers = 0;    ///< screen drawers drawn
     bool backgroundRedrawn = false;
+    int keptDrawers = 0;  ///< screen drawers copied from the kept picture of the frame's lower part
+    bool keptRedrawn = false;  ///< that picture was drawn anew this frame
     double milliseconds = 0;  ///< time spent in the last DrawFrame
   };
   const Stats& LastFrame() const { return stats_; }
 
  private:
-  void DrawWorld(const Camera& camera, glm::vec4 background);
-  void DrawScreen();
+  struct ScreenEntry;
+  void DrawWorld(const Camera* camera, glm::vec4 background);
+  /// Whether the world drawn this frame can be described, and its digest.
+  bool DescribeWorld(const Camera* camera, glm::vec4 background, VisualHasher& hash);
+  std::vector<ScreenEntry> ScreenDrawersInOrder() const;
+  void DrawScreenDrawer(const ScreenEntry& entry);
+
+  /// Digests of the frame's lower part (the world, then each screen drawer in turn) last frame:
+  /// the part that stayed the same over two frames is kept as a picture.
+  std::vector<uint64_t> lastChain_;
+  size_t keptLength_ = 0;
+  uint64_t keptHash_ = 0;
 
   std::shared_ptr<RenderTarget> target_;
   bool drawEveryFrame_ = true;

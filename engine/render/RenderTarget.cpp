@@ -120,8 +120,11 @@ WindowTarget::WindowTarget(const std::string& title, int width, int height) {
     throw std::runtime_error("cannot make a renderer for the window: " + error);
   }
   SDL_RendererInfo info;
-  if (Sdl()->SDL_GetRendererInfo(renderer, &info) == 0) Log().info("window renderer: {}", info.name);
+  const bool known = Sdl()->SDL_GetRendererInfo(renderer, &info) == 0;
+  if (known) Log().info("window renderer: {}", info.name);
   Attach(renderer);
+  // Kept pictures in the renderer's own format: another one may be emulated at a cost.
+  if (known && info.num_texture_formats > 0) painter_->SetPictureFormat(info.texture_formats[0]);
 }
 
 WindowTarget::~WindowTarget() {

@@ -3,6 +3,7 @@
 namespace Engine {
 
 class Painter;
+class VisualHasher;
 
 /// Something drawn on the screen over the world (a UI canvas). The render system draws the world
 /// through the main camera first, then every registered drawer in ascending sorting order (ties
@@ -12,6 +13,10 @@ class ScreenDrawer {
   virtual ~ScreenDrawer() = default;
   virtual int SortingOrder() const = 0;
   virtual void DrawScreen(Painter& painter) = 0;
+  /// Adds everything that decides what DrawScreen draws to `hash`, so that the render system can
+  /// keep a picture of a frame's unchanging lower drawers; false when the drawer cannot say
+  /// (it and every drawer above it are then drawn each frame).
+  virtual bool DescribeScreen(VisualHasher& /*hash*/) { return false; }
 };
 
 /// Registers with the current runtime, for its render system to draw once there is one (drawers

@@ -61,6 +61,7 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
 }  // namespace
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer), alive_(std::make_shared<int>(0)) {
+  pictureFormat_ = SDL_PIXELFORMAT_XRGB8888;
   text_ = std::make_unique<SdlText>(renderer_, alive_);
   int w = Screen::kReferenceWidth;
   int h = Screen::kReferenceHeight;
@@ -69,6 +70,8 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer), alive_(std
 }
 
 SdlPainter::~SdlPainter() {
+  EndPicture();
+  pictures_.Clear();
   ForgetCachedLayer();
   shapes_.Clear();
   refilled_.Clear();
@@ -641,6 +644,74 @@ std::shared_ptr<Texture> SdlPainter::LoadTexture(const std::string& resourcePath
   return result;
 }
 
+// ----- Pictures of parts of the screen -----
+
+SdlPainter::Picture* SdlPainter::FindPicture(uint64_t slot, uint64_t signature, glm::vec2 min, glm::vec2 max) {
+  Picture* picture = pictures_.Find(slot);
+  if (!picture || !picture->valid || !picture->texture || picture->signature != signature) return nullptr;
+  const SDL_Rect r = Intersect(PixelRect(min, max), ScreenRect());
+  if (r.x != picture->x || r.y != picture->y || r.w != picture->w || r.h != picture->h) return nullptr;
+  if (picture->texture->Width() != viewport_.windowWidth || picture->texture->Height() != viewport_.windowHeight) {
+    return nullptr;
+  }
+  return picture;
+}
+
+void SdlPainter::CopyPicture(const Picture& picture) {
+  const SDL_Rect r{picture.x, picture.y, picture.w, picture.h};
+  Copy(picture.texture->Handle(), &r, r);
+}
+
+bool SdlPainter::DrawPicture(uint64_t slot, uint64_t signature, glm::vec2 min, glm::vec2 max) {
+  if (drawingLayer_) return false;
+  const Picture* picture = FindPicture(slot, signature, min, max);
+  if (!picture || picture == drawingPicture_) return false;  // one picture may be copied into another
+  CopyPicture(*picture);
+  return true;
+}
+
+bool SdlPainter::BeginPicture(uint64_t slot, uint64_t signature, glm::vec2 min, glm::vec2 max) {
+  if (drawingPicture_ || drawingLayer_ || !renderer_ || !Sdl()->SDL_RenderTargetSupported(renderer_)) return false;
+  const SDL_Rect r = Intersect(PixelRect(min, max), ScreenRect());
+  if (r.w <= 0 || r.h <= 0) return false;
+  const int w = viewport_.windowWidth;
+  const int h = viewport_.windowHeight;
+  Picture* picture = pictures_.Find(slot);
+  if (!picture || !picture->texture || picture->texture->Width() != w || picture->texture->Height() != h) {
+    SDL_Texture* handle = Sdl()->SDL_CreateTexture(renderer_, pictureFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!handle) return false;
+    auto texture = MakeTexture(handle, w, h);
+    Sdl()->SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
+    picture = &pictures_.Put(slot, Picture{std::move(texture)});
+  }
+  if (Sdl()->SDL_SetRenderTarget(renderer_, picture->texture->Handle()) != 0) return false;
+  picture->valid = false;
+  picture->signature = signature;
+  picture->x = r.x;
+  picture->y = r.y;
+  picture->w = r.w;
+  picture->h = r.h;
+  drawingPicture_ = picture;
+  pictureSavedClips_ = clips_;
+  clips_.assign(1, r);
+  blendState_ = -1;
+  ApplyClip();
+  return true;
+}
+
+void SdlPainter::EndPicture() {
+  Picture* picture = drawingPicture_;
+  if (!picture) return;
+  Sdl()->SDL_SetRenderTarget(renderer_, nullptr);
+  drawingPicture_ = nullptr;
+  clips_ = pictureSavedClips_;
+  pictureSavedClips_.clear();
+  blendState_ = -1;
+  ApplyClip();
+  picture->valid = true;
+  CopyPicture(*picture);
+}
+
 // ----- Cached layer -----
 
 bool SdlPainter::BeginCachedLayer(uint64_t signature) {
@@ -668,7 +739,8 @@ bool SdlPainter::BeginCachedLayer(uint64_t signature) {
 
 void SdlPainter::EndCachedLayer() {
   if (!drawingLayer_) return;
-  Sdl()->SDL_SetRenderTarget(renderer_, nullptr);
+  // Back to the picture being drawn, if the layer was drawn inside one.
+  Sdl()->SDL_SetRenderTarget(renderer_, drawingPicture_ ? drawingPicture_->texture->Handle() : nullptr);
   drawingLayer_ = false;
   blendState_ = -1;
   ApplyClip();

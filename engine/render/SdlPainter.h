@@ -77,6 +77,13 @@ class SdlPainter final : public Painter {
   size_t OpacityDepth() const;
   void RestoreDepths(size_t clipDepth, size_t opacityDepth);
 
+  bool DrawPicture(uint64_t slot, uint64_t signature, glm::vec2 min, glm::vec2 max) override;
+  bool BeginPicture(uint64_t slot, uint64_t signature, glm::vec2 min, glm::vec2 max) override;
+  void EndPicture() override;
+  /// The pixel format of the pictures: the output's, so that drawing into a picture gives the
+  /// very pixels that drawing to the output gives.
+  void SetPictureFormat(uint32_t format) { pictureFormat_ = format; }
+
   // ----- A cached layer: what stays the same from frame to frame (the table) -----
   /// Returns true when the layer must be drawn again for `signature`: until EndCachedLayer the
   /// drawing then goes into the cache (or straight to the output when the renderer has no
@@ -138,6 +145,20 @@ class SdlPainter final : public Painter {
     std::vector<uint32_t> pixels;
   };
   LruCache<uint64_t, Refilled> refilled_{96};
+
+  struct Picture {
+    std::shared_ptr<SdlTexture> texture;  // the whole output's size, so points land where they would
+    uint64_t signature = 0;
+    int x = 0, y = 0, w = 0, h = 0;  // the rectangle kept, in output pixels
+    bool valid = false;
+  };
+  /// The picture of `slot` for the rectangle `min`..`max` when it is still good.
+  Picture* FindPicture(uint64_t slot, uint64_t signature, glm::vec2 min, glm::vec2 max);
+  void CopyPicture(const Picture& picture);
+  LruCache<uint64_t, Picture> pictures_{6};
+  uint32_t pictureFormat_ = 0;  // SDL_PIXELFORMAT_XRGB8888 until told
+  Picture* drawingPicture_ = nullptr;
+  std::vector<SDL_Rect> pictureSavedClips_;
 
   SDL_Texture* layer_ = nullptr;
   int layerWidth_ = 0;

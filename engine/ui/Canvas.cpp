@@ -1,10 +1,14 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/render/Painter.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RenderCache.h"
 #include "engine/ui/ScrollRect.h"
 
 #include <algorithm>
@@ -31,11 +35,93 @@ bool ClipsChildren(const GameObject& object) {
   return false;
 }
 
-void DrawNode(Painter& painter, const GameObject& object, const UiNode& node) {
+void DrawNode(Painter& painter, const GameObject& object, const UiNode& node, float opacity);
+bool DrawKept(Painter& painter, const GameObject& object, const UiNode& node, float opacity, RenderCache& cache);
+
+/// A subtree that keeps its picture is copied from it when it can be; any other is drawn.
+void DrawChild(Painter& painter, const GameObject& object, const UiNode& node, float opacity) {
+  if (auto* cache = object.GetComponent<RenderCache>(); cache && cache->Enabled()) {
+    if (DrawKept(painter, object, node, opacity, *cache)) return;
+    ++cache->MutableCounts().direct;
+  }
+  DrawNode(painter, object, node, opacity);
+}
+
+/// Gathers what decides the picture of a kept subtree: every active object below, where it is,
+/// and the look of each of its graphics and groups. False when the subtree cannot be kept: a
+/// graphic that cannot describe its look, or something drawn outside `region` (the picture).
+bool DescribeSubtree(const GameObject& object, const UiNode& node, const UiRect& region, VisualHasher& hash) {
+  hash.Add(object.InstanceId()).Add(node.toScreen.linear).Add(node.toScreen.offset).Add(node.local);
+  bool draws = false;
+  for (const auto& c : object.Components()) {
+    hash.Add(c->InstanceId()).Add(c->Enabled());
+    if (!c->Enabled() || c->IsDestroyed()) continue;
+    if (auto* graphic = dynamic_cast<const Graphic*>(c.get())) {
+      if (!graphic->DescribeLook(hash)) return false;
+      draws = true;
+    } else if (auto* group = dynamic_cast<const CanvasGroup*>(c.get())) {
+      hash.Add(group->alpha);
+    }
+  }
+  if (draws) {
+    const UiRect r = node.ScreenRect();
+    const UiRect screen{{0.0f, 0.0f}, {static_cast<float>(Screen::kReferenceWidth), static_cast<float>(Screen::kReferenceHeight)}};
+    const UiRect shown = r.Intersect(screen);
+    const bool inside = shown.Width() <= 0.0f || shown.Height() <= 0.0f ||
+                        (shown.min.x >= region.min.x - 0.01f && shown.min.y >= region.min.y - 0.01f &&
+                         shown.max.x <= region.max.x + 0.01f && shown.max.y <= region.max.y + 0.01f);
+    if (!inside) return false;
+  }
+  for (const auto& child : object.Children()) {
+    if (!child->ActiveSelf() || child->IsDestroyed()) continue;
+    if (!DescribeSubtree(*child, UiLayout::ChildNode(node, *child), region, hash)) return false;
+  }
+  return true;
+}
+
+/// True when `object` paints its whole rectangle opaquely before anything of its subtree: its
+/// first graphic is a flat, unrounded, opaque rectangle drawn over the rectangle.
+bool PaintsItsWholeRect(const GameObject& object, const UiNode& node) {
+  for (const auto& c : object.Components()) {
+    auto* graphic = dynamic_cast<Graphic*>(c.get());
+    if (!graphic || !graphic->Enabled() || graphic->IsDestroyed()) continue;
+    auto* image = dynamic_cast<Image*>(graphic);
+    return image && image->CoversItsRectOpaquely() && node.toScreen.IsAxisAligned();
+  }
+  return false;
+}
+
+/// Draws a subtree that keeps its picture. False when it cannot be kept this frame (the caller
+/// then draws it as usual).
+bool DrawKept(Painter& painter, const GameObject& object, const UiNode& node, float opacity, RenderCache& cache) {
+  float alpha = opacity;
+  for (auto* g : object.GetComponents<CanvasGroup>()) {
+    if (g->Enabled()) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+  }
+  if (alpha < 1.0f || !PaintsItsWholeRect(object, node)) return false;
+  const UiRect region = node.ScreenRect();
+  VisualHasher hash;
+  hash.Add(painter.PixelScale());
+  if (!DescribeSubtree(object, node, region, hash)) return false;
+  const uint64_t slot = cache.InstanceId();
+  if (painter.DrawPicture(slot, hash.Value(), region.min, region.max)) {
+    ++cache.MutableCounts().reused;
+    return true;
+  }
+  if (!painter.BeginPicture(slot, hash.Value(), region.min, region.max)) return false;
+  // Drawn as usual, into the picture; the cache is not asked again inside it.
+  DrawNode(painter, object, node, 1.0f);
+  painter.EndPicture();
+  ++cache.MutableCounts().redrawn;
+  return true;
+}
+
+void DrawNode(Painter& painter, const GameObject& object, const UiNode& node, float opacity) {
   int opacities = 0;
   for (auto* g : object.GetComponents<CanvasGroup>()) {
     if (!g->Enabled()) continue;
     painter.PushOpacity(g->alpha);
+    opacity *= std::clamp(g->alpha, 0.0f, 1.0f);
     ++opacities;
   }
   for (const auto& c : object.Components()) {
@@ -48,7 +134,7 @@ void DrawNode(Painter& painter, const GameObject& object, const UiNode& node) {
     painter.PushClip(r.min, r.max);
   }
   for (const auto& child : object.Children()) {
-    if (child->ActiveSelf() && !child->IsDestroyed()) DrawNode(painter, *child, UiLayout::ChildNode(node, *child));
+    if (child->ActiveSelf() && !child->IsDestroyed()) DrawChild(painter, *child, UiLayout::ChildNode(node, *child), opacity);
   }
   if (clip) painter.PopClip();
   for (int i = 0; i < opacities; ++i) painter.PopOpacity();
@@ -93,7 +179,19 @@ void Canvas::DrawScreen(Painter& painter) {
   GameObject* owner = GetGameObject();
   if (!owner || !IsActiveAndEnabled() || !IsRootCanvas()) return;
   UiLayout::RebuildTree(*owner);
-  DrawNode(painter, *owner, UiLayout::CanvasNode(*owner));
+  DrawChild(painter, *owner, UiLayout::CanvasNode(*owner), 1.0f);
+}
+
+bool Canvas::DescribeScreen(VisualHasher& hash) {
+  GameObject* owner = GetGameObject();
+  hash.Add(InstanceId()).Add(sortingOrder);
+  const bool draws = owner && IsActiveAndEnabled() && IsRootCanvas();
+  hash.Add(draws);
+  if (!draws) return true;
+  UiLayout::RebuildTree(*owner);
+  // Anything may reach anywhere on the screen here: the whole frame is kept, not one rectangle.
+  const UiRect everywhere{glm::vec2(-1e9f), glm::vec2(1e9f)};
+  return DescribeSubtree(*owner, UiLayout::CanvasNode(*owner), everywhere, hash);
 }
 
 void Canvas::Raycast(glm::vec2 screenPoint, std::vector<RaycastResult>& hits) {

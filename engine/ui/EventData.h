@@ -53,6 +53,7 @@ class PointerEventData : public BaseEventData {
   /// Still a click if released over the pressed object.
   bool eligibleForClick = false;
 
+  /// The hit under the pointer, cast again whenever it moves or a button changes.
   RaycastResult pointerCurrentRaycast;
   RaycastResult pointerPressRaycast;
   /// The object that took the press (its pointer-down handler, else its click handler).

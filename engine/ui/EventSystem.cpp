@@ -125,11 +125,15 @@ void EventSystem::Update() {
 
 void EventSystem::ProcessPointer(Pointer& pointer, bool pressed, bool released, glm::vec2 position) {
   PointerEventData& data = pointer.data;
+  const bool moved = !pointer.seen || position != data.position;
   data.delta = pointer.seen ? position - data.position : glm::vec2(0.0f);
   data.position = position;
   pointer.seen = true;
   data.Reset();
-  data.pointerCurrentRaycast = Raycast(position);
+  // Casting walks every canvas; a pointer that stands still with its button as it was keeps the
+  // last cast (nothing acts on it until a button changes, and a change casts again, as the UI
+  // under a still pointer may have changed).
+  if (moved || pressed || released) data.pointerCurrentRaycast = Raycast(position);
   // Handlers may destroy the hit object: hold it by handle and re-read it.
   const Ref<GameObject> over = data.pointerCurrentRaycast.gameObject;
 

@@ -48,6 +48,19 @@ void Image::SetTexture(std::shared_ptr<Texture> texture) {
   loadedSprite_.clear();
 }
 
+bool Image::DescribeLook(VisualHasher& hash) const {
+  DescribeColor(hash);
+  hash.AddText(sprite).AddText(loadedSprite_).Add(texture_.get()).Add(cornerRadius).Add(shape).Add(type);
+  hash.Add(fillMethod).Add(fillOrigin).Add(fillAmount).Add(preserveAspect);
+  return true;
+}
+
+bool Image::CoversItsRectOpaquely() const {
+  const bool full = type == ImageType::Simple || fillAmount >= 1.0f;
+  return !texture_ && sprite.empty() && shape == ImageShape::Rectangle && full && cornerRadius <= 0.5f &&
+         DrawColor().w >= 1.0f;
+}
+
 void Image::Draw(Painter& painter, const UiNode& node) {
   if (sprite != loadedSprite_) {
     texture_ = sprite.empty() ? nullptr : painter.LoadTexture(sprite);

@@ -37,6 +37,10 @@ class Image : public Graphic {
   std::shared_ptr<Texture> GetTexture() const { return texture_; }
 
   void Draw(Painter& painter, const UiNode& node) override;
+  bool DescribeLook(VisualHasher& hash) const override;
+  /// True when the image is drawn as an opaque, flat, unrounded rectangle over its whole
+  /// rectangle (no picture, no partial fill).
+  bool CoversItsRectOpaquely() const;
 
  private:
   std::shared_ptr<Texture> texture_;

@@ -56,6 +56,12 @@ void Text::SetCaret(bool visible, glm::vec4 color) {
   caretColor_ = color;
 }
 
+bool Text::DescribeLook(VisualHasher& hash) const {
+  DescribeColor(hash);
+  hash.AddText(text).Add(fontSize).Add(alignment).Add(wrap).Add(bold).Add(caretVisible_).Add(caretColor_);
+  return true;
+}
+
 void Text::Draw(Painter& painter, const UiNode& node) {
   // Text stays upright: the painter draws it unturned, scaled with the object.
   const glm::vec2 scale = node.toScreen.Scale();

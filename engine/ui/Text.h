@@ -40,6 +40,7 @@ class Text : public Graphic {
   bool CaretVisible() const { return caretVisible_; }
 
   void Draw(Painter& painter, const UiNode& node) override;
+  bool DescribeLook(VisualHasher& hash) const override;
 
   /// Turns a text key into the words of the current language. The engine holds no words of its
   /// own: the layer above installs the lookup; without one a key shows as itself.

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RenderCache.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -187,6 +188,8 @@ void RegisterUiComponents() {
   EnabledValue(group);
   auto mask = registry.Register<RectMask2D>("RectMask2D");
   EnabledValue(mask);
+  auto kept = registry.Register<RenderCache>("RenderCache");
+  EnabledValue(kept);
 
   auto image = registry.Register<Image>("Image");
   GraphicValues(image);

@@ -19,6 +19,11 @@ class RoomContent;
 /// The hall's scrolling room list. Position 0 of the item container is the pull-to-refresh
 /// hint; the room items follow it. Items are reused from one fill to the next, and rooms the
 /// player may enter now are moved to the top.
+///
+/// A device keeps every room it ever played, so the list holds items only for the rows that fit
+/// in the view (and one more): as the list scrolls, the same items move down and show the rooms
+/// that come into view. The container is as tall as the whole list, so the scrolling and the
+/// pull-to-refresh read as if every room had its item.
 class HallRoomListMono : public Engine::Component {
  public:
   enum class Mode { New = 0, History = 1 };
@@ -38,6 +43,12 @@ class HallRoomListMono : public Engine::Component {
   void SetDisplayMode(Mode mode) { _displayMode = mode; }
   /// The room items in container order, inactive ones included.
   std::vector<RoomContent*> Items() const;
+  /// The rooms in the order the list shows them, playable ones moved up.
+  const Rooms& ShownRooms() const { return shown_; }
+  /// The position in ShownRooms() of the room the first item shows.
+  int FirstShown() const { return first_; }
+  /// Shows the rooms that lie in view now (called when the list scrolls).
+  void BindVisible();
 
   /// The item container ("Viewport/Content").
   Engine::Ref<Engine::GameObject> _content;
@@ -62,7 +73,18 @@ class HallRoomListMono : public Engine::Component {
 
  private:
   void ShowMode();
+  /// Items the view needs: the rows that fit, one partly shown at each end, one more below.
+  int ItemsInView(float stride) const;
+  /// Height of one row (an item and the spacing below it), from the item template's size.
+  float Stride() const;
+  /// Where the first room item sits below the container's top.
+  float RoomsTop() const;
+  void Bind(int first);
 
   Mode _displayMode = Mode::New;
   int made_ = 0;
+  Rooms shown_;
+  int first_ = 0;
+  int bound_ = 0;  ///< items that show a room
+  float basePaddingBottom_ = -1.0f;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "framework/util/Tools.h"
 #include "framework/views/PopUpsOK.h"
+#include "framework/views/StoreFailureNotice.h"
 #include "framework/views/UIManager.h"
 #include "framework/views/WaitingBlockView.h"
 #include "screens/hall/RoomEntry.h"
@@ -23,11 +24,14 @@ void Send(IServerOperation& server, EProtocol p, ServerArgs args, std::function<
   };
   auto pending = std::make_shared<Pending>();
   const auto seconds = static_cast<float>(RoomEntry::TIME_OUT_SECONDS);
-  const Engine::RoutineHandle timer = Engine::StartRoutine(Tools::WaitForSeconds(seconds, [pending, p] {
+  const uint64_t failuresBefore = StoreFailureNotice::Count();
+  const Engine::RoutineHandle timer = Engine::StartRoutine(Tools::WaitForSeconds(seconds, [pending, p, failuresBefore] {
     if (pending->answered) return;
     pending->timedOut = true;
     Engine::Log().warn("no answer to {} within {} s", ProtocolName(p), RoomEntry::TIME_OUT_SECONDS);
     UIManager::GetInstance()->Disable<WaitingBlockView>();
+    // The player has been told already why no answer came (the saved data cannot be written).
+    if (StoreFailureNotice::Count() != failuresBefore) return;
     UIManager::GetInstance()->Display<PopUpsOK>(std::make_shared<PopUpsOKContent>(
         Vorel::Strings::Get(RoomEntry::NOTICE_TITLE_KEY), Vorel::Strings::Get(RoomEntry::NO_ANSWER_KEY),
         [] { UIManager::GetInstance()->Disable<PopUpsOK>(); }));

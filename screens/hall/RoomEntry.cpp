@@ -7,6 +7,7 @@
 #include "framework/scenes/SceneController.h"
 #include "framework/util/Tools.h"
 #include "framework/views/PopUpsOK.h"
+#include "framework/views/StoreFailureNotice.h"
 #include "framework/views/UIManager.h"
 #include "framework/views/WaitingBlockView.h"
 #include "match/LoadMatchUIView.h"
@@ -61,13 +62,16 @@ void IntoRoom(int32_t roomId, std::function<void(std::shared_ptr<RoomModel>)> en
   }
   UIManager::GetInstance()->Display<WaitingBlockView>(std::make_shared<WaitingContent>());
   auto pending = std::make_shared<Pending>();
-  pending->timer = Engine::StartRoutine(Tools::WaitForSeconds(static_cast<float>(TIME_OUT_SECONDS), [pending, roomId, done] {
+  const uint64_t failuresBefore = StoreFailureNotice::Count();
+  pending->timer = Engine::StartRoutine(Tools::WaitForSeconds(static_cast<float>(TIME_OUT_SECONDS), [pending, roomId, done,
+                                                                                                    failuresBefore] {
     if (pending->settled) return;
     pending->settled = true;
     pending->timedOut = true;
     Engine::Log().warn("room {}: no answer to the entry within {} s", roomId, TIME_OUT_SECONDS);
     HideOverlay();
-    Notice(NO_ANSWER_KEY);
+    // The player has been told already why no answer came (the saved data cannot be written).
+    if (StoreFailureNotice::Count() == failuresBefore) Notice(NO_ANSWER_KEY);
     if (done) done(Outcome::TimedOut);
   }));
   const auto settle = [pending, done](Outcome outcome) {

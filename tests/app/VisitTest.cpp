@@ -93,9 +93,12 @@ TEST_F(Visit, ARoomIsPlayedWrittenBackAndNotOfferedToItsLastVisitorAgain) {
   const json over = Read("over.json");
   EXPECT_EQ(over["controller"]["state"], 3);
   EXPECT_EQ(over["room"]["lastPlayerID"], 1);
-  ASSERT_TRUE(over["server"].contains("GetRoomBall_Key_0")) << "the rack is stored at game over (after the server's second)";
+  ASSERT_TRUE(over["server"].contains("GetRoomBall_Key_0")) << "the rack is stored at game over";
   EXPECT_EQ(over["server"]["GetRoomBall_Key_0"].size(), 16u);
-  EXPECT_EQ(over["server"]["GetRoomList_Key"][0]["state"], 2) << "still locked until the room goes up";
+  // With the rack, the room record as the visit left it: a close before Continue loses nothing.
+  EXPECT_EQ(over["server"]["GetRoomList_Key"][0]["state"], 1);
+  EXPECT_EQ(over["server"]["GetRoomList_Key"][0]["lastPlayerID"], 1);
+  EXPECT_FALSE(over["server"].contains("PENDING_VISIT_KEY")) << "stored, no longer pending";
 
   const json back = Read("back.json");
   const json room0 = back["server"]["GetRoomList_Key"][0];

@@ -97,6 +97,23 @@ TEST_F(Store, AStoredRecordWithoutSomeKeysReadsThemAsEmpty) {
   EXPECT_EQ(settings->language, "") << "a record from before the language choice follows --lang and LANG";
 }
 
+TEST_F(Store, StoredValuesOutOfRangeReadBackWithinRangeWithALogLine) {
+  // A negative balance would refuse every later payment.
+  Prefs().SetString(PrefsWrapper::PLAYER_DATA_KEY,
+                    R"({"id":1,"level":-2,"exp":-9,"coin":-5,"cash":-1,"pocketBallCount":-3,"props":{"4":-2},"minUseTime":-7})");
+  TestSupport::LogCapture log;
+  const auto player = store.PlayerData();
+  EXPECT_EQ(player->coin, 0);
+  EXPECT_EQ(player->cash, 0);
+  EXPECT_EQ(player->level, 0);
+  EXPECT_EQ(player->exp, 0);
+  EXPECT_EQ(player->pocketBallCount, 0);
+  EXPECT_EQ(player->props.at(4), 0);
+  EXPECT_EQ(player->minUseTime, -1) << "-1 is 'none yet'";
+  EXPECT_TRUE(log.Contains("coin -5 -> 0"));
+  EXPECT_TRUE(log.Contains(PrefsWrapper::PLAYER_DATA_KEY));
+}
+
 TEST_F(Store, AStoredTextThatIsNotARecordIsKeptAsideAndLogged) {
   const char* unreadable[] = {"{\"isMusic\": tru", "[1, 2]", "{\"openVibrate\": \"yes\"}", ""};
   for (const char* text : unreadable) {

@@ -147,4 +147,43 @@ TEST(Preferences, AScratchStoreKeepsWhatItWasGivenWithinTheRun) {
   EXPECT_EQ(Preferences::Open(dir.Path() / "prefs.sqlite3")->GetString("SETTING_DATA_KEY"), "{\"isMusic\":true}");
 }
 
+TEST(Preferences, ATransactionKeepsAllOfItsWritesOrNone) {
+  TestSupport::TempDir dir;
+  const auto file = dir.Path() / "prefs.sqlite3";
+  {
+    auto prefs = Preferences::Open(file);
+    prefs->SetString("coins", "500");
+    {
+      Preferences::Transaction outer(*prefs);
+      prefs->SetString("coins", "502");
+      {
+        Preferences::Transaction inner(*prefs);  // joins the outer one
+        prefs->SetString("rack", "new");
+        inner.Commit();
+      }
+      // Left without Commit (an exception on the way out): both writes go.
+    }
+    EXPECT_EQ(prefs->GetString("coins"), "500");
+    EXPECT_FALSE(prefs->HasKey("rack"));
+
+    prefs->SetStrings({{"coins", "504"}, {"rack", "newer"}});
+    EXPECT_EQ(prefs->GetString("rack"), "newer");
+  }
+  // Killed inside a transaction: the next open finds the state before it.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto prefs = Preferences::Open(file);
+    Preferences::Transaction transaction(*prefs);
+    prefs->SetString("coins", "999");
+    prefs->SetString("rack", "half");
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  auto prefs = Preferences::Open(file);
+  EXPECT_EQ(prefs->GetString("coins"), "504");
+  EXPECT_EQ(prefs->GetString("rack"), "newer");
+}
+
 }  // namespace

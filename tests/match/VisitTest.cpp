@@ -1,10 +1,21 @@
 #include "pool/VisitFixture.h"
 
+#include "data/PrefsWrapper.h"
+#include "engine/prefs/Preferences.h"
 #include "framework/events/EventDistribute.h"
+#include "framework/views/PopUpsOK.h"
+#include "match/PZLSettlementUIView.h"
+#include "support/TestSupport.h"
+#include "server/PendingVisitModel.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
 
 namespace {
+
+using nlohmann::json;
 
 class Visit : public VisitFixture {
  protected:
@@ -155,10 +166,16 @@ TEST_P(GameOverBookkeeping, TheRoomTakesTheRackAndTheScore) {
   GetController()._singleGameDataModel->PlayerDatas[kLocal].GoalBallCount = c.goalBallCount;
   GetController().GameOver(c.winID);
 
-  ASSERT_EQ(Server().Count(EProtocol::SaveRoomBall), 1u);
-  const ServerArgs saved = Server().LastArgs(EProtocol::SaveRoomBall);
-  EXPECT_EQ(std::any_cast<int32_t>(saved.at(0)), 3);
-  const auto rack = std::any_cast<RoomBallModels>(saved.at(1));
+  // The rack and the room go as one record of the visit's end, stored with the payment.
+  ASSERT_EQ(Server().Count(EProtocol::EndVisit), 1u);
+  EXPECT_EQ(Server().Count(EProtocol::SaveRoomBall), 0u);
+  const auto visit = std::any_cast<std::shared_ptr<PendingVisitModel>>(Server().LastArgs(EProtocol::EndVisit).at(0));
+  EXPECT_EQ(visit->roomId, 3);
+  EXPECT_EQ(nlohmann::json(visit->room), nlohmann::json(*room));
+  const auto stored = PendingVisits::Read(runtime_->Prefs());
+  ASSERT_EQ(stored.size(), 1u) << "pending until the server answers";
+  EXPECT_EQ(stored[0]->ToJson(), visit->ToJson());
+  const auto& rack = visit->rack;
   ASSERT_EQ(rack.size(), 16u);
   EXPECT_EQ(rack[15]->index, -1);
   EXPECT_EQ(glm::vec3(rack[0]->pos), glm::vec3(1.0f, kRadius, -2.0f)) << "the table's own positions";
@@ -174,6 +191,9 @@ TEST_P(GameOverBookkeeping, TheRoomTakesTheRackAndTheScore) {
   EXPECT_EQ(room->state, c.state);
   EXPECT_EQ(Match()._SingleGameData, GetController()._singleGameDataModel);
   EXPECT_EQ(Server().Count(EProtocol::UpRoom), 0u) << "the room goes up when the visit is left";
+
+  Server().Answer(EProtocol::EndVisit, visit->id);
+  EXPECT_TRUE(PendingVisits::Read(runtime_->Prefs()).empty()) << "acknowledged";
 }
 
 INSTANTIATE_TEST_SUITE_P(Visit, GameOverBookkeeping,
@@ -221,5 +241,108 @@ TEST_F(Visit, LeavingUploadsTheRoomOnceAndThenDisposes) {
   Match().ExitGame();  // the in-game view going away afterwards
   EXPECT_EQ(Server().Count(EProtocol::UpRoom), 1u);
 }
+
+TEST_F(Visit, AVisitEndsOnceAndItsPaymentRackAndRoomAreStoredTogether) {
+  auto room = VisitedRoom(3);
+  EnterVisitedRoom(room, StoredRack({{1, {1.0f, -2.0f}}}, {0.0f, 6.0f}));
+  const int32_t coins = GameDataManager::GetPlayerCoin();
+  GetController()._singleGameDataModel->PlayerDatas[kLocal].GoalBallCount = 2;
+  GetController().GameOver(-1);
+  EXPECT_EQ(GameDataManager::GetPlayerCoin(), coins + 2);
+
+  // What a start after a kill now would read: the payment and the visit's end, both or neither.
+  const auto stored = PlayerDataModel::FromJson(json::parse(runtime_->Prefs().GetString(PrefsWrapper::PLAYER_DATA_KEY)));
+  EXPECT_EQ(stored->coin, coins + 2);
+  ASSERT_EQ(PendingVisits::Read(runtime_->Prefs()).size(), 1u);
+
+  // The debug console's "完成游戏" after the end, and the event raised again: nothing more.
+  GetController().GameOver(kLocal);
+  Reg::EventDistribute::DisposeEvent(Reg::AppEventType::GAME_OVER, GetController()._singleGameDataModel);
+  EXPECT_EQ(GameDataManager::GetPlayerCoin(), coins + 2) << "paid once";
+  EXPECT_EQ(Server().Count(EProtocol::EndVisit), 1u) << "one rack sent";
+  EXPECT_EQ(Server().Count(EProtocol::SaveRoomBall), 0u);
+  EXPECT_EQ(PendingVisits::Read(runtime_->Prefs()).size(), 1u);
+  EXPECT_EQ(room->state, RoomModel::State::Unlock) << "the first end stands";
+}
+
+TEST_F(Visit, AnEndThatCannotBeWrittenPaysNothingAndSaysWhy) {
+  auto room = VisitedRoom(3);
+  EnterVisitedRoom(room, StoredRack({{1, {1.0f, -2.0f}}}, {0.0f, 6.0f}));
+  const json roomEntered = json(*room);
+  // A full disk: the file may not grow, and what room is left in it is taken.
+  auto& prefs = runtime_->Prefs();
+  prefs.LimitPages(prefs.PageCount());
+  try {
+    for (int i = 0;; ++i) prefs.SetString("filler" + std::to_string(i), std::string(100, 'x'));
+  } catch (const Engine::PreferencesError&) {
+  }
+  const std::string playerBefore = runtime_->Prefs().GetString(PrefsWrapper::PLAYER_DATA_KEY);
+  const int32_t coins = GameDataManager::GetPlayerCoin();
+  GetController()._singleGameDataModel->PlayerDatas[kLocal].GoalBallCount = 4;
+  GetController().GameOver(-1);
+  runtime_->Prefs().LimitPages(0);
+
+  EXPECT_EQ(runtime_->Prefs().GetString(PrefsWrapper::PLAYER_DATA_KEY), playerBefore) << "nothing half-written";
+  EXPECT_TRUE(PendingVisits::Read(runtime_->Prefs()).empty());
+  EXPECT_EQ(GameDataManager::GetPlayerCoin(), coins) << "nor kept in memory";
+  EXPECT_EQ(json(*room), roomEntered) << "the room as it was";
+  EXPECT_EQ(Server().Count(EProtocol::EndVisit), 0u);
+  auto* popup = UIManager::GetInstance()->FindDisplayUIView<PopUpsOK>();
+  ASSERT_NE(popup, nullptr) << "the player is told";
+  EXPECT_EQ(UIManager::GetInstance()->FindDisplayUIView<PZLSettlementUIView>(), nullptr) << "no result that was not paid";
+  const std::string text = popup->Prompt_Text();
+  EXPECT_NE(text.find(runtime_->Prefs().File().string()), std::string::npos) << text;
+  EXPECT_NE(text.find("full"), std::string::npos) << text;
+
+  // OK leaves: the room goes back as it was, the hall comes without waiting for the answer.
+  popup->OnClick_OK()();
+  ASSERT_EQ(Server().Count(EProtocol::UpRoom), 1u);
+  EXPECT_EQ(json(*std::any_cast<std::shared_ptr<RoomModel>>(Server().LastArgs(EProtocol::UpRoom).at(0))), roomEntered);
+  EXPECT_TRUE(Match().dispose);
+}
+
+/// A stored rack the table's check refuses, or none at all.
+enum class BadRack { BallOffTheTable, CueBallBelowTheCloth, NoStoredRack };
+
+std::string BadRackName(BadRack bad) {
+  switch (bad) {
+    case BadRack::BallOffTheTable: return "BallOffTheTable";
+    case BadRack::CueBallBelowTheCloth: return "CueBallBelowTheCloth";
+    case BadRack::NoStoredRack: break;
+  }
+  return "NoStoredRack";
+}
+
+class FreshRack : public Visit, public ::testing::WithParamInterface<BadRack> {};
+
+TEST_P(FreshRack, ARackThatCannotBeLaidOutOrIsMissingStartsAFreshRackWithABreak) {
+  std::shared_ptr<RoomBallModels> rack;
+  if (GetParam() == BadRack::BallOffTheTable) rack = StoredRack({{1, {100.0f, -2.0f}}, {2, {-1.0f, -3.0f}}}, {0.0f, 6.0f});
+  if (GetParam() == BadRack::CueBallBelowTheCloth) {
+    rack = StoredRack({{1, {1.0f, -2.0f}}}, {0.0f, 6.0f});
+    rack->back()->pos.y = -5.0f;
+  }
+  auto room = VisitedRoom(4, 1, 2);  // the last visitor left a group due and a foul
+  TestSupport::LogCapture log;
+  EnterVisitedRoom(room, rack);
+  EXPECT_EQ(room->foul, 0);
+  EXPECT_EQ(room->nowColor, -1);
+  EXPECT_TRUE(GetController().FirstFire()) << "the visit breaks";
+  const auto* one = GetBall(1);
+  ASSERT_NE(one, nullptr) << "every ball is on the table";
+  EXPECT_LT(std::abs(one->GetTransform().Position().x), 1.0f) << "in the opening layout";
+  if (rack) {
+    EXPECT_TRUE(log.Contains("cannot be laid out"));
+  }
+
+  GetController().GameOver(-1);
+  ASSERT_EQ(Server().Count(EProtocol::EndVisit), 1u);
+  const auto visit = std::any_cast<std::shared_ptr<PendingVisitModel>>(Server().LastArgs(EProtocol::EndVisit).at(0));
+  EXPECT_EQ(visit->rackSetAside, rack != nullptr) << "the server keeps the bad rack aside";
+}
+
+INSTANTIATE_TEST_SUITE_P(Visit, FreshRack,
+                         ::testing::Values(BadRack::BallOffTheTable, BadRack::CueBallBelowTheCloth, BadRack::NoStoredRack),
+                         [](const auto& info) { return BadRackName(info.param); });
 
 }  // namespace

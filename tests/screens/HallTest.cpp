@@ -6,6 +6,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiComponents.h"
 #include "framework/bind/Binder.h"
 #include "framework/events/EventDistribute.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,6 +160,42 @@ TEST_F(Hall, TheListReusesItsItemsAndMovesPlayableRoomsUp) {
   for (const Case& c : cases) {
     ShowRooms(c.rooms);
     EXPECT_EQ(ShownIds(), c.order) << c.what;
+  }
+}
+
+TEST_F(Hall, ALongListHasItemsOnlyForTheRowsInViewAndTheyFollowTheScroll) {
+  Rooms rooms;
+  for (int32_t id = 0; id < 1000; ++id) rooms.push_back(Room(id, id % 2 ? RoomModel::State::Over : RoomModel::State::Unlock));
+  ShowRooms(rooms);
+  const auto items = list->Items();
+  ASSERT_GE(items.size(), 4u);
+  EXPECT_LE(items.size(), 8u) << "items for the rows in view, not one per room";
+  ASSERT_EQ(list->ShownRooms().size(), 1000u);
+  EXPECT_EQ(ShownIds()[0], list->ShownRooms()[0]->id) << "the first item shows the top of the reordered list";
+
+  auto* scroll = list->GetComponent<Engine::ScrollRect>();
+  auto* viewport = scroll->viewport.Get();
+  for (const float position : {0.5f, 0.0f, 1.0f}) {
+    scroll->SetVerticalNormalizedPosition(position);
+    scroll->StopMovement();
+    Seconds(0.05);
+    EXPECT_EQ(list->Items(), items) << "the same items, reused";
+    // Every item shows the room of the row it stands on, and the view is covered by them.
+    const Engine::UiRect view = viewport->ScreenRect();
+    float covered = 0.0f;
+    for (RoomContent* item : list->Items()) {
+      if (!item->GetGameObject()->ActiveSelf()) continue;
+      const auto& shown = list->ShownRooms();
+      const auto at = std::find(shown.begin(), shown.end(), item->Room()) - shown.begin();
+      EXPECT_EQ(at, list->FirstShown() + (std::find(items.begin(), items.end(), item) - items.begin()));
+      const Engine::UiRect r = item->GetComponent<Engine::RectTransform>()->ScreenRect();
+      covered += std::max(0.0f, std::min(r.max.y, view.max.y) - std::max(r.min.y, view.min.y));
+    }
+    EXPECT_GT(covered, view.Height() * 0.7f) << "at " << position;
+    if (position == 0.0f) {
+      EXPECT_EQ(list->ShownRooms()[list->FirstShown() + items.size() - 1]->id, list->ShownRooms().back()->id)
+          << "at the bottom the last item shows the last room";
+    }
   }
 }
 

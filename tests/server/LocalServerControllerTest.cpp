@@ -5,6 +5,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
 #include "engine/prefs/Preferences.h"
+#include "framework/views/StoreFailureNotice.h"
+#include "server/PendingVisitModel.h"
 #include "server/ServerComponents.h"
 #include "support/TestSupport.h"
 
@@ -390,28 +392,25 @@ TEST_F(OfflineServer, IsATemplateComponentThatOutlivesSceneLoads) {
 // ----- Stored texts that cannot be read -----
 
 TEST_F(OfflineServer, AnUnreadableRoomListIsKeptAsideAndPlayGoesOn) {
-  const char* unreadable[] = {"[{\"id\":0,", "{\"id\":0}", R"([{"id":"zero"}])", R"([{"id":0,"state":3}])", R"([7])"};
-  for (const char* text : unreadable) {
+  for (const char* text : {"[{\"id\":0,", "{\"id\":0}"}) {
     SCOPED_TRACE(text);
     Prefs().DeleteAll();
     Prefs().SetString(kRoomsKey, text);
-    // The racks of the unreadable list's rooms: a fresh room must not inherit one.
+    // A rack of the unreadable list's rooms: no fresh room takes its id, so none inherits it.
     Prefs().SetString(LocalServerController::RoomBallKey(0), "[\"old rack\"]");
     TestSupport::LogCapture log;
 
     const auto offered = Call<Rooms>(EProtocol::GetRoomList);
-    EXPECT_EQ(Ids(offered), (std::vector<int32_t>{0}));
+    EXPECT_EQ(Ids(offered), (std::vector<int32_t>{1}));
     EXPECT_EQ(offered[0]->lastPlayerID, -1);
-    EXPECT_EQ(Ids(StoredRooms()), (std::vector<int32_t>{0})) << "a new list in its place";
+    EXPECT_EQ(Ids(StoredRooms()), (std::vector<int32_t>{1})) << "a new list in its place";
     const auto aside = KeptAside(kRoomsKey);
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(aside[0].second, text) << "kept whole";
     EXPECT_TRUE(log.Contains(std::string(kRoomsKey) + " in " + Prefs().File().string()));
     EXPECT_TRUE(log.Contains(aside[0].first));
-    const auto rackAside = KeptAside(LocalServerController::RoomBallKey(0));
-    ASSERT_EQ(rackAside.size(), 1u);
-    EXPECT_EQ(rackAside[0].second, "[\"old rack\"]");
-    EXPECT_EQ(Call<Racks>(EProtocol::GetRoomBall, {int32_t{0}})[0], nullptr) << "room 0 starts from the break";
+    EXPECT_EQ(Prefs().GetString(LocalServerController::RoomBallKey(0)), "[\"old rack\"]") << "left where it was";
+    EXPECT_EQ(Call<Racks>(EProtocol::GetRoomBall, {int32_t{1}})[0], nullptr) << "room 1 starts from the break";
   }
 
   // GetRoom answers as with no list; UpRoom as for an unknown room. Either keeps the text aside.
@@ -460,6 +459,135 @@ TEST_F(OfflineServer, AnUnreadableRackIsKeptAsideAndTheRoomHasNone) {
   (void)Call<std::any>(EProtocol::SaveRoomBall, {int32_t{3}, partial});
   EXPECT_EQ(Prefs().GetString(key), good);
   EXPECT_TRUE(log.Contains(key));
+}
+
+TEST_F(OfflineServer, ABadRoomRecordIsSetAsideAloneWithItsRackAndTheOthersStay) {
+  // Each bad record among good ones: a state the game does not know, an id as text, a repeated id.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"({"id":1,"state":5})", "state"},
+      {R"({"id":1,"lastPlayerID":"1"})", "lastPlayerID"},
+      {R"({"id":"1"})", "id"},
+      {R"({"id":0,"remindBall":2})", "used by an earlier room"},
+  };
+  for (const auto& [bad, why] : cases) {
+    SCOPED_TRACE(bad);
+    Prefs().DeleteAll();
+    const std::string good0 = nlohmann::ordered_json(Room(0, RoomModel::State::Unlock, 7)).dump();
+    const std::string good2 = nlohmann::ordered_json(Room(2, RoomModel::State::Unlock, 7)).dump();
+    Prefs().SetString(kRoomsKey, "[" + good0 + "," + bad + "," + good2 + "]");
+    Prefs().SetString(LocalServerController::RoomBallKey(0), "rack 0");
+    Prefs().SetString(LocalServerController::RoomBallKey(1), "rack 1");
+    TestSupport::LogCapture log;
+
+    const auto offered = Call<Rooms>(EProtocol::GetRoomList);
+    EXPECT_EQ(Ids(offered), (std::vector<int32_t>{0, 2})) << "every room that reads is offered";
+    EXPECT_EQ(Ids(StoredRooms()), (std::vector<int32_t>{0, 2}));
+    const auto aside = KeptAside(kRoomsKey);
+    ASSERT_EQ(aside.size(), 1u) << "only the bad record";
+    EXPECT_EQ(json::parse(aside[0].second), json::parse(bad));
+    EXPECT_TRUE(log.Contains(aside[0].first));
+    EXPECT_TRUE(log.Contains(why));
+    EXPECT_EQ(Prefs().GetString(LocalServerController::RoomBallKey(0)), "rack 0") << "a good room keeps its rack";
+    const bool ownRack = bad.find("\"id\":1") != std::string::npos;
+    EXPECT_EQ(Prefs().HasKey(LocalServerController::RoomBallKey(1)), !ownRack) << "the bad record's rack goes with it";
+    EXPECT_EQ(KeptAside(LocalServerController::RoomBallKey(1)).size(), ownRack ? 1u : 0u);
+  }
+}
+
+TEST_F(OfflineServer, AFreshRoomTakesAnIdNoRoomHas) {
+  // Ids that are not positions: the next room is not "the count" (2), which room 2 has.
+  StoreRooms({Room(0, RoomModel::State::Over), Room(2, RoomModel::State::Lock)});
+  Prefs().SetString(LocalServerController::RoomBallKey(2), "room 2's rack");
+  const auto offered = Call<Rooms>(EProtocol::GetRoomList);
+  EXPECT_EQ(Ids(offered), (std::vector<int32_t>{3}));
+  EXPECT_EQ(Prefs().GetString(LocalServerController::RoomBallKey(2)), "room 2's rack") << "nobody's rack is pushed aside";
+  EXPECT_TRUE(KeptAside(LocalServerController::RoomBallKey(2)).empty());
+}
+
+TEST_F(OfflineServer, OutOfRangeRoomValuesReadBackWithinRange) {
+  RoomModel room = Room(0, RoomModel::State::Unlock, 7);
+  room.remindBall = 40;
+  room.mvpBallCount = -3;
+  StoreRooms({room});
+  TestSupport::LogCapture log;
+  const auto offered = Call<Rooms>(EProtocol::GetRoomList);
+  ASSERT_EQ(offered.size(), 1u);
+  EXPECT_EQ(offered[0]->remindBall, 15);
+  EXPECT_EQ(offered[0]->mvpBallCount, 0);
+  EXPECT_TRUE(log.Contains("out of range"));
+}
+
+/// A visit's end as the match manager writes it: the record pending in the store, room `id` locked.
+std::shared_ptr<PendingVisitModel> PendingVisitOf(Engine::Preferences& prefs, int32_t id) {
+  auto visit = std::make_shared<PendingVisitModel>();
+  visit->id = PendingVisitModel::NewId(id);
+  visit->playerId = 1;
+  visit->roomId = id;
+  visit->room = *RoomModel::CreateOriginalModel(id);
+  visit->room.lastPlayerID = 1;
+  visit->room.remindBall = 12;
+  visit->room.foul = 1;
+  visit->room.nowColor = 6;
+  visit->rack = RackRecords();
+  for (int i = 0; i < 3; ++i) visit->rack[static_cast<size_t>(i)]->pocketed = true;
+  PendingVisits::Add(prefs, *visit);
+  return visit;
+}
+
+TEST_F(OfflineServer, AnEndedVisitIsStoredWhenSentAndOnceHoweverOftenItComes) {
+  StoreRooms({Room(0, RoomModel::State::Lock, -1)});
+  const auto visit = PendingVisitOf(Prefs(), 0);
+
+  Send(EProtocol::EndVisit, {visit});
+  // Stored inside the call: a kill before the answer finds the rack and the room stored.
+  EXPECT_EQ(Ids(StoredRooms()), (std::vector<int32_t>{0}));
+  EXPECT_EQ(json(*StoredRooms()[0]), json(visit->room));
+  EXPECT_EQ(json::parse(Prefs().GetString(LocalServerController::RoomBallKey(0))).size(), 16u);
+  EXPECT_TRUE(PendingVisits::Read(Prefs()).empty()) << "no longer pending";
+  RunFor(0.5);
+  EXPECT_TRUE(completions.empty()) << "the answer keeps the usual delay";
+  RunFor(0.6);
+  ASSERT_EQ(completions.size(), 1u);
+  EXPECT_EQ(std::any_cast<std::string>(completions[0].result), visit->id) << "acknowledged by its id";
+
+  // Sent again (the answer was lost): acknowledged, and what a later visit stored stays.
+  RoomModel later = visit->room;
+  later.remindBall = 5;
+  StoreRooms({later});
+  EXPECT_EQ(std::any_cast<std::string>(Call<std::any>(EProtocol::EndVisit, {visit})), visit->id);
+  EXPECT_EQ(StoredRooms()[0]->remindBall, 5) << "applied once";
+}
+
+TEST_F(OfflineServer, AtStartAPendingVisitIsStoredBeforeLockedRoomsAreFreed) {
+  // Killed after the payment and before the store: room 0 locked by the visit, its end pending.
+  StoreRooms({Room(0, RoomModel::State::Lock, -1), Room(1, RoomModel::State::Lock, 4)});
+  Prefs().SetString(LocalServerController::RoomBallKey(0), "the rack before the visit");
+  const auto visit = PendingVisitOf(Prefs(), 0);
+  visit->room.state = RoomModel::State::Over;
+  PendingVisits::Add(Prefs(), *visit);
+
+  auto* restarted = runtime.NewGameObject("Server2")->AddComponent<LocalServerController>();
+  ASSERT_NE(restarted, nullptr);
+  const auto rooms = StoredRooms();
+  EXPECT_EQ(rooms[0]->state, RoomModel::State::Over) << "the visit's end, not a room freed as never played";
+  EXPECT_EQ(rooms[0]->lastPlayerID, 1);
+  EXPECT_EQ(rooms[1]->state, RoomModel::State::Unlock) << "a room left locked without an end is free";
+  EXPECT_EQ(json::parse(Prefs().GetString(LocalServerController::RoomBallKey(0)))[0]["pocketed"], true);
+  EXPECT_TRUE(PendingVisits::Read(Prefs()).empty());
+}
+
+TEST_F(OfflineServer, AWriteThatFailsIsToldAtOnceNamingTheFile) {
+  StoreRooms({Room(0, RoomModel::State::Unlock, -1)});
+  // Room for nothing more: every growing write fails as on a full disk.
+  Prefs().LimitPages(Prefs().PageCount());
+  const uint64_t told = StoreFailureNotice::Count();
+  TestSupport::LogCapture log;
+  for (int32_t id = 0; id < 8; ++id) Send(EProtocol::SaveRoomBall, {id, RackRecords()});
+  RunFor(1.1);
+  EXPECT_GT(StoreFailureNotice::Count(), told);
+  EXPECT_TRUE(log.Contains(Prefs().File().string()));
+  EXPECT_TRUE(log.Contains("full"));
+  Prefs().LimitPages(0);
 }
 
 }  // namespace

@@ -194,4 +194,32 @@ TEST_F(UiEventsTest, PointerOverUiAsksTheCurrentPosition) {
   EXPECT_FALSE(events->IsPointerOverGameObject());
 }
 
+/// An image that counts how often the pointer is cast against it.
+class CountedImage : public Image {
+ public:
+  mutable int casts = 0;
+  bool Raycast(glm::vec2 screenPoint, const Engine::UiNode& node) const override {
+    ++casts;
+    return Image::Raycast(screenPoint, node);
+  }
+};
+
+TEST_F(UiEventsTest, AStillPointerIsNotCastEveryFrameButAPressSeesTheUiAsItIsNow) {
+  GameObject* panel = Add("Panel", canvasObject, {400, 400});
+  auto* counted = panel->AddComponent<CountedImage>();
+  Move({640, 360});
+  const int afterMove = counted->casts;
+  EXPECT_GT(afterMove, 0);
+  Frame(30);
+  EXPECT_EQ(counted->casts, afterMove) << "nothing moved, nothing pressed: no cast";
+
+  // A button appears under the pointer that has not moved; the press must land on it.
+  int clicks = 0;
+  MakeButton(canvasObject, &clicks);
+  Click({640, 360});
+  EXPECT_EQ(clicks, 1);
+  Move({650, 360});
+  EXPECT_GT(counted->casts, afterMove) << "a move casts again";
+}
+
 }  // namespace

@@ -276,10 +276,11 @@ TEST_F(Hall, TheBestVisitColumnWaitsForItsAnswerOrShowsTheLastKnownName) {
   Answer(EProtocol::GetPlayer, std::vector<std::shared_ptr<PlayerDataModel>>{player});
   EXPECT_EQ(item->mvpName->text, "Kai Moreno");
 
-  ShowRooms({room});  // shown again: the name known so far at once
+  // A later answer about the room (a new record of it): the name known so far at once.
+  auto again = std::make_shared<RoomModel>(*room);
+  again->mvpBallCount = 1;
+  ShowRooms({again});
   EXPECT_EQ(item->mvpName->text, "Kai Moreno");
-  room->mvpBallCount = 1;
-  ShowRooms({room});
   EXPECT_EQ(item->mvpBest->text, "Best visit: 1 ball");
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
+#include "engine/net/WebClient.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/prefs/Preferences.h"
@@ -24,6 +25,7 @@
 #include "framework/views/UIManager.h"
 #include "platform/AppManager.h"
 #include "platform/GameComponents.h"
+#include "platform/ServerOperationChoice.h"
 #include "engine/render/SdlLibrary.h"
 
 #include <unistd.h>
@@ -37,6 +39,7 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <thread>
 #include <stdexcept>
 #include <vector>
 
@@ -93,7 +96,16 @@ void ShowKeptAsideNotice(const std::filesystem::path& aside) {
 bool RunHeadless(Engine::Runtime& runtime, int64_t frames, const BeforeFrame& beforeFrame) {
   for (int64_t frame = 0; frames == 0 || frame < frames; ++frame) {
     if (!beforeFrame()) break;
+    // While a web request is on its way, a frame takes at least its game time in real time:
+    // the network answers in real time, and a time-out counted in fast frames would end a wait
+    // that a real player's game still has left.
+    const Engine::WebClient* web = Engine::WebClient::Find();
+    const bool waitingForNetwork = web && web->InFlight() > 0;
+    const auto start = std::chrono::steady_clock::now();
     runtime.Frame(kHeadlessFrame);
+    if (waitingForNetwork) {
+      std::this_thread::sleep_until(start + std::chrono::duration<double>(kHeadlessFrame));
+    }
   }
   return true;
 }
@@ -192,6 +204,7 @@ int RunGame(const AppOptions& options) {
   const DataDirLock lock(runtimeOptions.dataDir);  // before anything reads or writes the folder
   Engine::Runtime runtime(runtimeOptions);
   RegisterComponents();
+  SetServerUrlOption(options.server);
   // Open the preferences now so that an unusable database is reported before anything runs.
   std::filesystem::path keptAside = runtime.Prefs().KeptAside();
   // A write-protected file opens for reading; the player hears at once that nothing will be saved.

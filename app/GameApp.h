@@ -18,6 +18,7 @@ struct AppOptions {
   /// against the computer.
   std::string firstScene = "Start";
   std::string script;        ///< automation script (JSON lines); empty: none
+  std::string server;        ///< web API address (http or https); empty: the setting, else offline
   std::string language;      ///< "en" or "zh"; empty: the stored choice, else LANG, else English
   /// The testers' console on screen (always so in debug builds).
   bool debug = false;

@@ -2,6 +2,7 @@
 #include "app/SelfPlay.h"
 
 #include "engine/core/Log.h"
+#include "platform/ServerOperationChoice.h"
 
 #include <CLI/CLI.hpp>
 
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
       ->check(WholeNumber<int64_t>(0));
   cli.add_option("--data-dir", options.dataDir, "Folder for the preferences database and caches");
   cli.add_option("--scene", options.firstScene, "First scene to load")->capture_default_str();
+  cli.add_option("--server", options.server, "Web API address (http:// or https://); shared rooms on that server")
+      ->check(CLI::Validator([](std::string& url) { return CheckServerUrl(url); }, "URL"));
   cli.add_flag("--debug", options.debug, "Show the testers' console (its floating button opens it)");
   cli.add_option("--script", options.script, "Automation script to play (one JSON object per line)")
       ->check(CLI::ExistingFile);

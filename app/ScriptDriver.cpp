@@ -24,8 +24,8 @@
 #include "screens/hall/RoomEntry.h"
 #include "server/IServerOperation.h"
 #include "server/PendingVisitModel.h"
-#include "server/RoomBallModel.h"
-#include "server/RoomModel.h"
+#include "wire/RoomBallModel.h"
+#include "wire/RoomModel.h"
 
 #include <algorithm>
 #include <fstream>

@@ -16,7 +16,7 @@
 #include "pool/BasePlayer.h"
 #include "pool/CoreBallPoolManager.h"
 #include "pool/TableManager.h"
-#include "server/RoomModel.h"
+#include "wire/RoomModel.h"
 
 #include <stdexcept>
 #include <string>

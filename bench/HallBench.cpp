@@ -27,7 +27,7 @@
 #include "screens/hall/HallRoomListMono.h"
 #include "screens/hall/HallUIView.h"
 #include "server/LocalServerController.h"
-#include "server/RoomModel.h"
+#include "wire/RoomModel.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

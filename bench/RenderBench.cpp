@@ -36,7 +36,7 @@
 #include "match/PZLSettlementUIView.h"
 #include "data/GameDataManager.h"
 #include "server/LocalServerController.h"
-#include "server/RoomModel.h"
+#include "wire/RoomModel.h"
 #include "pool/BasePoolCue.h"
 #include "pool/CoreBallPoolManager.h"
 #include "pool/PoolComponents.h"

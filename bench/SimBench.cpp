@@ -28,7 +28,7 @@
 #include "pool/CoreBallPoolManager.h"
 #include "pool/TableManager.h"
 #include "pool/WhiteBall.h"
-#include "server/RoomBallModel.h"
+#include "wire/RoomBallModel.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

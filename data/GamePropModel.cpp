@@ -1,7 +1,7 @@
 #include "data/GamePropModel.h"
 
 #include "data/GameDataManager.h"
-#include "data/ValueRead.h"
+#include "wire/ValueRead.h"
 
 int32_t GamePropModel::Use(const std::vector<std::any>& /*os*/) {
   return GameDataManager::PlayerDataContainsProp(id) ? 1 : -1;

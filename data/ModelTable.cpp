@@ -1,6 +1,6 @@
 #include "data/ModelTable.h"
 
-#include "data/ValueRead.h"
+#include "wire/ValueRead.h"
 
 #include <fmt/format.h>
 

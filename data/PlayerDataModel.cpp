@@ -1,7 +1,7 @@
 #include "data/PlayerDataModel.h"
 
 #include "data/GameModelManager.h"
-#include "data/RecordJson.h"
+#include "wire/RecordJson.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 

@@ -1,6 +1,6 @@
 #include "data/PlayerTaskDataModel.h"
 
-#include "data/RecordJson.h"
+#include "wire/RecordJson.h"
 #include "data/TaskClock.h"
 #include "data/TaskConfigModel.h"
 

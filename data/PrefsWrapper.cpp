@@ -1,6 +1,6 @@
 #include "data/PrefsWrapper.h"
 
-#include "data/RecordJson.h"
+#include "wire/RecordJson.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Preferences.h"

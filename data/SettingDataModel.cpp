@@ -1,6 +1,6 @@
 #include "data/SettingDataModel.h"
 
-#include "data/RecordJson.h"
+#include "wire/RecordJson.h"
 
 std::shared_ptr<SettingDataModel> SettingDataModel::Create(bool value) {
   auto model = std::make_shared<SettingDataModel>();

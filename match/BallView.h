@@ -7,7 +7,7 @@
 #include "match/PlayerMessage.h"
 #include "match/SetSelfInfoContent.h"
 #include "match/TopBallItemView.h"
-#include "server/RoomBallModel.h"
+#include "wire/RoomBallModel.h"
 
 #include <memory>
 #include <string>

@@ -7,7 +7,7 @@
 #include "framework/views/AbsContent.h"
 #include "framework/views/UIView.h"
 #include "server/IServerOperation.h"
-#include "server/RoomModel.h"
+#include "wire/RoomModel.h"
 
 #include <cstdint>
 #include <memory>

@@ -9,7 +9,9 @@
 #include "framework/bind/Binder.h"
 #include "framework/events/EventDistribute.h"
 #include "framework/scenes/SceneController.h"
+#include "framework/util/Strings.h"
 #include "framework/util/Tools.h"
+#include "framework/views/PopUpsOK.h"
 #include "framework/views/StoreFailureNotice.h"
 #include "framework/views/UIManager.h"
 #include "match/BallsManager.h"
@@ -77,6 +79,7 @@ void MatchManager::Init(std::shared_ptr<RoomModel> newRoom) {
   }
   _playerMessages.clear();
   dispose = false;
+  started_ = false;
   cardGame_ = false;
   room = std::move(newRoom);
   roomBallModels.reset();
@@ -127,6 +130,29 @@ void MatchManager::Init(std::shared_ptr<RoomModel> newRoom) {
                           TryToStart();
                         },
                         {room->id});
+  // A server that never answers must not leave the player before a table that never starts.
+  Engine::StartRoutine(Tools::WaitForSeconds(static_cast<float>(SERVER_TIME_OUT_SECONDS), [this, visit] {
+    if (!IsCurrentVisit(visit) || started_) return;
+    GiveUpStart();
+  }));
+}
+
+void MatchManager::GiveUpStart() {
+  Engine::Log().warn("room {}: the server did not answer within {} s; the visit does not start", room->id,
+                     SERVER_TIME_OUT_SECONDS);
+  // Hand the room back, free, as far as the server can still be reached.
+  auto back = std::make_shared<RoomModel>(*room);
+  back->state = RoomModel::State::Unlock;
+  if (ServerOperation) ServerOperation->Send(EProtocol::UpRoom, nullptr, {back});
+  Dispos();
+  NoAnswerNotice();
+  SceneController::LoadTo(SceneController::Scene_Hall, SceneController::SwitchType::None, {});
+}
+
+void MatchManager::NoAnswerNotice() {
+  UIManager::GetInstance()->Display<PopUpsOK>(std::make_shared<PopUpsOKContent>(
+      Vorel::Strings::Get("visit.noanswer.title"), Vorel::Strings::Get("visit.noanswer"),
+      [] { UIManager::GetInstance()->Disable<PopUpsOK>(); }));
 }
 
 void MatchManager::TryToStart() {
@@ -139,6 +165,7 @@ void MatchManager::TryToStart() {
     return;
   }
   controller->GetGameObject()->SetActive(true);
+  started_ = true;
   controller->StartGame(room);
 }
 
@@ -333,6 +360,19 @@ void MatchManager::ExitGame(std::function<void()> callBack) {
                           for (const auto& done : callBacks) done();
                         },
                         {room});
+  // No answer in time: the player goes to the hall all the same, told that the server is away.
+  Engine::StartRoutine(Tools::WaitForSeconds(static_cast<float>(SERVER_TIME_OUT_SECONDS), [this, visit] {
+    if (visit != visit_ || !exiting_) return;
+    Engine::Log().warn("room {}: the server did not answer the upload within {} s", room ? room->id : -1,
+                       SERVER_TIME_OUT_SECONDS);
+    auto callBacks = std::move(exitCallBacks_);
+    exitCallBacks_.clear();
+    exiting_ = false;
+    ++visit_;  // a late answer belongs to no visit now
+    Dispos();
+    NoAnswerNotice();
+    for (const auto& done : callBacks) done();
+  }));
 }
 
 bool MatchManager::StartCardGame() {

@@ -7,8 +7,8 @@
 #include "match/SingleGameDataModel.h"
 #include "server/IServerOperation.h"
 #include "server/PendingVisitModel.h"
-#include "server/RoomBallModel.h"
-#include "server/RoomModel.h"
+#include "wire/RoomBallModel.h"
+#include "wire/RoomModel.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -110,7 +110,13 @@ class MatchManager : public ClassSingleton<MatchManager> {
   static std::shared_ptr<PlayerMessage> CreateAiPlayerMessage();
 
  private:
+  /// How long a visit waits for the server at its start and at its upload.
+  static constexpr double SERVER_TIME_OUT_SECONDS = 15.0;
+
   void TryToStart();
+  /// The start's answers did not come: the room goes back, the player to the hall with a notice.
+  void GiveUpStart();
+  static void NoAnswerNotice();
   /// The result view at game over: the two participants, the local player's pocketed balls and
   /// the room's best count before this game.
   void ShowVisitResult(int32_t localGoalBallCount, int32_t mvpBallCountBefore);
@@ -122,6 +128,7 @@ class MatchManager : public ClassSingleton<MatchManager> {
   uint64_t visit_ = 0;
   /// An UpRoom of this visit is on its way; the callbacks of every ExitGame wait for its answer.
   bool exiting_ = false;
+  bool started_ = false;  ///< the current visit's table has started
   bool cardGame_ = false;
   std::vector<std::function<void()>> exitCallBacks_;
   /// The visit (a value of visit_) whose game over was handled: one end per visit.

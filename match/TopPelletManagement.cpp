@@ -4,7 +4,7 @@
 #include "framework/events/EventDistribute.h"
 #include "match/BallsManager.h"
 #include "match/MatchManager.h"
-#include "server/RoomModel.h"
+#include "wire/RoomModel.h"
 
 #include <vector>
 

@@ -70,7 +70,7 @@ std::string DesktopAPI::eudd(const std::string& str) {
     return {};
   }
   const std::string encoded = Call(activityClass_, "EUDD", {str});
-  auto body = BodyEncoding::Base64Decode(encoded);
+  auto body = GameBodyEncoding::Base64Decode(encoded);
   if (!body) {
     Engine::Log().error("EUDD answered text that is not Base64");
     return {};

@@ -1,6 +1,9 @@
 #include "platform/DesktopNativeLayer.h"
 
+#include "data/GameDataManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/Preferences.h"
 #include "platform/AppManager.h"
 #include "platform/BodyEncoding.h"
 #include "platform/DesktopAPI.h"
@@ -8,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <random>
 
 namespace {
 
@@ -30,6 +34,20 @@ const std::string& Arg(const NativeArgs& args, size_t i) {
   return i < args.size() ? args[i] : none;
 }
 
+/// The device's secret: 32 random hex digits made at the first start and kept in the device's
+/// preferences. Never logged.
+std::string DeviceSecret() {
+  Engine::Preferences& prefs = Engine::Host().Prefs();
+  std::string secret = prefs.GetString(DEVICE_SECRET_KEY);
+  if (secret.size() >= 32) return secret;
+  std::random_device random;
+  static const char* hex = "0123456789abcdef";
+  secret.clear();
+  for (int i = 0; i < 32; ++i) secret.push_back(hex[random() & 15]);
+  prefs.SetString(DEVICE_SECRET_KEY, secret);
+  return secret;
+}
+
 }  // namespace
 
 std::shared_ptr<NativeLayer> MakeDesktopNativeLayer() {
@@ -39,13 +57,13 @@ std::shared_ptr<NativeLayer> MakeDesktopNativeLayer() {
   layer->DefineClass(full(DesktopAPI::ACTIVITY_CLASS))
       .Define("EUD",
               [](const NativeArgs& args) {
-                const auto raw = BodyEncoding::Base64Decode(Arg(args, 0));
+                const auto raw = GameBodyEncoding::Base64Decode(Arg(args, 0));
                 if (!raw) return std::string();
-                return BodyEncoding::DecodeBody(*raw).value_or(std::string());
+                return GameBodyEncoding::DecodeBody(*raw).value_or(std::string());
               })
       .Define("EUDD",
               [](const NativeArgs& args) {
-                return BodyEncoding::Base64Encode(BodyEncoding::EncodeBody(Arg(args, 0)));
+                return GameBodyEncoding::Base64Encode(GameBodyEncoding::EncodeBody(Arg(args, 0)));
               })
       .Define("hideSplash", Answer(""));
 
@@ -56,6 +74,12 @@ std::shared_ptr<NativeLayer> MakeDesktopNativeLayer() {
                 info["appId"] = AppManager::PackageName;
                 info["platform"] = "desktop";
                 info["version"] = DESKTOP_VERSION_NAME;
+                // Who is asking: the player's id and the device's secret, which the web API binds
+                // to the id at login so that nobody else writes as this player.
+                if (Engine::Runtime::CurrentOrNull()) {
+                  info["userId"] = GameDataManager::GetPlayerID();
+                  info["secret"] = DeviceSecret();
+                }
                 return info.dump();
               })
       .Define("getVersionName", Answer(DESKTOP_VERSION_NAME))

@@ -13,5 +13,8 @@
 /// Base64 of its encoded form (see BodyEncoding.h).
 std::shared_ptr<NativeLayer> MakeDesktopNativeLayer();
 
+/// The preferences key of the device's secret (sent in "Basic-Info", never logged).
+inline constexpr const char* DEVICE_SECRET_KEY = "DEVICE_SECRET_KEY";
+
 /// Kept in step with the project version.
 inline constexpr const char* DESKTOP_VERSION_NAME = "0.1";

@@ -25,7 +25,7 @@
 #include "screens/login/LoginViewUI.h"
 #include "server/IServerOperation.h"
 #include "server/PendingVisitModel.h"
-#include "server/RoomModel.h"
+#include "wire/RoomModel.h"
 
 #include <exception>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pool/CoreBallPoolManager.h"
-#include "server/RoomModel.h"
+#include "wire/RoomModel.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/RoomBallModel.h"
+#include "wire/RoomBallModel.h"
 
 #include <glm/glm.hpp>
 

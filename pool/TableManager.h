@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/singleton/SceneSingleton.h"
-#include "server/RoomBallModel.h"
+#include "wire/RoomBallModel.h"
 
 #include <functional>
 #include <vector>

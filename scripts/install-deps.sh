@@ -9,9 +9,12 @@ PACKAGES=(
   libglm-dev nlohmann-json3-dev libtweeny-dev libcurl4-openssl-dev libsqlite3-dev
   libssl-dev libfmt-dev libspdlog-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-dejavu-core
-  libcpp-httplib-dev zlib1g-dev libbrotli-dev
+  libcpp-httplib-dev zlib1g-dev libbrotli-dev libpqxx-dev postgresql
   xvfb xauth xdotool
 )
+
+# The operator page's screenshot test only: CUEHALL_PAGE_TEST=1 adds the browser (about 300 MB).
+if [ "${CUEHALL_PAGE_TEST:-}" = "1" ]; then PACKAGES+=(chromium); fi
 
 SUDO=()
 if [ "$(id -u)" -ne 0 ]; then

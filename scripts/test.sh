@@ -13,12 +13,14 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIOD
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCUEHALL_WERROR="$WERROR"
 cmake --build build -j"$JOBS"
-ctest --test-dir build --output-on-failure -j"$JOBS"
+# The server tests and the two-player run also run on PostgreSQL, in a throw-away cluster that
+# scripts/with-postgres.sh makes in a temporary folder and removes afterwards.
+bash scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j"$JOBS"
 
 if [ "${CUEHALL_SKIP_SANITIZERS:-}" != "1" ]; then
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCUEHALL_SANITIZE=ON -DCUEHALL_BUILD_BENCH=OFF \
     -DCUEHALL_WERROR="$WERROR"
   cmake --build build-asan -j"$JOBS"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j"$JOBS" -L unit
+    bash scripts/with-postgres.sh ctest --test-dir build-asan --output-on-failure -j"$JOBS" -L unit
 fi

@@ -3,14 +3,14 @@
 #include "data/GameDataManager.h"
 #include "data/PlayerDataModel.h"
 #include "data/PrefsWrapper.h"
-#include "data/RecordJson.h"
+#include "wire/RecordJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/TypeName.h"
 #include "engine/prefs/Preferences.h"
 #include "framework/views/StoreFailureNotice.h"
-#include "server/SendLoginMsgModel.h"
+#include "wire/SendLoginMsgModel.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>

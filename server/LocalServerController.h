@@ -3,8 +3,8 @@
 #include "engine/core/Component.h"
 #include "server/IServerOperation.h"
 #include "server/PendingVisitModel.h"
-#include "server/RoomBallModel.h"
-#include "server/RoomModel.h"
+#include "wire/RoomBallModel.h"
+#include "wire/RoomModel.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "server/PendingVisitModel.h"
 
 #include "data/PrefsWrapper.h"
-#include "data/RecordJson.h"
+#include "wire/RecordJson.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Preferences.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "server/RoomBallModel.h"
-#include "server/RoomModel.h"
+#include "wire/RoomBallModel.h"
+#include "wire/RoomModel.h"
 
 #include <nlohmann/json.hpp>
 

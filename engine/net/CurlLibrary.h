@@ -12,7 +12,8 @@ namespace Engine {
   X(curl_easy_strerror) X(curl_strequal) X(curl_slist_append) X(curl_slist_free_all) X(curl_mime_init)      \
   X(curl_mime_free) X(curl_mime_addpart) X(curl_mime_name) X(curl_mime_data) X(curl_mime_filename)          \
   X(curl_mime_type) X(curl_multi_init) X(curl_multi_cleanup) X(curl_multi_setopt) X(curl_multi_add_handle)  \
-  X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_info_read) X(curl_multi_strerror)
+  X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_info_read) X(curl_multi_strerror)   \
+  X(curl_multi_poll)
 
 /// libcurl with its TLS and protocol libraries, opened when the first web client is made: the
 /// offline game and `cuehall sim` never send a request.

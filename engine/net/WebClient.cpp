@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <string_view>
@@ -214,6 +215,7 @@ WebClient::WebClient(Options options) : impl_(std::make_unique<Impl>()) {
 }
 
 WebClient::~WebClient() {
+  FinishAtExit();
   for (auto* list : {&impl_->running, &impl_->ending}) {
     for (auto& t : *list) {
       impl_->Detach(*t);
@@ -222,6 +224,34 @@ WebClient::~WebClient() {
     list->clear();
   }
   if (impl_->multi) Curl()->curl_multi_cleanup(impl_->multi);
+}
+
+void WebClient::FinishAtExit() {
+  Impl& impl = *impl_;
+  const auto pending = [&] {
+    return std::any_of(impl.running.begin(), impl.running.end(),
+                       [](const auto& t) { return t->added && t->request->finishAtExit; });
+  };
+  if (!impl.multi || !pending()) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (pending() && std::chrono::steady_clock::now() < deadline) {
+    int active = 0;
+    Curl()->curl_multi_perform(impl.multi, &active);
+    int left = 0;
+    while (CURLMsg* message = Curl()->curl_multi_info_read(impl.multi, &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      Transfer* t = nullptr;
+      Curl()->curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+      if (!t) continue;
+      impl.Finish(*t, message->data.result);
+      if (auto done = Impl::Take(impl.running, t)) {
+        impl.Detach(*done);
+        if (done->request->finishAtExit) Log().debug("sent on the way out: {} ({})", done->request->url, done->request->response.Describe());
+      }
+    }
+    int ready = 0;
+    Curl()->curl_multi_poll(impl.multi, nullptr, 0, 50, &ready);
+  }
 }
 
 WebClient& WebClient::Get() { return Runtime::Current().GetOrAddSystem<WebClient>(); }

@@ -27,7 +27,8 @@ class WebClient final : public System {
 
   WebClient();
   explicit WebClient(Options options);
-  /// Transfers still running are dropped: their requests end cancelled, without callbacks.
+  /// Transfers still running are dropped: their requests end cancelled, without callbacks;
+  /// those marked finishAtExit are first given a few seconds to complete.
   ~WebClient() override;
   WebClient(const WebClient&) = delete;
   WebClient& operator=(const WebClient&) = delete;
@@ -55,6 +56,9 @@ class WebClient final : public System {
   void FrameBegin() override { Poll(); }
 
  private:
+  /// Runs the transfers marked finishAtExit to their end (a few seconds at most).
+  void FinishAtExit();
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -58,6 +58,9 @@ class WebRequest {
   double timeoutSeconds = 15.0;
   /// Answers longer than this fail rather than fill the memory.
   size_t maxResponseBytes = size_t{64} << 20;
+  /// Still sent when the program ends while it runs: the client's end waits for it (a few
+  /// seconds at most, no callback), so an upload made on the way out reaches its server.
+  bool finishAtExit = false;
 
   WebResponse response;
 

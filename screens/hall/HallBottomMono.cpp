@@ -3,6 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Text.h"
+#include "framework/bind/Binder.h"
+#include "framework/util/Strings.h"
+#include "screens/hall/RankingNotice.h"
 
 void HallBottomMono::Awake() {
   const auto buttonAt = [this](const char* name) -> Engine::Button* {
@@ -15,5 +19,10 @@ void HallBottomMono::Awake() {
   if (auto* button = taskBtn.Get()) {
     button->onClick.AddListener([] { Engine::Log().info("hall: the daily missions (DailyUIView) are not part of this build yet"); });
   }
-  // The ranking has no screen: its button does nothing.
+  if (Engine::Transform* label = GetTransform().Find("Rank/Text")) {
+    if (auto* text = label->GetGameObject().GetComponent<Engine::Text>()) text->text = Vorel::Strings::Get("rank.button");
+  }
+  if (auto* button = rankBtn.Get()) {
+    button->onClick.AddListener([] { RankingNotice::Show(Vorel::Bind::Binder::GetInstance<IServerOperation>()); });
+  }
 }

@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "server/RoomModel.h"
+#include "wire/RoomModel.h"
 
 #include <glm/glm.hpp>
 

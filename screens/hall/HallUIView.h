@@ -7,7 +7,7 @@
 #include "framework/views/FadeInOutUIView.h"
 #include "match/PlayerMessage.h"
 #include "server/IServerOperation.h"
-#include "server/RoomModel.h"
+#include "wire/RoomModel.h"
 
 #include <functional>
 #include <map>

@@ -8,7 +8,7 @@
 #include "engine/ui/Text.h"
 #include "framework/events/ScopedListener.h"
 #include "server/IServerOperation.h"
-#include "server/RoomModel.h"
+#include "wire/RoomModel.h"
 
 #include <memory>
 #include <string>

@@ -8,7 +8,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "match/PlayerMessage.h"
-#include "server/RoomModel.h"
+#include "wire/RoomModel.h"
 
 #include <glm/glm.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/RoomModel.h"
+#include "wire/RoomModel.h"
 
 #include <cstdint>
 #include <functional>

@@ -14,7 +14,8 @@
 #include "framework/util/Tools.h"
 #include "framework/views/PopUpsOK.h"
 #include "framework/views/UIManager.h"
-#include "server/SendLoginMsgModel.h"
+#include "screens/hall/OverlayRequest.h"
+#include "wire/SendLoginMsgModel.h"
 
 void LoginViewUI::StartUp() {
   FadeInOutUIView::StartUp();
@@ -50,13 +51,14 @@ void LoginViewUI::OnTouristLogin() {
   }
   SetWaiting(true);
   auto request = std::make_shared<SendLoginMsgModel>(3, "", name.substr(0, firstLength), name.substr(firstLength), ",", "");
-  _serverOperation->Send(
-      EProtocol::CreatePlayer,
+  // Behind the waiting overlay: a server that does not answer ends in a notice, and the login
+  // stays open to try again.
+  OverlayRequest::Send(
+      *_serverOperation, EProtocol::CreatePlayer, {request},
       // A weak handle: a server that keeps its completions must not keep itself alive through them.
-      [name, weak = std::weak_ptr<IServerOperation>(_serverOperation)](EProtocol, std::any answer) {
+      [name, weak = std::weak_ptr<IServerOperation>(_serverOperation)](const std::any& answer) {
         if (auto server = weak.lock()) OnLoggedIn(*server, name, answer);
-      },
-      {request});
+      });
   // An answer that never comes gives the button back, so the player can try again.
   if (waitTimer_) Engine::StopRoutine(*waitTimer_);
   Engine::Ref<LoginViewUI> self(this);

@@ -2,7 +2,7 @@
 
 #include "data/GameDataManager.h"
 #include "data/GameModelManager.h"
-#include "data/RecordJson.h"
+#include "wire/RecordJson.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Preferences.h"

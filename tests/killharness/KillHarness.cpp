@@ -14,8 +14,8 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
 #include "server/PendingVisitModel.h"
-#include "server/RoomBallModel.h"
-#include "server/RoomModel.h"
+#include "wire/RoomBallModel.h"
+#include "wire/RoomModel.h"
 
 #include <nlohmann/json.hpp>
 

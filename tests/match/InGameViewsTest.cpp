@@ -21,7 +21,7 @@
 #include "match/SuspendUI.h"
 #include "pool/BasePlayer.h"
 #include "pool/PoolComponents.h"
-#include "server/RoomModel.h"
+#include "wire/RoomModel.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "match/MatchComponents.h"
 #include "match/MatchManager.h"
 #include "pool/PoolComponents.h"
-#include "server/RoomModel.h"
+#include "wire/RoomModel.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

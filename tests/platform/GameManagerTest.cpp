@@ -18,7 +18,7 @@
 #include "pool/BasePlayer.h"
 #include "pool/CoreBallPoolManager.h"
 #include "screens/login/LoginViewUI.h"
-#include "server/RoomModel.h"
+#include "wire/RoomModel.h"
 #include "support/RecordingServer.h"
 #include "support/ScopedLanguage.h"
 #include "support/TestSupport.h"

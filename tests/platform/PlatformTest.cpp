@@ -43,7 +43,7 @@ struct RecordingLayer {
       for (const auto& method : methods) {
         cls.Define(method, [calls = calls, name = shortName + "." + method, method](const NativeArgs&) {
           calls->push_back(name);
-          return method == "EUDD" ? BodyEncoding::Base64Encode("body") : method + "!";
+          return method == "EUDD" ? GameBodyEncoding::Base64Encode("body") : method + "!";
         });
       }
     }
@@ -118,16 +118,16 @@ TEST(DesktopBodies, BodiesTravelAsBase64OfTheirJsonBothWays) {
   api.Initialize();
   const std::string body = R"({"roomId":3,"name":"玩家"})";
   const std::string wire = api.eudd(body);
-  EXPECT_EQ(wire, BodyEncoding::Base64Encode(body)) << "the documented wire form";
+  EXPECT_EQ(wire, GameBodyEncoding::Base64Encode(body)) << "the documented wire form";
   EXPECT_EQ(wire.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
             std::string::npos);
   // An answer arrives as its raw bytes in Base64.
-  EXPECT_EQ(api.eud(BodyEncoding::Base64Encode(wire)), body);
-  EXPECT_EQ(api.eud(BodyEncoding::Base64Encode(body)), "") << "an answer that was not encoded";
-  EXPECT_EQ(api.eud(BodyEncoding::Base64Encode(BodyEncoding::EncodeBody("<html>502</html>"))), "")
+  EXPECT_EQ(api.eud(GameBodyEncoding::Base64Encode(wire)), body);
+  EXPECT_EQ(api.eud(GameBodyEncoding::Base64Encode(body)), "") << "an answer that was not encoded";
+  EXPECT_EQ(api.eud(GameBodyEncoding::Base64Encode(GameBodyEncoding::EncodeBody("<html>502</html>"))), "")
       << "encoded, but not JSON";
   EXPECT_EQ(api.eud("not base64 at all!"), "");
-  EXPECT_EQ(BodyEncoding::DecodeBody(BodyEncoding::EncodeBody("")), std::nullopt) << "empty is not JSON";
+  EXPECT_EQ(GameBodyEncoding::DecodeBody(GameBodyEncoding::EncodeBody("")), std::nullopt) << "empty is not JSON";
 }
 
 TEST(DesktopBodies, TheHeaderNamesTheApplication) {

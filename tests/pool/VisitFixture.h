@@ -11,7 +11,7 @@
 #include "match/MatchComponents.h"
 #include "pool/PZLBallPoolManager.h"
 #include "pool/TableFixture.h"
-#include "server/RoomModel.h"
+#include "wire/RoomModel.h"
 
 #include <memory>
 #include <vector>

@@ -14,7 +14,7 @@
 #include "framework/views/UIManager.h"
 #include "framework/views/ViewComponents.h"
 #include "screens/ScreenComponents.h"
-#include "server/SendLoginMsgModel.h"
+#include "wire/SendLoginMsgModel.h"
 #include "support/RecordingServer.h"
 #include "support/ScopedLanguage.h"
 #include "support/TestSupport.h"

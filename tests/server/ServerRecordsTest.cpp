@@ -1,11 +1,11 @@
-#include "data/RecordJson.h"
-#include "server/GetMsg.h"
+#include "wire/RecordJson.h"
+#include "wire/GetMsg.h"
 #include "server/IServerOperation.h"
-#include "server/RankUserDataModel.h"
-#include "server/RoomBallModel.h"
-#include "server/RoomInfoMsgModel.h"
-#include "server/RoomModel.h"
-#include "server/SendLoginMsgModel.h"
+#include "wire/RankUserDataModel.h"
+#include "wire/RoomBallModel.h"
+#include "wire/RoomInfoMsgModel.h"
+#include "wire/RoomModel.h"
+#include "wire/SendLoginMsgModel.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
-#include "server/RoomBallModel.h"
+#include "wire/RoomBallModel.h"
 
-#include "data/RecordJson.h"
+#include "wire/RecordJson.h"
 
 #include <string>
 

@@ -20,3 +20,13 @@ struct RankUserDataModel {
 void from_json(const nlohmann::json& j, RankUserDataModel& m);
 /// Written with the server's keys: userId, name, profileUrl, score, ranking.
 void to_json(nlohmann::ordered_json& j, const RankUserDataModel& m);
+
+#include <memory>
+#include <vector>
+
+/// What GetRankUserList completes with: the asking player's own entry (none when the server
+/// does not rank him) and the top of the ranking.
+struct RankUserList {
+  std::shared_ptr<RankUserDataModel> user;
+  std::vector<std::shared_ptr<RankUserDataModel>> lists;
+};

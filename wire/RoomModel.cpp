@@ -1,6 +1,6 @@
-#include "server/RoomModel.h"
+#include "wire/RoomModel.h"
 
-#include "data/RecordJson.h"
+#include "wire/RecordJson.h"
 
 #include <limits>
 

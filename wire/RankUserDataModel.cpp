@@ -1,7 +1,7 @@
-#include "server/RankUserDataModel.h"
+#include "wire/RankUserDataModel.h"
 
-#include "data/RecordJson.h"
-#include "data/ValueRead.h"
+#include "wire/RecordJson.h"
+#include "wire/ValueRead.h"
 
 #include <string_view>
 

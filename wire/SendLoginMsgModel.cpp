@@ -1,4 +1,4 @@
-#include "server/SendLoginMsgModel.h"
+#include "wire/SendLoginMsgModel.h"
 
 void to_json(nlohmann::ordered_json& j, const SendLoginMsgModel& m) {
   j = nlohmann::ordered_json::object();

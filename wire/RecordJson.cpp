@@ -1,6 +1,6 @@
-#include "data/RecordJson.h"
+#include "wire/RecordJson.h"
 
-#include "data/ValueRead.h"
+#include "wire/ValueRead.h"
 
 namespace RecordJson {
 

@@ -1,0 +1,251 @@
+#include "support/Process.h"
+#include "support/TestSupport.h"
+#include "webapi/Database.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using nlohmann::json;
+
+int FreePort() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+  socklen_t length = sizeof(address);
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(s);
+  return ntohs(address.sin_port);
+}
+
+/// A cuehall-server process on loopback, stopped with SIGTERM at the end.
+class ServerProcess {
+ public:
+  /// With a `log`, the server logs every request there.
+  explicit ServerProcess(std::vector<std::string> storage, const std::string& log = "") : port_(FreePort()) {
+    std::vector<std::string> args{CUEHALL_SERVER_BINARY, "--port", std::to_string(port_), "--log-level",
+                                  log.empty() ? "warn" : "debug"};
+    args.insert(args.end(), storage.begin(), storage.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!log.empty()) {
+      posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    httplib::Client client("127.0.0.1", port_);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until && !client.Get("/status")) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  ~ServerProcess() { Stop(); }
+  int Stop() {
+    if (pid_ <= 0) return -1;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  json Status() const {
+    httplib::Client client("127.0.0.1", port_);
+    auto r = client.Get("/status");
+    return r ? json::parse(r->body) : json();
+  }
+
+ private:
+  int port_;
+  pid_t pid_ = -1;
+};
+
+const char* kLogin =
+    "{\"op\": \"wait_scene\", \"scene\": \"Hall\"}\n"
+    "{\"op\": \"wait_view\", \"view\": \"LoginViewUI\"}\n"
+    "{\"op\": \"wait\", \"seconds\": 1.5}\n"
+    "{\"op\": \"click\", \"path\": \"LoginViewUI/Root/Card/NameField\"}\n"
+    "{\"op\": \"wait\", \"seconds\": 0.1}\n"
+    "{\"op\": \"type\", \"text\": \"NAME\"}\n"
+    "{\"op\": \"wait\", \"seconds\": 0.1}\n"
+    "{\"op\": \"click\", \"path\": \"LoginViewUI/Root/Card/login\"}\n"
+    "{\"op\": \"wait\", \"seconds\": 1.5}\n";
+
+/// Two players on one machine, two data directories, one cuehall-server.
+class OnlineVisit : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == "sqlite") {
+      server = std::make_unique<ServerProcess>(std::vector<std::string>{"--db", dir / "server.sqlite3"});
+      return;
+    }
+    const char* url = std::getenv("CUEHALL_TEST_POSTGRES");
+    if (!url) GTEST_SKIP() << "CUEHALL_TEST_POSTGRES is not set";
+    const std::string schema = "visit" + std::to_string(::getpid());
+    WebApi::OpenPostgres(url)->Transact(true, [&](WebApi::Session& s) {
+      s.Exec("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+      s.Exec("CREATE SCHEMA " + schema);
+    });
+    server = std::make_unique<ServerProcess>(
+        std::vector<std::string>{"--postgres", std::string(url) + " options='-csearch_path=" + schema + "'"});
+  }
+
+  TestSupport::ProcessResult Play(const std::string& who, const std::string& script) {
+    const std::string path = dir / (who + ".jsonl");
+    std::ofstream(path) << script;
+    return TestSupport::RunProcess({CUEHALL_BINARY, "--headless", "--data-dir", dir / who, "--server", server->Url(),
+                                    "--script", path, "--frames", "400000"});
+  }
+  std::string Dump(const std::string& name) { return "{\"op\": \"dump\", \"path\": \"" + (dir / name) + "\"}\n"; }
+  json Read(const std::string& name) { return json::parse(std::ifstream(dir / name)); }
+  static std::string Login(const std::string& name) {
+    std::string s = kLogin;
+    return s.replace(s.find("NAME"), 4, name);
+  }
+
+  TestSupport::TempDir dir;
+  std::unique_ptr<ServerProcess> server;
+};
+
+TEST_P(OnlineVisit, TheSecondPlayerContinuesTheFirstPlayersRackAgainstHisName) {
+  const std::string visit =
+      "{\"op\": \"wait_scene\", \"scene\": \"Game\"}\n"
+      "{\"op\": \"wait\", \"seconds\": 1.0}\n" +
+      Dump("START.json") +
+      "{\"op\": \"autoplay\"}\n"
+      "{\"op\": \"wait_view\", \"view\": \"PZLSettlementUIView\", \"timeout\": 900}\n"
+      "{\"op\": \"wait\", \"seconds\": 1.2}\n" +
+      Dump("END.json") +
+      "{\"op\": \"click\", \"path\": \"PZLSettlementUIView/BG/continue\"}\n"
+      "{\"op\": \"wait_scene\", \"scene\": \"Hall\"}\n"
+      "{\"op\": \"wait\", \"seconds\": 0.5}\n"
+      "{\"op\": \"quit\"}\n";
+  auto named = [&](std::string text, const std::string& who) {
+    for (size_t at; (at = text.find("START")) != std::string::npos;) text.replace(at, 5, who + "-start");
+    for (size_t at; (at = text.find("END")) != std::string::npos;) text.replace(at, 3, who + "-end");
+    return text;
+  };
+  // A visit that wins or loses the rack leaves nothing to continue: A then plays another room
+  // (the outcome depends on when the server's answers land between frames).
+  json aEnd;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const std::string start = attempt == 0 ? Login("Ada Stone") : std::string("{\"op\": \"wait_scene\", \"scene\": \"Hall\"}\n{\"op\": \"wait\", \"seconds\": 1.0}\n");
+    const auto a = Play("a", start + "{\"op\": \"enter_room\", \"expect\": \"enter\"}\n" + named(visit, "a"));
+    ASSERT_EQ(a.exitCode, 0) << a.output;
+    aEnd = Read("a-end.json");
+    if (aEnd["room"]["state"] != 9) break;
+  }
+  const int32_t roomId = aEnd["room"]["id"];
+  const int32_t aId = aEnd["player"]["id"];
+  ASSERT_NE(aEnd["room"]["state"], 9) << "every visit of A finished its rack";
+
+  const auto b = Play("b", Login("Bo Reyes") + "{\"op\": \"enter_room\", \"id\": " + std::to_string(roomId) +
+                               ", \"expect\": \"enter\"}\n" + named(visit, "b"));
+  ASSERT_EQ(b.exitCode, 0) << b.output;
+  const json bStart = Read("b-start.json");
+  EXPECT_EQ(bStart["room"]["lastPlayerID"], aId) << "B is offered A's room with A as its last visitor";
+  bool facesA = false;
+  for (const auto& p : bStart["participants"]) facesA = facesA || p.value("name", "") == "Ada Stone";
+  EXPECT_TRUE(facesA) << bStart["participants"].dump();
+  // B's table starts from A's rack exactly as A left it.
+  for (const auto& ball : aEnd["balls"]) {
+    for (const auto& start : bStart["rack"]) {
+      if (start["index"] != ball["index"]) continue;
+      EXPECT_EQ(start["pocketed"], ball["pocketed"]) << ball.dump();
+      if (!ball["pocketed"].get<bool>()) {
+        EXPECT_NEAR(start["pos"]["x"].get<double>(), ball["x"].get<double>(), 1e-4) << ball.dump();
+        EXPECT_NEAR(start["pos"]["z"].get<double>(), ball["z"].get<double>(), 1e-4) << ball.dump();
+      }
+    }
+  }
+  // The server's page shows both visits.
+  const json status = server->Status();
+  bool shown = false;
+  for (const auto& room : status["rooms"]) {
+    if (room["id"] == roomId) shown = room["visits"] == 2 && room["lastName"] == "Bo Reyes";
+  }
+  EXPECT_TRUE(shown) << status.dump();
+  EXPECT_EQ(server->Stop(), 0) << "SIGTERM ends the server cleanly";
+}
+
+// The server goes away in the middle of a visit: the visit still ends in the hall, with a notice,
+// and the game neither hangs nor crashes.
+TEST_P(OnlineVisit, AServerStoppedMidVisitEndsTheVisitInTheHallWithANotice) {
+  if (GetParam() != "sqlite") GTEST_SKIP() << "one storage is enough for the client's side";
+  const std::string serverLog = dir / "server.log";
+  server = std::make_unique<ServerProcess>(std::vector<std::string>{"--db", dir / "fail.sqlite3"}, serverLog);
+  const std::string script = Login("Ada Stone") +
+                             "{\"op\": \"enter_room\", \"expect\": \"enter\"}\n"
+                             "{\"op\": \"wait_scene\", \"scene\": \"Game\"}\n"
+                             "{\"op\": \"wait\", \"seconds\": 1.0}\n"
+                             "{\"op\": \"autoplay\"}\n"
+                             "{\"op\": \"wait_view\", \"view\": \"PZLSettlementUIView\", \"timeout\": 900}\n"
+                             "{\"op\": \"wait\", \"seconds\": 1.2}\n"
+                             "{\"op\": \"click\", \"path\": \"PZLSettlementUIView/BG/continue\"}\n"
+                             "{\"op\": \"wait_scene\", \"scene\": \"Hall\", \"timeout\": 30}\n"
+                             "{\"op\": \"wait_view\", \"view\": \"PopUpsOK\", \"timeout\": 30}\n" +
+                             Dump("after.json") + "{\"op\": \"quit\"}\n";
+  const std::string path = dir / "fail.jsonl";
+  std::ofstream(path) << script;
+  std::vector<std::string> args{CUEHALL_BINARY, "--headless", "--data-dir", dir / "a", "--server", server->Url(),
+                                "--script", path, "--frames", "400000"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string log = dir / "game.log";
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t game = -1;
+  ASSERT_EQ(posix_spawn(&game, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // Once the visit's rack has been handed out (the table is starting), the server stops.
+  bool started = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!started && std::chrono::steady_clock::now() < until) {
+    std::ifstream lines(serverLog);
+    const std::string text((std::istreambuf_iterator<char>(lines)), std::istreambuf_iterator<char>());
+    started = text.find("POST /play/getRoomBallDataByIds") != std::string::npos;
+    if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(started);
+  EXPECT_EQ(server->Stop(), 0);
+  int status = 0;
+  ::waitpid(game, &status, 0);
+  std::ifstream in(log);
+  const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  const json after = Read("after.json");
+  EXPECT_EQ(after["scene"], "Hall");
+  EXPECT_NE(after.dump().find("The server did not answer"), std::string::npos) << "the notice is shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, OnlineVisit, ::testing::Values("sqlite", "postgres"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace

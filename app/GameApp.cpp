@@ -19,6 +19,7 @@
 #include "framework/debugconsole/DebugConsole.h"
 #include "framework/debugconsole/DebugConsolePanel.h"
 #include "framework/scenes/SceneController.h"
+#include "framework/util/Strings.h"
 #include "framework/views/PopUpsOK.h"
 #include "framework/views/StoreFailureNotice.h"
 #include "framework/views/UIManager.h"
@@ -47,6 +48,14 @@ namespace Cuehall {
 namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+/// The language of the run from the command line's request, else LANG, else English.
+void ChooseLanguage(const std::string& requested) {
+  Vorel::Strings::SetRequested(requested);
+  const char* locale = std::getenv("LANG");
+  Vorel::Strings::SetLanguage(Vorel::Strings::Choose(requested, "", locale ? locale : ""));
+}
+
 
 std::filesystem::path PrepareDataDir(const std::string& requested) {
   std::filesystem::path dir = requested.empty() ? DefaultDataDir() : requested;
@@ -79,9 +88,8 @@ void RequireDisplay() {
 /// not be read and were kept aside (the log has said so already).
 void ShowKeptAsideNotice(const std::filesystem::path& aside) {
   UIManager::GetInstance()->Display<PopUpsOK>(std::make_shared<PopUpsOKContent>(
-      "Saved data unreadable",
-      "Your saved data could not be read, so the game starts afresh. The old file is kept in the data folder as " +
-          aside.filename().string() + ".",
+      Vorel::Strings::Get("notice.data_unreadable.title"),
+      Vorel::Strings::Format("notice.data_unreadable.message", aside.filename().string()),
       [] { UIManager::GetInstance()->Disable<PopUpsOK>(); }));
 }
 
@@ -174,8 +182,9 @@ int RunSim(const std::string& dataDir, bool describe, int jobs) {
   return simulator.Run(std::cin, std::cout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
-int RunSelfPlayCommand(const std::string& dataDir, const SelfPlayOptions& options) {
+int RunSelfPlayCommand(const std::string& dataDir, const SelfPlayOptions& options, const std::string& language) {
   if (!options.headless) RequireDisplay();
+  ChooseLanguage(language);
   RegisterComponents();
   std::optional<ScratchDir> scratch;
   const std::filesystem::path dir = DataDirOrScratch(dataDir, scratch);
@@ -186,6 +195,8 @@ int RunSelfPlayCommand(const std::string& dataDir, const SelfPlayOptions& option
 
 int RunGame(const AppOptions& options) {
   if (!options.headless) RequireDisplay();
+  // The start-up puts the player's stored choice in force once his settings can be read.
+  ChooseLanguage(options.language);
   // A window plays sound; a headless run only when CUEHALL_AUDIO=1 asks, then in step with it.
   Engine::AudioSystem::Configure({.openDevice = !options.headless, .paceFrames = options.headless});
   Engine::RuntimeOptions runtimeOptions;

@@ -19,6 +19,7 @@ struct AppOptions {
   std::string firstScene = "Start";
   std::string script;        ///< automation script (JSON lines); empty: none
   std::string server;        ///< web API address (http or https); empty: the setting, else offline
+  std::string language;      ///< "en" or "zh"; empty: the stored choice, else LANG, else English
   /// The testers' console on screen (always so in debug builds).
   bool debug = false;
 };
@@ -42,8 +43,9 @@ int RunGame(const AppOptions& options);
 
 struct SelfPlayOptions;
 /// `cuehall selfplay`: games between the computer and the automatic human, results to standard
-/// output. Exit code 0 when no game hung.
-int RunSelfPlayCommand(const std::string& dataDir, const SelfPlayOptions& options);
+/// output, texts in `language` ("en", "zh"; empty: LANG, else English). Exit code 0 when no game
+/// hung.
+int RunSelfPlayCommand(const std::string& dataDir, const SelfPlayOptions& options, const std::string& language = {});
 
 /// `cuehall sim`: shots from standard input, results to standard output, played on `jobs` worker
 /// processes (0: one per available core; 1: in this process). Exit code 0 when every line was

@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
   cli.add_flag("--debug", options.debug, "Show the testers' console (its floating button opens it)");
   cli.add_option("--script", options.script, "Automation script to play (one JSON object per line)")
       ->check(CLI::ExistingFile);
+  const auto languages = CLI::IsMember({"en", "zh"});
+  cli.add_option("--lang", options.language, "Language of the texts: en or zh (default: the settings' choice, else LANG)")
+      ->check(languages);
 
   bool describe = false;
   std::string simDataDir;
@@ -75,6 +78,8 @@ int main(int argc, char** argv) {
   bool selfPlayHeadless = false;
   selfplay->add_flag("--headless", selfPlayHeadless, "Play without a window, as fast as possible");
   selfplay->add_option("--data-dir", selfPlayDataDir, "Folder for the preferences the game reads (default: a temporary one)");
+  std::string selfPlayLanguage;
+  selfplay->add_option("--lang", selfPlayLanguage, "Language of the texts: en or zh (default: LANG)")->check(languages);
   CLI11_PARSE(cli, argc, argv);
 
   // Every failure below is said once, here.
@@ -83,7 +88,7 @@ int main(int argc, char** argv) {
     if (sim->parsed()) return Cuehall::RunSim(simDataDir, describe, simJobs);
     if (selfplay->parsed()) {
       selfPlayOptions.headless = selfPlayHeadless;
-      return Cuehall::RunSelfPlayCommand(selfPlayDataDir, selfPlayOptions);
+      return Cuehall::RunSelfPlayCommand(selfPlayDataDir, selfPlayOptions, selfPlayLanguage);
     }
     return Cuehall::RunGame(options);
   } catch (const std::exception& e) {

@@ -3,8 +3,10 @@
 #include "data/GameModelManager.h"
 #include "engine/core/Log.h"
 #include "framework/bind/Binder.h"
+#include "framework/util/Strings.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <stdexcept>
@@ -182,6 +184,32 @@ void GameDataManager::SetVibrateValue(bool value) {
 void GameDataManager::SetSensitityValue(bool value) {
   Settings().curRange = value;
   Operator().SaveSettingData();
+}
+
+std::string GameDataManager::GetLanguage() { return Settings().language; }
+
+bool GameDataManager::SetLanguage(const std::string& language) {
+  const auto& known = Vorel::Strings::Languages();
+  if (!language.empty() && std::find(known.begin(), known.end(), language) == known.end()) {
+    Engine::Log().error("settings: no table for language '{}'; the language stays", language);
+    return false;
+  }
+  Settings().language = language;
+  Operator().SaveSettingData();
+  // A choice made now wins over the command line; "follow" goes back to it, then to LANG.
+  const char* locale = std::getenv("LANG");
+  Vorel::Strings::SetLanguage(
+      Vorel::Strings::Choose(language.empty() ? Vorel::Strings::Requested() : language, "", locale ? locale : ""));
+  Vorel::Strings::Relocalize();
+  return true;
+}
+
+void GameDataManager::ApplyLanguage() {
+  const char* locale = std::getenv("LANG");
+  const std::string chosen = Vorel::Strings::Choose(Vorel::Strings::Requested(), Settings().language, locale ? locale : "");
+  if (chosen == Vorel::Strings::Language()) return;
+  Vorel::Strings::SetLanguage(chosen);
+  Vorel::Strings::Relocalize();
 }
 
 std::vector<std::shared_ptr<Vorel::TaskSystem::PlayerTaskDataModel>>& GameDataManager::GetPlayerTask() {

@@ -66,6 +66,15 @@ class GameDataManager : public ClassSingleton<GameDataManager>, public Vorel::Ta
   static void SetVibrateValue(bool value);
   static void SetSensitityValue(bool value);
 
+  /// The language chosen in the settings ("en", "zh"; empty: follow `--lang`, else LANG).
+  static std::string GetLanguage();
+  /// Stores the settings' choice of language (one of Vorel::Strings::Languages(), or empty to
+  /// follow `--lang`/LANG) and switches the texts on screen to it at once. An unknown language
+  /// is refused (logged, false) and nothing changes.
+  static bool SetLanguage(const std::string& language);
+  /// Puts the language of the run in force: `--lang`, else the stored choice, else LANG.
+  static void ApplyLanguage();
+
   std::vector<std::shared_ptr<Vorel::TaskSystem::PlayerTaskDataModel>>& GetPlayerTask() override;
   void SavePlayerTask() override;
   /// A collected task's reward goes into the player's props (ChangePlayerProp); a prop the prop

@@ -17,6 +17,7 @@ nlohmann::ordered_json SettingDataModel::ToJson() const {
   j["isSound"] = isSound;
   j["curRange"] = curRange;
   j["openVibrate"] = openVibrate;
+  j["language"] = language;
   return j;
 }
 
@@ -27,5 +28,6 @@ std::shared_ptr<SettingDataModel> SettingDataModel::FromJson(const nlohmann::jso
   RecordJson::Read(object, "isSound", model->isSound);
   RecordJson::Read(object, "curRange", model->curRange);
   RecordJson::Read(object, "openVibrate", model->openVibrate);
+  RecordJson::Read(object, "language", model->language);
   return model;
 }

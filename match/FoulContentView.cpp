@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/tween/Tweens.h"
 #include "framework/events/EventDistribute.h"
+#include "framework/util/Strings.h"
 #include "match/VisitEndText.h"
 #include "pool/PZLBallPoolManager.h"
 
@@ -39,7 +40,7 @@ std::string FoulContentView::TextFor(FoulType foul) const {
   for (const auto& [bit, line] : foulContentDic_) {
     if (!HasFlag(foul, bit)) continue;
     if (!text.empty()) text += '\n';
-    text += line;
+    text += Vorel::Strings::Get(line);
   }
   return text;
 }

@@ -23,11 +23,13 @@ class FoulContentView : public Engine::Component {
   Engine::Ref<Engine::Text> content;
   std::string DisplayAni = "Display";
   std::string DisableAni = "Disable";
-  std::string HitErrorContent = "Hit error ball";
-  std::string WhiteEnterContent = "White ball enter";
-  std::string HitBoardContent = "Trigger Board not Enough";
+  /// The keys (in the string tables) of the texts for HitError, WhiteBallInPocket and
+  /// WallNotEnough.
+  std::string HitErrorContent = "foul.hit_error";
+  std::string WhiteEnterContent = "foul.cue_ball_in";
+  std::string HitBoardContent = "foul.no_cushion";
 
-  /// Foul bit -> text, in the order the tip lists them.
+  /// Foul bit -> text key, in the order the tip lists them.
   std::map<FoulType, std::string>& foulContentDic() { return foulContentDic_; }
 
   void Start() override;

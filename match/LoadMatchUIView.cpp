@@ -13,10 +13,12 @@
 #include "engine/ui/Text.h"
 #include "framework/bind/Binder.h"
 #include "framework/scenes/SceneController.h"
+#include "framework/util/Strings.h"
 #include "framework/util/Tools.h"
 #include "framework/views/UIManager.h"
 #include "match/PlayerInfoContentMatch.h"
 #include "platform/AppManager.h"
+#include "screens/hall/HallFormat.h"
 
 #include <glm/glm.hpp>
 
@@ -74,7 +76,7 @@ void LoadMatchUIView::Display(ContentPtr content) {
   ResetVs();
   UIView::Display(std::move(content));
 
-  if (Engine::Text* title = roomTitle.Get()) title->text = "Room " + std::to_string(room_->id);
+  if (Engine::Text* title = roomTitle.Get()) title->text = Vorel::Strings::Format("versus.room", HallFormat::RoomNumber(room_->id));
   FillCards();
 
   Engine::CanvasGroup* alpha = _alpha.Get();
@@ -104,9 +106,20 @@ void LoadMatchUIView::FillCards() {
   if (PlayerInfoContentMatch* left = leftuser.Get()) left->Content(*GameDataManager::GetPlayerData());
   PlayerInfoContentMatch* right = rightUser.Get();
   if (!right) return;
-  // -1 is "no MVP"; a fresh room carries 0, the computer's id, which has no player record.
-  if (room_->mvpPlayerID == -1 || room_->mvpPlayerID == 0) {
-    right->Content(*defaultModel());
+  // The right card names the room's best visit only when there is one; a fresh rack is played
+  // against the computer, and the card says so.
+  const bool hasBest = room_->mvpPlayerID != -1 && room_->mvpPlayerID != 0 && room_->mvpBallCount > 0;
+  const bool againstComputer = room_->lastPlayerID == -1;
+  if (Engine::Text* caption = right->caption.Get()) caption->SetKey(hasBest || !againstComputer ? "versus.best" : "versus.computer");
+  if (Engine::Text* line = subtitle.Get()) {
+    line->SetKey(hasBest ? "versus.subtitle.best" : againstComputer ? "versus.subtitle.computer" : "versus.subtitle.no_best");
+  }
+  if (!hasBest) {
+    if (againstComputer) {
+      right->Content(*defaultModel());
+    } else {
+      right->ShowNobody("hall.room.no_best");
+    }
     return;
   }
   right->Clear();

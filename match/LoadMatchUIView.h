@@ -56,8 +56,10 @@ class LoadMatchUIView : public UIView {
   Engine::Ref<Engine::Animation> _buttomLight;
   Engine::Ref<PlayerInfoContentMatch> leftuser;
   Engine::Ref<PlayerInfoContentMatch> rightUser;
-  /// Optional: names the room ("Room 12").
+  /// Optional: names the room ("Room 000,012", the hall's form of the number).
   Engine::Ref<Engine::Text> roomTitle;
+  /// Optional: what the visit is about (beat the room's best, or the computer's fresh rack).
+  Engine::Ref<Engine::Text> subtitle;
   /// The easing of the "vs" mark's drop.
   Engine::Ease scurve = Engine::Ease::OutBack;
 

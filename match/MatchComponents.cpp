@@ -122,7 +122,8 @@ void RegisterMatchComponents() {
   registry.Register<PlayerInfoContentMatch>("PlayerInfoContentMatch")
       .Field("username", &PlayerInfoContentMatch::username)
       .Field("headImage", &PlayerInfoContentMatch::headImage)
-      .Field("level", &PlayerInfoContentMatch::level);
+      .Field("level", &PlayerInfoContentMatch::level)
+      .Field("caption", &PlayerInfoContentMatch::caption);
   registry.Register<LoadMatchUIView>("LoadMatchUIView")
       .Field("_usersAni", &LoadMatchUIView::_usersAni)
       .Field("_vsTransform", &LoadMatchUIView::_vsTransform)
@@ -135,6 +136,7 @@ void RegisterMatchComponents() {
       .Field("leftuser", &LoadMatchUIView::leftuser)
       .Field("rightUser", &LoadMatchUIView::rightUser)
       .Field("roomTitle", &LoadMatchUIView::roomTitle)
+      .Field("subtitle", &LoadMatchUIView::subtitle)
       .Value("scurve", [](LoadMatchUIView& v, const nlohmann::json& j) { v.scurve = Engine::UiJson::ParseEase(j.get<std::string>()); });
   registry.Register<PZLSettlementUIView>("PZLSettlementUIView").Field("asideOffset", &PZLSettlementUIView::asideOffset);
   // The quick match: its frame, the card carousel, the matching screen and the result.

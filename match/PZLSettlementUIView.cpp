@@ -16,6 +16,7 @@
 #include "data/PlayerDataModel.h"
 #include "match/LoadMatchUIView.h"
 #include "match/MatchManager.h"
+#include "framework/util/Strings.h"
 
 #include <fmt/format.h>
 
@@ -123,13 +124,13 @@ void PZLSettlementUIView::Display(ContentPtr content) {
   CountUp("BG/Root/msa/exp/num", 0, payout.exp, 0.7f);
   CountUp("BG/Root/wallet/coin/num", coinsBefore, GameDataManager::GetPlayerCoin(), 0.45f);
   if (auto* level = PartComponent<Engine::Text>("BG/Root/wallet/level/num")) {
-    level->text = fmt::format("Lv {}", GameDataManager::GetLevel());
+    level->text = Vorel::Strings::Format("common.level_n", GameDataManager::GetLevel());
   }
   if (Engine::Transform* levelUp = Part("BG/Root/wallet/levelUp")) levelUp->GetGameObject().SetActive(levelsGained > 0);
   if (auto* stats = PartComponent<Engine::Text>("BG/Root/stats")) {
     const auto player = GameDataManager::GetPlayerData();
-    stats->text = fmt::format("Games {}   ·   Balls potted {}   ·   Best visit {}", FormatN0(player->totalMatchCount),
-                              FormatN0(player->pocketBallCount), FormatN0(player->continuousPocketBallCount));
+    stats->text = Vorel::Strings::Format("result.stats", FormatN0(player->totalMatchCount),
+                                         FormatN0(player->pocketBallCount), FormatN0(player->continuousPocketBallCount));
   }
 }
 

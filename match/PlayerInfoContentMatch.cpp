@@ -1,7 +1,9 @@
 #include "match/PlayerInfoContentMatch.h"
 
 #include "data/PlayerDataModel.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/util/AppUtil.h"
@@ -14,7 +16,18 @@ void PlayerInfoContentMatch::Content(const PlayerDataModel& player) {
     loading_ = Engine::StartRoutine(AppUtil::LoadSpriteToUrl(player.titlePhoto, headImage));
   }
   if (Engine::Text* name = username.Get()) name->text = player.name;
-  if (Engine::Text* shown = level.Get()) shown->text = std::to_string(player.level);
+  if (Engine::Text* shown = level.Get()) {
+    shown->text = std::to_string(player.level);
+    if (Engine::Transform* pill = shown->GetTransform().Parent()) pill->GetGameObject().SetActive(true);
+  }
+}
+
+void PlayerInfoContentMatch::ShowNobody(const char* key) {
+  Clear();
+  if (Engine::Text* name = username.Get()) name->SetKey(key);
+  if (Engine::Text* shown = level.Get()) {
+    if (Engine::Transform* pill = shown->GetTransform().Parent()) pill->GetGameObject().SetActive(false);
+  }
 }
 
 void PlayerInfoContentMatch::Clear() {

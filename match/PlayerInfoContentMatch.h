@@ -26,6 +26,11 @@ class PlayerInfoContentMatch : public Engine::Component {
   void Content(const PlayerDataModel& player);
   /// Empties the card while the player is still being looked up.
   void Clear();
+  /// A card with no player: the text of `key` where the name goes, the default portrait, and no
+  /// level.
+  void ShowNobody(const char* key);
+  /// The caption above the card ("YOU", "ROOM'S BEST"), when the layout has one.
+  Engine::Ref<Engine::Text> caption;
 
  private:
   std::optional<Engine::RoutineHandle> loading_;

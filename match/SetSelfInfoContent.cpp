@@ -1,6 +1,7 @@
 #include "match/SetSelfInfoContent.h"
 
 #include "data/PlayerMessage.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -19,4 +20,6 @@ void SetSelfInfoContent::SetContent(const PlayerMessage& player) {
   }
   if (Engine::Text* name = username.Get()) name->text = player.name;
   if (Engine::Text* level = userLevel.Get()) level->text = std::to_string(player.level);
+  // The block stays hidden until it has a player, so the scoreboard never shows an empty card.
+  GetGameObject()->SetActive(true);
 }

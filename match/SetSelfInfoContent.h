@@ -13,7 +13,8 @@ class Image;
 class Text;
 }  // namespace Engine
 
-/// A panel's player block: avatar, name and level.
+/// A panel's player block: avatar, name and level. Its layout keeps it hidden until the first
+/// player is written into it.
 class SetSelfInfoContent : public Engine::Component {
  public:
   Engine::Ref<Engine::Image> averate;
@@ -22,7 +23,8 @@ class SetSelfInfoContent : public Engine::Component {
 
   uint32_t FrameHooks() const override { return 0; }
 
-  /// Starts loading the player's picture into the avatar and writes his name and level.
+  /// Starts loading the player's picture into the avatar, writes his name and level and shows the
+  /// block.
   void SetContent(const PlayerMessage& player);
 
  private:

@@ -4,6 +4,7 @@
 #include "data/PlayerDataModel.h"
 #include "engine/core/GameObject.h"
 #include "framework/events/EventDistribute.h"
+#include "framework/util/Strings.h"
 #include "match/MatchManager.h"
 #include "engine/camera/Camera.h"
 #include "engine/input/Input.h"
@@ -32,14 +33,14 @@ void TurnBanner::OnDisable() {
 }
 
 std::string TurnBanner::TurnText(int id) const {
-  if (id == GameDataManager::GetPlayerID()) return yourTurnText;
+  if (id == GameDataManager::GetPlayerID()) return Vorel::Strings::Get(yourTurnText);
   // The computer goes by the name the scoreboard shows for it.
   static const std::string computerName = PlayerDataModel::CreateDefaultOpponent()->name;
   std::string name = computerName;
   if (auto player = MatchManager::GetInstance()->GetPlayerMessageByID(id)) {
     if (player->playerType == PlayerType::Human && !player->name.empty()) name = player->name;
   }
-  return fmt::format(fmt::runtime(otherTurnText), name);
+  return Vorel::Strings::Format(otherTurnText, name);
 }
 
 namespace {

@@ -25,9 +25,9 @@ class TurnBanner : public Engine::Component {
   std::string showClip = "Show";
   /// Shown while the local player has ball in hand.
   Engine::Ref<Engine::GameObject> ballInHandHint;
-  std::string yourTurnText = "Your turn";
-  /// {0} is the opponent's name.
-  std::string otherTurnText = "{0}'s turn";
+  /// String-table keys of the banner's two texts; {0} in the other's is the opponent's name.
+  std::string yourTurnText = "turn.yours";
+  std::string otherTurnText = "turn.other";
 
   void OnEnable() override;
   void OnDisable() override;

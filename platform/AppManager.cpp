@@ -7,6 +7,7 @@
 #include "framework/views/UIManager.h"
 #include "platform/DesktopAPI.h"
 #include "platform/Platform.h"
+#include "framework/util/Strings.h"
 
 IPlatformAPI& AppManager::PlatformAPI() {
   return Platform::API();
@@ -23,13 +24,13 @@ std::string AppManager::GetJavaClassName(const std::string& className) {
 void AppManager::Quit() { quitRequested_ = true; }
 
 namespace {
-constexpr const char* kExitTitle = "Message";
-constexpr const char* kExitPrompt = "Whether to quit the game";
+constexpr const char* kExitTitle = "quit.title";
+constexpr const char* kExitPrompt = "quit.question";
 }  // namespace
 
 void AppManager::ExitApp() {
   UIManager::GetInstance()->Display<PopUpsOKNO>(std::make_shared<PopUpsOKNOContent>(
-      kExitTitle, kExitPrompt, [] { Quit(); },
+      Vorel::Strings::Get(kExitTitle), Vorel::Strings::Get(kExitPrompt), [] { Quit(); },
       [] {
         if (AppManager* app = FindLive()) app->CancelExitApp();
       }));
@@ -45,7 +46,8 @@ bool AppManager::ExitQuestionShown() {
   UIManager& ui = *UIManager::GetInstance();
   if (!ui.IsKnown<PopUpsOKNO>()) return false;
   const PopUpsOKNO* box = ui.FindDisplayUIView<PopUpsOKNO>();
-  return box && box->Pop_Ups_Prompt_Text() == kExitTitle && box->Prompt_Text() == kExitPrompt;
+  return box && box->Pop_Ups_Prompt_Text() == Vorel::Strings::Get(kExitTitle) &&
+         box->Prompt_Text() == Vorel::Strings::Get(kExitPrompt);
 }
 
 bool AppManager::OtherQuestionShown() {

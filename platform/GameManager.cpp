@@ -62,6 +62,12 @@ void GameManager::Awake() {
 
   BallsManager::BindService();
   PrefsWrapper::BindService();
+  // The player's stored choice of language, unless the command line asked for one.
+  try {
+    GameDataManager::ApplyLanguage();
+  } catch (const std::exception& e) {
+    Engine::Log().warn("language: the settings' choice was not read: {}", e.what());
+  }
   Binder::Bind<IServerOperation>().To(ChooseServerOperation());
   // Visits ended but not yet acknowledged (the program stopped, the server did not answer) go
   // again; the server knows them by their ids and stores each once.

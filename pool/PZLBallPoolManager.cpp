@@ -9,6 +9,7 @@
 #include "match/MatchManager.h"
 #include "match/props/GameProps.h"
 #include "pool/BasePlayer.h"
+#include "framework/util/Strings.h"
 
 namespace BallPoolCore {
 
@@ -123,7 +124,8 @@ void PZLBallPoolManager::OfferContinueTicket() {
     if (self) self->GameOver(-1);
   };
   UIManager::GetInstance()->Display<PopUpsOKNO>(
-      std::make_shared<PopUpsOKNOContent>("道具提醒", "是否使用续玩券", std::move(yes), std::move(no)));
+      std::make_shared<PopUpsOKNOContent>(Vorel::Strings::Get("prop.ticket.title"),
+                                          Vorel::Strings::Get("prop.ticket.question"), std::move(yes), std::move(no)));
 }
 
 void PZLBallPoolManager::OnBallStopping() {

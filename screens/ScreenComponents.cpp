@@ -78,6 +78,7 @@ void RegisterScreenComponents() {
       .Field("noMvpText", &RoomContent::noMvpText)
       .Field("noMvpPhoto", &RoomContent::noMvpPhoto)
       .Value("openColor", ColorOf(&RoomContent::openColor))
+      .Value("ownColor", ColorOf(&RoomContent::ownColor))
       .Value("busyColor", ColorOf(&RoomContent::busyColor))
       .Value("overColor", ColorOf(&RoomContent::overColor));
   registry.Register<ScrollViewEventHandle>("ScrollViewEventHandle")

@@ -5,8 +5,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Engine {
+
+namespace {
+Text::Lookup& InstalledLookup() {
+  static Text::Lookup lookup;
+  return lookup;
+}
+}  // namespace
+
+void Text::SetLookup(Lookup lookup) { InstalledLookup() = std::move(lookup); }
+
+std::string Text::Resolve(std::string_view key) {
+  const Lookup& lookup = InstalledLookup();
+  return lookup ? lookup(key) : std::string(key);
+}
+
+void Text::SetKey(std::string key) {
+  textKey = std::move(key);
+  text = textKey.empty() ? std::string() : Resolve(textKey);
+  resolved_ = text;
+}
+
+void Text::Relocalize() {
+  if (textKey.empty() || text != resolved_) return;
+  SetKey(textKey);
+}
 
 Text::Text() {
   raycastTarget = false;

@@ -3,7 +3,9 @@
 #include "engine/render/Painter.h"
 #include "engine/ui/Graphic.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -22,6 +24,9 @@ class Text : public Graphic {
   Text();
 
   std::string text;
+  /// The key of the words shown, when they come from a table of texts ("popup.ok"); empty for a
+  /// text that code writes.
+  std::string textKey;
   float fontSize = 24.0f;
   TextAnchor alignment = TextAnchor::MiddleCenter;
   /// Breaks lines at the rectangle's width.
@@ -37,7 +42,22 @@ class Text : public Graphic {
   void Draw(Painter& painter, const UiNode& node) override;
   bool DescribeLook(VisualHasher& hash) const override;
 
+  /// Turns a text key into the words of the current language. The engine holds no words of its
+  /// own: the layer above installs the lookup; without one a key shows as itself.
+  using Lookup = std::function<std::string(std::string_view key)>;
+  static void SetLookup(Lookup lookup);
+  /// The words for `key` through the installed lookup (the key itself without one).
+  static std::string Resolve(std::string_view key);
+
+  /// Shows the words of `key` and remembers the key, so a change of language can show them anew.
+  void SetKey(std::string key);
+  /// Looks the key up again (after a change of language), unless code has written another text
+  /// over the looked-up words since.
+  void Relocalize();
+
  private:
+  /// The words the key gave when last looked up.
+  std::string resolved_;
   /// One coloured stretch of a laid-out tagged text, placed from the rectangle's top-left.
   struct Piece {
     std::string text;

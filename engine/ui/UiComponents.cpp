@@ -214,6 +214,7 @@ void RegisterUiComponents() {
   auto text = registry.Register<Text>("Text");
   GraphicValues(text);
   text.Field("text", &Text::text)
+      .Value("textKey", [](Text& t, const json& v) { t.SetKey(v.get<std::string>()); })
       .Field("fontSize", &Text::fontSize)
       .Field("wrap", &Text::wrap)
       .Field("bold", &Text::bold)

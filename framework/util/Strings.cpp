@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Text.h"
 
 #include <map>
 #include <set>
@@ -13,6 +15,7 @@ constexpr std::string_view kDefault = "en";
 
 struct State {
   std::string language{kDefault};
+  std::string requested;
   std::set<std::string, std::less<>> reported;
 };
 
@@ -71,7 +74,38 @@ const std::string& Get(std::string_view key) {
 void Reset() {
   State& state = Current();
   state.language = kDefault;
+  state.requested.clear();
   state.reported.clear();
+}
+
+const std::vector<std::string>& Languages() {
+  static const std::vector<std::string> languages{std::string(kDefault), "zh"};
+  return languages;
+}
+
+std::string FromLocale(std::string_view locale) {
+  // "zh", "zh_CN.UTF-8", "zh-TW": the language is what comes before the territory.
+  const std::string_view language = locale.substr(0, locale.find_first_of("_-.@"));
+  return language == "zh" ? "zh" : std::string(kDefault);
+}
+
+std::string Choose(std::string_view requested, std::string_view stored, std::string_view environment) {
+  if (!requested.empty()) return std::string(requested);
+  if (!stored.empty()) return std::string(stored);
+  return FromLocale(environment);
+}
+
+void SetRequested(std::string_view language) { Current().requested = language; }
+const std::string& Requested() { return Current().requested; }
+
+void InstallTextLookup() {
+  Engine::Text::SetLookup([](std::string_view key) { return Get(key); });
+}
+
+void Relocalize() {
+  Engine::Runtime* runtime = Engine::Runtime::CurrentOrNull();
+  if (!runtime) return;
+  for (Engine::Text* text : runtime->FindObjectsOfType<Engine::Text>(true)) text->Relocalize();
 }
 
 }  // namespace Vorel::Strings

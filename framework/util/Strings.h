@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Vorel {
 
@@ -37,6 +38,30 @@ std::string Format(std::string_view key, Args&&... args) {
 
 /// Forgets the loaded tables (tests that change resources or the language).
 void Reset();
+
+/// The languages with a table, the default first.
+const std::vector<std::string>& Languages();
+
+/// The language a locale name asks for: "zh" for Chinese ("zh_CN.UTF-8", "zh_TW", "zh"),
+/// English for anything else, an empty or missing one included.
+std::string FromLocale(std::string_view locale);
+
+/// The language of a run: `requested` (the command line's `--lang`) when given, else `stored`
+/// (the player's choice in the settings), else what the locale `environment` (LANG) asks for.
+std::string Choose(std::string_view requested, std::string_view stored, std::string_view environment);
+
+/// The command line's request, kept for the run so a later choice of "follow the system" knows
+/// it (empty: none).
+void SetRequested(std::string_view language);
+const std::string& Requested();
+
+/// Installs the lookup that texts built from templates use for their keys (`"textKey"`).
+void InstallTextLookup();
+
+/// Shows the words of the current language in every keyed text of the loaded scenes and the
+/// views (texts that code wrote over are left alone; their screens write them again when they
+/// next fill).
+void Relocalize();
 
 }  // namespace Strings
 }  // namespace Vorel

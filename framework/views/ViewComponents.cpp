@@ -4,6 +4,7 @@
 #include "framework/bind/Reflection.h"
 #include "framework/debugconsole/DebugConsolePanel.h"
 #include "framework/effects/EffectComponents.h"
+#include "framework/util/Strings.h"
 #include "framework/views/BGView.h"
 #include "framework/views/PopUpsOK.h"
 #include "framework/views/PopUpsOKNO.h"
@@ -20,6 +21,8 @@ void FadeValues(Engine::ComponentRegistry::Registration<V>& r) {
 }  // namespace
 
 void RegisterViewComponents() {
+  // Texts in view templates name keys of the string tables.
+  Vorel::Strings::InstallTextLookup();
   auto& registry = Engine::ComponentRegistry::Instance();
   registry.Register<BGView>("BGView");
 

@@ -117,7 +117,7 @@ void HallRoomListMono::ResetList(const Rooms& rooms) {
   BindVisible();
 
   if (Engine::GameObject* empty = emptyState.Get()) empty->SetActive(n == 0);
-  if (Engine::Text* text = emptyText.Get()) text->text = _displayMode == Mode::History ? emptyHistoryText : emptyNewText;
+  if (Engine::Text* text = emptyText.Get()) text->SetKey(_displayMode == Mode::History ? emptyHistoryText : emptyNewText);
   ShowMode();
 }
 

@@ -54,11 +54,12 @@ class HallRoomListMono : public Engine::Component {
   Engine::Ref<Engine::GameObject> _content;
   /// The template each room item is made from.
   std::string roomItemTemplate = "View/HallRoomItem";
-  /// Shown instead of the list when it has no rooms, with a text for each mode.
+  /// Shown instead of the list when it has no rooms, with a text for each mode (string-table
+  /// keys).
   Engine::Ref<Engine::GameObject> emptyState;
   Engine::Ref<Engine::Text> emptyText;
-  std::string emptyNewText = "No rooms to play right now. Pull down to look again.";
-  std::string emptyHistoryText = "Rooms you play show up here.";
+  std::string emptyNewText = "hall.empty.new";
+  std::string emptyHistoryText = "hall.empty.played";
   /// The two tabs above the list; the one of the current mode is highlighted.
   Engine::Ref<Engine::Image> newTab;
   Engine::Ref<Engine::Image> oldTab;

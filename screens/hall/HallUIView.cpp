@@ -11,8 +11,10 @@
 #include "screens/hall/HallRoomListMono.h"
 #include "screens/hall/HallTopMono.h"
 #include "screens/hall/OverlayRequest.h"
+#include "screens/hall/RoomContent.h"
 #include "screens/hall/RoomEntry.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -84,14 +86,26 @@ void HallUIView::ResetCoin(const Reg::AppEvent&) {
 
 void HallUIView::RefreshNewRoom() {
   RequestList(EProtocol::GetRoomList, {}, [this](const std::any& result) {
-    if (HallRoomListMono* list = RoomListMono()) list->SetRoomList(RoomsOf(result), HallRoomListMono::Mode::New);
+    const int32_t local = GameDataManager::GetPlayerID();
+    Rooms enterable;
+    offeredElsewhere_.clear();
+    for (auto& room : RoomsOf(result)) {
+      (RoomContent::StateOf(*room, local) == RoomContent::RoomState::Open ? enterable : offeredElsewhere_).push_back(room);
+    }
+    if (HallRoomListMono* list = RoomListMono()) list->SetRoomList(enterable, HallRoomListMono::Mode::New);
   });
 }
 
 void HallUIView::RefreshOldRoom() {
   const std::vector<int32_t> ids = GameDataManager::GetPlayerData()->rooms;
   RequestList(EProtocol::GetRoom, {ids, std::vector<bool>(ids.size(), false)}, [this](const std::any& result) {
-    if (HallRoomListMono* list = RoomListMono()) list->SetRoomList(RoomsOf(result), HallRoomListMono::Mode::History);
+    Rooms rooms = RoomsOf(result);
+    for (const auto& offered : offeredElsewhere_) {
+      const bool listed =
+          std::any_of(rooms.begin(), rooms.end(), [&](const auto& room) { return room->id == offered->id; });
+      if (!listed) rooms.push_back(offered);
+    }
+    if (HallRoomListMono* list = RoomListMono()) list->SetRoomList(rooms, HallRoomListMono::Mode::History);
   });
 }
 
@@ -109,17 +123,24 @@ void HallUIView::GetMVPMessage(const RoomModel& room, std::function<void(std::sh
     if (callback) callback(nullptr);
     return;
   }
+  Engine::Ref<HallUIView> self(this);
   ServerOperation->Send(
       EProtocol::GetPlayer,
-      [callback = std::move(callback)](EProtocol, std::any result) {
+      [self, id = room.mvpPlayerID, callback = std::move(callback)](EProtocol, std::any result) {
         std::shared_ptr<PlayerMessage> message;
         if (const auto* players = std::any_cast<std::vector<std::shared_ptr<PlayerDataModel>>>(&result);
             players && !players->empty() && players->front()) {
           message = players->front()->ToPlayerMessage();
         }
+        if (HallUIView* hall = self.Get(); hall && message) hall->knownMvps_[id] = message;
         if (callback) callback(message);
       },
       {room.mvpPlayerID});
+}
+
+std::shared_ptr<PlayerMessage> HallUIView::KnownMVP(int32_t playerId) const {
+  const auto found = knownMvps_.find(playerId);
+  return found == knownMvps_.end() ? nullptr : found->second;
 }
 
 void HallUIView::IntoRoom(std::shared_ptr<RoomModel> roomModel) {

@@ -10,7 +10,9 @@
 #include "wire/RoomModel.h"
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 class HallTopMono;
 class HallBottomMono;
@@ -34,13 +36,17 @@ class HallUIView : public FadeInOutUIView {
 
   void ResetUserData(const Reg::AppEvent& evt);
   void ResetCoin(const Reg::AppEvent& evt);
-  /// Asks for the rooms offered now and shows them.
+  /// Asks for the rooms offered now and shows those the player may enter now; the others are
+  /// kept for the played rooms.
   void RefreshNewRoom();
-  /// Asks for the rooms the player has played and shows them.
+  /// Asks for the rooms the player has played and shows them, with the offered rooms he cannot
+  /// enter now.
   void RefreshOldRoom();
   /// The room's best player as a match participant, or none when the room has no MVP or the
   /// server knows no such player.
   void GetMVPMessage(const RoomModel& room, std::function<void(std::shared_ptr<PlayerMessage>)> callback);
+  /// The best player `playerId` as the last answer about him said, or none.
+  std::shared_ptr<PlayerMessage> KnownMVP(int32_t playerId) const;
   /// Enters a room: the lock request, then the versus screen or the refusal's notice.
   void IntoRoom(std::shared_ptr<RoomModel> roomModel);
 
@@ -59,4 +65,9 @@ class HallUIView : public FadeInOutUIView {
   /// Sends a list request behind the waiting overlay (OverlayRequest); `fill` runs with its
   /// answer, a late one included.
   void RequestList(EProtocol p, ServerArgs args, std::function<void(const std::any&)> fill);
+
+  /// Best players by id, from the answers so far.
+  std::map<int32_t, std::shared_ptr<PlayerMessage>> knownMvps_;
+  /// The rooms of the last offer that the player could not enter.
+  std::vector<std::shared_ptr<RoomModel>> offeredElsewhere_;
 };

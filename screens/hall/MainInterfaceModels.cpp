@@ -35,13 +35,14 @@ C* Named(const Engine::GameObject* root, const std::string& name) {
   return found ? found->GetComponent<C>() : nullptr;
 }
 
-const char* StateName(RoomModel::State state) {
+/// The string-table key of the state's name ("Unlock", "Lock", "Over").
+const char* StateKey(RoomModel::State state) {
   switch (state) {
-    case RoomModel::State::Unlock: return "Unlock";
-    case RoomModel::State::Lock: return "Lock";
-    case RoomModel::State::Over: return "Over";
+    case RoomModel::State::Unlock: return "panel.room.state.unlock";
+    case RoomModel::State::Lock: return "panel.room.state.lock";
+    case RoomModel::State::Over: return "panel.room.state.over";
   }
-  return "Unknown";
+  return "panel.room.state.unknown";
 }
 
 std::vector<std::shared_ptr<RoomModel>> RoomsOf(const std::any& result) {
@@ -89,7 +90,7 @@ void RoomObjModel::SetDate(std::shared_ptr<RoomModel> room) {
   if (!room_) return;
   if (Engine::Slider* slider = progress.Get()) slider->SetValue(static_cast<float>(room_->remindBall) / 15.0f);
   if (Engine::Text* text = remindBall.Get()) text->text = fmt::format("{}/{}", room_->remindBall, 15);
-  if (Engine::Text* text = state_Str.Get()) text->text = StateName(room_->state);
+  if (Engine::Text* text = state_Str.Get()) text->SetKey(StateKey(room_->state));
 }
 
 void RoomObjModel::StateBtnOnClick() {

@@ -8,6 +8,7 @@
 #include "framework/views/UIManager.h"
 #include "framework/views/WaitingBlockView.h"
 #include "screens/hall/RoomEntry.h"
+#include "framework/util/Strings.h"
 
 #include <memory>
 #include <utility>
@@ -32,7 +33,8 @@ void Send(IServerOperation& server, EProtocol p, ServerArgs args, std::function<
     // The player has been told already why no answer came (the saved data cannot be written).
     if (StoreFailureNotice::Count() != failuresBefore) return;
     UIManager::GetInstance()->Display<PopUpsOK>(std::make_shared<PopUpsOKContent>(
-        "Massage", RoomEntry::NO_ANSWER_TEXT, [] { UIManager::GetInstance()->Disable<PopUpsOK>(); }));
+        Vorel::Strings::Get(RoomEntry::NOTICE_TITLE_KEY), Vorel::Strings::Get(RoomEntry::NO_ANSWER_KEY),
+        [] { UIManager::GetInstance()->Disable<PopUpsOK>(); }));
   }));
   server.Send(
       p,

@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "framework/bind/Binder.h"
 #include "framework/util/AppUtil.h"
+#include "framework/util/Strings.h"
 #include "screens/hall/HallFormat.h"
 #include "screens/hall/HallUIView.h"
 
@@ -35,24 +36,12 @@ void RoomContent::SetRoomInfomation(std::shared_ptr<RoomModel> room) {
     slider->SetValue(static_cast<float>(shown.remindBall) / static_cast<float>(RACK_BALLS));
   }
   if (Engine::Text* text = remindBall.Get()) text->text = fmt::format("{} / {}", shown.remindBall, RACK_BALLS);
-  const bool ownLastVisit = shown.lastPlayerID != -1 && shown.lastPlayerID == GameDataManager::GetPlayerID();
-  std::string state;
-  glm::vec4 color = openColor;
-  switch (shown.state) {
-    case RoomModel::State::Unlock: state = ownLastVisit ? "You played last" : "Open"; break;
-    case RoomModel::State::Lock:
-      state = "In play";
-      color = busyColor;
-      break;
-    case RoomModel::State::Over:
-      state = "Cleared";
-      color = overColor;
-      break;
-  }
-  if (ownLastVisit && shown.state == RoomModel::State::Unlock) color = overColor;
-  if (Engine::Text* text = roomState.Get()) text->text = state;
-  if (Engine::Image* badge = roomStateBadge.Get()) badge->color = color;
-  SetPlayerMSA(nullptr);
+  const RoomState state = StateOf(shown, GameDataManager::GetPlayerID());
+  // The button says what a press does: "Play" where the player may enter now, otherwise the
+  // room's state, and then it takes no press.
+  if (Engine::Text* text = roomState.Get()) text->SetKey(StateKey(state));
+  if (Engine::Image* badge = roomStateBadge.Get()) badge->color = StateColor(state);
+  ShowKnownMvp();
 
   if (Engine::Button* button = intoRoom.Get()) {
     button->onClick.RemoveAllListeners();
@@ -61,7 +50,7 @@ void RoomContent::SetRoomInfomation(std::shared_ptr<RoomModel> room) {
       RoomContent* item = self.Get();
       if (item && item->view) item->view->IntoRoom(item->_roomModel);
     });
-    button->interactable = shown.state != RoomModel::State::Lock;
+    button->interactable = state == RoomState::Open;
   }
 
   if (HallUIView* hall = view.Get()) {
@@ -73,13 +62,74 @@ void RoomContent::SetRoomInfomation(std::shared_ptr<RoomModel> room) {
   }
 }
 
+RoomContent::RoomState RoomContent::StateOf(const RoomModel& room, int32_t localId) {
+  switch (room.state) {
+    case RoomModel::State::Over: return RoomState::Finished;
+    case RoomModel::State::Lock: return RoomState::InPlay;
+    case RoomModel::State::Unlock: break;
+  }
+  return room.lastPlayerID != -1 && room.lastPlayerID == localId ? RoomState::YourRack : RoomState::Open;
+}
+
+const char* RoomContent::StateKey(RoomState state) {
+  switch (state) {
+    case RoomState::Open: return "hall.room.play";
+    case RoomState::YourRack: return "hall.room.your_rack";
+    case RoomState::InPlay: return "hall.room.in_play";
+    case RoomState::Finished: return "hall.room.finished";
+  }
+  return "hall.room.play";
+}
+
+glm::vec4 RoomContent::StateColor(RoomState state) const {
+  switch (state) {
+    case RoomState::Open: return openColor;
+    case RoomState::YourRack: return ownColor;
+    case RoomState::InPlay: return busyColor;
+    case RoomState::Finished: return overColor;
+  }
+  return openColor;
+}
+
+bool RoomContent::HasBestVisit(const RoomModel& room) {
+  // A best visit of no balls is no best visit: a fresh room names nobody yet (and 0 is the
+  // computer's id, which has no player record).
+  return room.mvpPlayerID != -1 && room.mvpPlayerID != 0 && room.mvpBallCount > 0;
+}
+
+void RoomContent::ShowKnownMvp() {
+  const RoomModel& room = *_roomModel;
+  if (!HasBestVisit(room)) {
+    SetPlayerMSA(nullptr);
+    return;
+  }
+  // Until the server names the best player, the item shows what the hall last heard of him,
+  // or nothing: never "no best visit" for a room that has one.
+  HallUIView* hall = view.Get();
+  if (auto known = hall ? hall->KnownMVP(room.mvpPlayerID) : nullptr) {
+    SetPlayerMSA(std::move(known));
+    return;
+  }
+  if (loading_) Engine::StopRoutine(*loading_);
+  loading_.reset();
+  if (Engine::Image* photo = mvpTitlePhoto.Get()) {
+    photo->SetTexture(nullptr);
+    photo->sprite = noMvpPhoto;
+  }
+  if (Engine::Text* text = mvpName.Get()) text->text.clear();
+  if (Engine::Text* text = mvpBest.Get()) text->text = BestVisitText(room.mvpBallCount);
+}
+
+std::string RoomContent::BestVisitText(int32_t best) {
+  return best == 1 ? Vorel::Strings::Get("hall.room.best.one") : Vorel::Strings::Format("hall.room.best.many", best);
+}
+
 void RoomContent::SetPlayerMSA(std::shared_ptr<PlayerMessage> msa) {
   if (!_roomModel) return;
   if (Engine::Text* text = roomId.Get()) text->text = HallFormat::RoomNumber(_roomModel->id);
   if (loading_) Engine::StopRoutine(*loading_);
   loading_.reset();
-  // A best visit of no balls is no best visit: a fresh room names nobody yet.
-  const bool hasMvp = msa && _roomModel->mvpBallCount > 0;
+  const bool hasMvp = msa && HasBestVisit(*_roomModel);
   if (Engine::Image* photo = mvpTitlePhoto.Get()) {
     if (hasMvp && !msa->titlePhoto.empty()) {
       loading_ = Engine::StartRoutine(AppUtil::LoadSpriteToUrl(msa->titlePhoto, mvpTitlePhoto));
@@ -88,9 +138,18 @@ void RoomContent::SetPlayerMSA(std::shared_ptr<PlayerMessage> msa) {
       photo->sprite = noMvpPhoto;
     }
   }
-  if (Engine::Text* text = mvpName.Get()) text->text = hasMvp ? msa->name : noMvpText;
+  if (Engine::Text* text = mvpName.Get()) {
+    if (hasMvp) {
+      text->text = msa->name;
+    } else {
+      text->SetKey(noMvpText);
+    }
+  }
   if (Engine::Text* text = mvpBest.Get()) {
-    const int32_t best = _roomModel->mvpBallCount;
-    text->text = hasMvp ? fmt::format("Best visit: {} {}", best, best == 1 ? "ball" : "balls") : "Be the first to pot one";
+    if (hasMvp) {
+      text->text = BestVisitText(_roomModel->mvpBallCount);
+    } else {
+      text->SetKey("hall.room.be_first");
+    }
   }
 }

@@ -13,6 +13,7 @@
 #include "match/LoadMatchUIView.h"
 #include "screens/hall/HallUIView.h"
 #include "server/IServerOperation.h"
+#include "framework/util/Strings.h"
 
 #include <any>
 #include <string>
@@ -23,9 +24,10 @@ namespace RoomEntry {
 
 namespace {
 
-void Notice(const std::string& text) {
-  UIManager::GetInstance()->Display<PopUpsOK>(
-      std::make_shared<PopUpsOKContent>("Massage", text, [] { UIManager::GetInstance()->Disable<PopUpsOK>(); }));
+/// The hall's notice titled "Massage" with the text of `key`.
+void Notice(const char* key) {
+  UIManager::GetInstance()->Display<PopUpsOK>(std::make_shared<PopUpsOKContent>(
+      Vorel::Strings::Get(NOTICE_TITLE_KEY), Vorel::Strings::Get(key), [] { UIManager::GetInstance()->Disable<PopUpsOK>(); }));
 }
 
 void HideOverlay() { UIManager::GetInstance()->Disable<WaitingBlockView>(); }
@@ -69,7 +71,7 @@ void IntoRoom(int32_t roomId, std::function<void(std::shared_ptr<RoomModel>)> en
     Engine::Log().warn("room {}: no answer to the entry within {} s", roomId, TIME_OUT_SECONDS);
     HideOverlay();
     // The player has been told already why no answer came (the saved data cannot be written).
-    if (StoreFailureNotice::Count() == failuresBefore) Notice(NO_ANSWER_TEXT);
+    if (StoreFailureNotice::Count() == failuresBefore) Notice(NO_ANSWER_KEY);
     if (done) done(Outcome::TimedOut);
   }));
   const auto settle = [pending, done](Outcome outcome) {
@@ -107,16 +109,17 @@ void IntoRoom(int32_t roomId, std::function<void(std::shared_ptr<RoomModel>)> en
           case Outcome::OwnLastVisit:
           case Outcome::Over: {
             // Hand the room back as it was before this request's lock.
-            const std::string text = outcome == Outcome::Over ? "此房间已结束" : "等待其他玩家挑战";
-            server->Send(EProtocol::UpRoom, [pending, text, settle, outcome](EProtocol, std::any) {
+            // "此房间已结束" / "等待其他玩家挑战"
+            const char* key = outcome == Outcome::Over ? "room.refused.over" : "room.refused.own_last_visit";
+            server->Send(EProtocol::UpRoom, [pending, key, settle, outcome](EProtocol, std::any) {
               if (pending->settled) return;
-              Notice(text);
+              Notice(key);
               settle(outcome);
             }, {room});
             return;
           }
           case Outcome::Occupied:
-            Notice("房间有人进入，请稍等");
+            Notice("room.refused.occupied");  // "房间有人进入，请稍等"
             settle(outcome);
             return;
           case Outcome::Unknown:

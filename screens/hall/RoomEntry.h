@@ -15,8 +15,10 @@ namespace RoomEntry {
 /// Seconds an entry waits for its answers (the web API's request time-out) before the player
 /// is told the server did not answer and gets the hall back.
 inline constexpr double TIME_OUT_SECONDS = 15.0;
-/// The notice of an entry that got no answer in time.
-inline constexpr const char* NO_ANSWER_TEXT = "服务器没有响应，请稍后再试";
+/// The string-table key of the notice of an entry that got no answer in time.
+inline constexpr const char* NO_ANSWER_KEY = "room.no_answer";
+/// The string-table key of the title of the hall's notices.
+inline constexpr const char* NOTICE_TITLE_KEY = "popup.message.title";
 
 /// What the answer to an entry request means for the local player.
 enum class Outcome {
@@ -25,7 +27,7 @@ enum class Outcome {
   Over,           ///< the rack was won: handed back, "此房间已结束"
   Occupied,       ///< someone else is in it: nothing handed back, "房间有人进入，请稍等"
   Unknown,        ///< no such room (or a state the game does not know): "房间不存在"
-  TimedOut,       ///< no answer within TIME_OUT_SECONDS: NO_ANSWER_TEXT
+  TimedOut,       ///< no answer within TIME_OUT_SECONDS: "服务器没有响应，请稍后再试"
 };
 
 /// The outcome for room copy `room` (as the lock request returned it, null when none) and the

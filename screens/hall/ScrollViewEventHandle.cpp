@@ -18,7 +18,7 @@ void ScrollViewEventHandle::Awake() {
       if (ScrollViewEventHandle* handle = self.Get()) handle->ChangeValue({position.x, handle->PullPosition()});
     });
   }
-  if (Engine::Text* hint = content.Get()) hint->text = PULL_TEXT;
+  if (Engine::Text* hint = content.Get()) hint->SetKey(PULL_KEY);
 }
 
 float ScrollViewEventHandle::PullPosition() const {
@@ -42,13 +42,13 @@ void ScrollViewEventHandle::ChangeValue(glm::vec2 position) {
   const float y = position.y;
   if (y > maxValue && !isLock) {
     isLock = true;
-    if (Engine::Text* hint = content.Get()) hint->text = RELEASE_TEXT;
+    if (Engine::Text* hint = content.Get()) hint->SetKey(RELEASE_KEY);
   } else if (y < minValue && isLock) {
     const bool pressed = Engine::Input::GetMouseButton(0) || Engine::Input::TouchCount() > 0;
     if (!pressed) {
       if (HallUIView* hall = view.Get(); hall && hall->RoomListMono()) hall->RoomListMono()->Refresh();
     }
     isLock = false;
-    if (Engine::Text* hint = content.Get()) hint->text = PULL_TEXT;
+    if (Engine::Text* hint = content.Get()) hint->SetKey(PULL_KEY);
   }
 }

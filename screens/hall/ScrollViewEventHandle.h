@@ -18,8 +18,9 @@ class HallUIView;
 /// cannot tell a pull on a list shorter than the view), and below 1 once scrolled down.
 class ScrollViewEventHandle : public Engine::Component {
  public:
-  static constexpr const char* PULL_TEXT = "下拉刷新";
-  static constexpr const char* RELEASE_TEXT = "松手刷新";
+  /// The string-table keys of the two hints ("下拉刷新", "松手刷新").
+  static constexpr const char* PULL_KEY = "hall.refresh.pull";
+  static constexpr const char* RELEASE_KEY = "hall.refresh.release";
 
   uint32_t FrameHooks() const override { return 0; }
   void Awake() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "framework/views/AbsContent.h"
@@ -8,6 +9,7 @@
 #include "server/IServerOperation.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 /// What the login screen is shown with (nothing).
@@ -32,11 +34,24 @@ class LoginViewUI : public FadeInOutUIView {
   /// Filled by the binder when the view is made.
   std::shared_ptr<IServerOperation> _serverOperation;
 
+  /// Seconds the button waits for the login's answer before it may be pressed again.
+  static constexpr float ANSWER_WAIT_SECONDS = 15.0f;
+  /// While a login is on its way the button takes no press, shows the spinner at
+  /// "login/Spinner" and says so.
+  void SetWaiting(bool waiting);
+  bool Waiting() const { return waiting_; }
+
+  void Display(ContentPtr content) override;
+
  protected:
   void StartUp() override;
 
  private:
+  bool waiting_ = false;
+  std::optional<Engine::RoutineHandle> waitTimer_;
+
   /// The answer of `server` to the login of `name`.
   static void OnLoggedIn(IServerOperation& server, const std::string& name, const std::any& answer);
-  static void ShowTips(const std::string& message);
+  /// The "Tips" pop-up with the text of `messageKey`.
+  static void ShowTips(const char* messageKey);
 };

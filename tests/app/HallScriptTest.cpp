@@ -107,8 +107,8 @@ TEST_F(HallScript, ANewPlayerLogsInOverTheHallPlaysRoomZeroAndFindsItAmongHisPla
   const json played = ReadDump("played.json");
   EXPECT_EQ(Find(played, "LoginViewUI"), nullptr) << "no login at the second start";
   EXPECT_EQ(TextAt(played, std::string(kItem) + "/Number/roomId"), "000,000");
-  const std::string state = TextAt(played, std::string(kItem) + "/State/Text");
-  EXPECT_TRUE(state == "You played last" || state == "Cleared") << state;
+  const std::string state = TextAt(played, std::string(kItem) + "/intoRoom/Text");
+  EXPECT_TRUE(state == "Your rack" || state == "Finished") << state;
   const int32_t left = played.at("player").at("id").get<int32_t>();
   EXPECT_EQ(left, 1);
   EXPECT_NE(TextAt(played, std::string(kItem) + "/Balls/remindBall"), "") << "balls left as he left them";

@@ -128,7 +128,8 @@ TEST_F(Visit, ARoomIsPlayedWrittenBackAndNotOfferedToItsLastVisitorAgain) {
   const json hall = Read("hall.json");
   for (const auto& view : hall["views"]) EXPECT_NE(view["name"], "LoginViewUI");
   const json refused = Read("refused.json");
-  EXPECT_EQ(TextIn(Node(refused["views"], "PopUpsOK"), "Message"), "等待其他玩家挑战");
+  EXPECT_EQ(TextIn(Node(refused["views"], "PopUpsOK"), "Message"),
+            "You left this rack last — wait for another player to take it on");
   EXPECT_EQ(Read("fresh.json")["room"]["id"], 1) << "the device's player gets a room he may enter";
   const json left = Read("left.json");
   EXPECT_EQ(left["server"]["GetRoomList_Key"][0], room0) << "room 0 stays as the first run left it";

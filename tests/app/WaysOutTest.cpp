@@ -85,7 +85,7 @@ TEST_F(WaysOut, ARoomEnteredFromTheSecondRoomPanelIsPlayedAsFromTheHallAndCanBeL
   EXPECT_FALSE(Node(table["views"], "GameMainUIViewNew").is_null()) << "the in-game view with its HUD";
   EXPECT_EQ(Node(Node(table["views"], "LeftUserPanel"), "Name").value("text", ""), "Mira Okafor");
 
-  EXPECT_EQ(Question(Read("back.json")), "Whether to quit the game");
+  EXPECT_EQ(Question(Read("back.json")), "Quit the game?");
   const json hall = Read("hall.json");
   EXPECT_EQ(hall["server"]["GetRoomList_Key"][0]["state"], 1) << "E left the visit: the room is free again";
   EXPECT_FALSE(Node(hall["views"], "HallUIView").is_null());
@@ -102,7 +102,7 @@ TEST_F(WaysOut, TheBackKeyOnAStandAloneTableAsksBeforeQuitting) {
       "{\"op\": \"dump\", \"path\": \"" + (dir_ / "not-reached.json") + "\"}\n",
       "Table");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(Question(Read("asked.json")), "Whether to quit the game");
+  EXPECT_EQ(Question(Read("asked.json")), "Quit the game?");
   EXPECT_FALSE(std::ifstream(dir_ / "not-reached.json").good()) << "yes quits";
 }
 

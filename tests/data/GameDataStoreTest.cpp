@@ -71,7 +71,7 @@ TEST_F(Store, FirstRunRecordsAreMadeAndStoredAtOnce) {
   EXPECT_TRUE(settings->isMusic && settings->isSound && settings->openVibrate);
   EXPECT_FALSE(settings->curRange);
   EXPECT_EQ(Prefs().GetString(PrefsWrapper::SETTING_DATA_KEY),
-            R"({"isMusic":true,"isSound":true,"curRange":false,"openVibrate":true})");
+            R"({"isMusic":true,"isSound":true,"curRange":false,"openVibrate":true,"language":""})");
 }
 
 TEST_F(Store, AStoredRecordWithoutSomeKeysReadsThemAsEmpty) {
@@ -94,6 +94,7 @@ TEST_F(Store, AStoredRecordWithoutSomeKeysReadsThemAsEmpty) {
   EXPECT_TRUE(settings->isMusic);
   EXPECT_FALSE(settings->isSound);
   EXPECT_FALSE(settings->openVibrate);
+  EXPECT_EQ(settings->language, "") << "a record from before the language choice follows --lang and LANG";
 }
 
 TEST_F(Store, StoredValuesOutOfRangeReadBackWithinRangeWithALogLine) {
@@ -211,7 +212,7 @@ TEST_F(Manager, SettersWriteAtOnceAndANewDataDirectoryStartsAfresh) {
   GameDataManager::SetSensitityValue(true);
   GameDataManager::SetMusicValue(false);
   EXPECT_EQ(runtime->Prefs().GetString(PrefsWrapper::SETTING_DATA_KEY),
-            R"({"isMusic":false,"isSound":true,"curRange":true,"openVibrate":false})");
+            R"({"isMusic":false,"isSound":true,"curRange":true,"openVibrate":false,"language":""})");
   EXPECT_FALSE(GameDataManager::GetMusicValue());
   EXPECT_TRUE(GameDataManager::GetSoundValue());
 

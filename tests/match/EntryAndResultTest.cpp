@@ -204,7 +204,7 @@ TEST_F(EntryAndResult, TheVersusScreenShowsTheDefaultOpponentThenLoadsTheGameWit
   EXPECT_EQ(view->rightUser->username->text, "Ardo Penn");
   EXPECT_EQ(view->rightUser->level->text, "6");
   EXPECT_EQ(view->leftuser->username->text, "Lena");
-  EXPECT_EQ(view->roomTitle->text, "Room 5");
+  EXPECT_EQ(view->roomTitle->text, "Room 000,005") << "the hall's form of the number";
 
   Seconds(1.5);
   EXPECT_EQ(SceneNow(), "Hall") << "the show is still on";
@@ -240,6 +240,39 @@ TEST_F(EntryAndResult, TheVersusScreenAsksForTheRoomsBestPlayer) {
   EXPECT_EQ(Server().Count(EProtocol::GetPlayer), 3u) << "no MVP, nobody to ask for";
   AnswerLastVisitor();
   EXPECT_EQ(view->rightUser->username->text, "Ardo Penn");
+}
+
+TEST_F(EntryAndResult, TheVersusScreenNamesABestVisitOnlyWhenThereIsOneAndSaysWhenItIsTheComputer) {
+  struct Case {
+    const char* what;
+    std::shared_ptr<RoomModel> room;
+    const char* caption;
+    const char* subtitle;
+    const char* name;  // before any answer
+    bool level;        // the level pill shows
+  };
+  auto visitedNoBest = VisitedRoom(0);
+  visitedNoBest->mvpPlayerID = 0;
+  const Case cases[] = {
+      {"fresh: the computer breaks", RoomModel::CreateOriginalModel(5), "COMPUTER",
+       "A fresh rack: the computer breaks, then pot all you can", "Ardo Penn", true},
+      {"visited, nobody potted yet", visitedNoBest, "ROOM'S BEST", "No best visit yet: pot one ball to set it",
+       "No best visit yet", false},
+      {"a best visit of 6", VisitedRoom(6), "ROOM'S BEST", "Pot more balls than the room's best visit", "", false},
+  };
+  for (const Case& c : cases) {
+    auto* view = UI().Display<LoadMatchUIView>(std::make_shared<LoadContent>(c.room));
+    EXPECT_EQ(view->rightUser->caption->text, c.caption) << c.what;
+    EXPECT_EQ(view->subtitle->text, c.subtitle) << c.what;
+    EXPECT_EQ(view->rightUser->username->text, c.name) << c.what;
+    EXPECT_EQ(view->rightUser->level->GetTransform().Parent()->GetGameObject().ActiveSelf(), c.level) << c.what;
+    if (Server().Count(EProtocol::GetPlayer) > 0) {
+      AnswerLastVisitor();
+      EXPECT_EQ(view->rightUser->username->text, "Mira") << c.what;
+      EXPECT_TRUE(view->rightUser->level->GetTransform().Parent()->GetGameObject().ActiveSelf()) << c.what;
+    }
+    UI().Disable<LoadMatchUIView>();
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
 #include "framework/events/EventDistribute.h"
+#include "framework/util/Strings.h"
 #include "framework/views/UIManager.h"
 #include "framework/views/ViewComponents.h"
 #include "match/BallsManager.h"
@@ -66,9 +67,10 @@ TEST_F(InGameViews, TheFoulTipNamesEveryFoulOfTheShotAndNothingForACleanOne) {
   auto* view = UIManager::GetInstance()->Display<GameMainUIViewNew>(std::make_shared<GameMainUINewContent>());
   Frames(2);
   auto* tip = view->GetGameObject()->GetComponentsInChildren<FoulContentView>(true).front();
-  const std::string wrongBall = tip->HitErrorContent;
-  const std::string cueBallIn = tip->WhiteEnterContent;
-  const std::string noCushion = tip->HitBoardContent;
+  const std::string wrongBall = Vorel::Strings::Get(tip->HitErrorContent);
+  const std::string cueBallIn = Vorel::Strings::Get(tip->WhiteEnterContent);
+  const std::string noCushion = Vorel::Strings::Get(tip->HitBoardContent);
+  EXPECT_EQ(cueBallIn, "Foul: the cue ball went in");
   struct Case {
     int foul;
     std::string text;
@@ -102,7 +104,7 @@ TEST_F(InGameViews, ASecondFoulWhileTheTipShowsKeepsItUpForItsOwnTime) {
   EventDistribute::DisposeEvent(AppEventType::GAME_FOUL_TIPS_SHOW, static_cast<Foul>(1 | 8));
   Frames(78);  // 2.3 s after the first: the first tip alone would be fading out by now
   EXPECT_NEAR(group->alpha, 1.0f, 1e-3f);
-  EXPECT_EQ(tip->content->text, tip->HitBoardContent);
+  EXPECT_EQ(tip->content->text, Vorel::Strings::Get(tip->HitBoardContent));
   Frames(90);  // past the second one's hold and fade
   EXPECT_NEAR(group->alpha, 0.0f, 1e-3f);
 }

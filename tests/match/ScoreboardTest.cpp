@@ -90,7 +90,12 @@ class Scoreboard : public ::testing::Test {
 
 TEST_F(Scoreboard, AFreshRackShowsBothPlayersAndStartsAtTheBreak) {
   TopPelletManagement::SetBallSchedule(BallSchedule::GoalBall);
+  // Until the match names its players the blocks stay hidden: never an empty name and a bare "Lv".
+  EXPECT_FALSE(Left().InfoContent()->GetGameObject()->ActiveSelf());
+  EXPECT_FALSE(Right().InfoContent()->GetGameObject()->ActiveSelf());
   StartGame(-1);
+  EXPECT_TRUE(Left().InfoContent()->GetGameObject()->ActiveSelf());
+  EXPECT_TRUE(Right().InfoContent()->GetGameObject()->ActiveSelf());
   EXPECT_EQ(TopPelletManagement::GetBallSchedule(), BallSchedule::OpenBall);
   ASSERT_EQ(Left().imgBalls.size(), 7u);
   ASSERT_NE(Left().InfoContent(), nullptr);

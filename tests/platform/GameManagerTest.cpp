@@ -20,6 +20,7 @@
 #include "screens/login/LoginViewUI.h"
 #include "wire/RoomModel.h"
 #include "support/RecordingServer.h"
+#include "support/ScopedLanguage.h"
 #include "support/TestSupport.h"
 
 #include "match/GameMainUIViewNew.h"
@@ -146,6 +147,7 @@ TEST_F(Bootstrap, TheGameSceneWithoutARoomPlaysTheComputerAndTheSettlementShowsI
 
 TEST_F(Bootstrap, BackOnceAsksBeforeQuittingBackAgainHidesTheQuestion) {
   Start(7);
+  const TestSupport::ScopedLanguage zh("zh");  // after the start-up, which puts the run's language in force
   PressBack();
   auto* question = UIManager::GetInstance()->FindDisplayUIView<PopUpsOKNO>();
   ASSERT_NE(question, nullptr);
@@ -190,7 +192,7 @@ TEST_F(Bootstrap, BackWhileTheGameAsksAQuestionKeepsItAndAsksToQuitAfterwards) {
   UIManager::GetInstance()->FindDisplayUIView<PopUpsOKNO>()->Active_NO();
   EXPECT_TRUE(answered) << "its own answer runs";
   Seconds(0.5);
-  EXPECT_EQ(shownPrompt(), "Whether to quit the game") << "the exit question comes after it";
+  EXPECT_EQ(shownPrompt(), "Quit the game?") << "the exit question comes after it";
   PressBack();
   Seconds(0.5);
   EXPECT_EQ(shownPrompt(), "(none)");

@@ -2,6 +2,7 @@
 
 #include "match/BallsManager.h"
 #include "match/VisitEndText.h"
+#include "support/ScopedLanguage.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ TEST_F(Puzzle, AStoredRackGoesOnWithoutABreakAndWithoutBallInHand) {
 }
 
 TEST_F(Puzzle, TwoTicketsCarryTwoMissesAndTheThirdMissEndsTheVisitWithoutAQuestion) {
+  const TestSupport::ScopedLanguage zh("zh");
   SetTickets(2);
   EnterVisitedRoom(VisitedRoom(3), StoredRack({{2, {-3.0f, -6.0f}}}, {0.0f, 6.0f}));
   for (int spent = 1; spent <= 2; ++spent) {

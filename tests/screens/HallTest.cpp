@@ -23,6 +23,7 @@
 #include "screens/hall/RoomEntry.h"
 #include "screens/hall/ScrollViewEventHandle.h"
 #include "support/RecordingServer.h"
+#include "support/ScopedLanguage.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -204,9 +205,9 @@ TEST_F(Hall, AnEmptyListSaysWhatToDoForEachModeAndAnOccupiedRoomCannotBeEntered)
   EXPECT_FALSE(list->emptyState->ActiveSelf());
   list->SetRoomList({}, HallRoomListMono::Mode::History);
   EXPECT_TRUE(list->emptyState->ActiveSelf());
-  EXPECT_EQ(list->emptyText->text, list->emptyHistoryText);
+  EXPECT_EQ(list->emptyText->text, "Rooms you play show up here.");
   list->SetRoomList({}, HallRoomListMono::Mode::New);
-  EXPECT_EQ(list->emptyText->text, list->emptyNewText);
+  EXPECT_EQ(list->emptyText->text, "No rooms to play right now. Pull down to look again.");
 }
 
 TEST_F(Hall, TheMvpOfAnEarlierRoomNeverLandsOnAReusedItem) {
@@ -226,7 +227,65 @@ TEST_F(Hall, TheMvpOfAnEarlierRoomNeverLandsOnAReusedItem) {
   EXPECT_EQ(list->Items()[0]->mvpBest->text, "Best visit: 4 balls");
 }
 
+TEST_F(Hall, TheButtonSaysWhatAPressDoesAndOnlyAPlayableRoomTakesOne) {
+  struct Case {
+    const char* what;
+    std::shared_ptr<RoomModel> room;
+    const char* label;
+    bool pressable;
+  };
+  const Case cases[] = {
+      {"free, last played by another", Room(1), "Play", true},
+      {"fresh", Room(2, RoomModel::State::Unlock, -1), "Play", true},
+      {"his own last visit", Room(3, RoomModel::State::Unlock, kLocal), "Your rack", false},
+      {"occupied", Room(4, RoomModel::State::Lock), "In play", false},
+      {"finished", Room(5, RoomModel::State::Over), "Finished", false},
+      {"finished on his visit", Room(6, RoomModel::State::Over, kLocal), "Finished", false},
+  };
+  for (const Case& c : cases) {
+    ShowRooms({c.room});
+    RoomContent* item = list->Items()[0];
+    EXPECT_EQ(item->roomState->text, c.label) << c.what;
+    EXPECT_EQ(item->intoRoom->interactable, c.pressable) << c.what;
+  }
+}
+
+TEST_F(Hall, NewRoomsAreThoseHeMayEnterNowAndPlayedRoomsTheRest) {
+  auto played = Room(8, RoomModel::State::Over, kLocal);
+  GameDataManager::GetPlayerData()->rooms = {8};
+  Answer(EProtocol::GetRoomList, Rooms{Room(1), Room(2, RoomModel::State::Unlock, kLocal), Room(3, RoomModel::State::Lock),
+                                       Room(4, RoomModel::State::Unlock, -1)});
+  EXPECT_EQ(ShownIds(), (std::vector<int32_t>{4, 1})) << "the two he may enter (in the list's own order)";
+
+  view->RefreshOldRoom();
+  Answer(EProtocol::GetRoom, Rooms{played});
+  EXPECT_EQ(list->DisplayMode(), HallRoomListMono::Mode::History);
+  EXPECT_EQ(ShownIds(), (std::vector<int32_t>{8, 2, 3})) << "his rooms, then the offered ones he cannot enter";
+}
+
+TEST_F(Hall, TheBestVisitColumnWaitsForItsAnswerOrShowsTheLastKnownName) {
+  auto room = Room(1);
+  room->mvpPlayerID = 40;
+  room->mvpBallCount = 3;
+  ShowRooms({room});
+  RoomContent* item = list->Items()[0];
+  EXPECT_EQ(item->mvpName->text, "") << "no \"no best visit\" for a room that has one";
+  EXPECT_EQ(item->mvpBest->text, "Best visit: 3 balls");
+  auto player = PlayerDataModel::CreateOriginalModel();
+  player->name = "Kai Moreno";
+  Answer(EProtocol::GetPlayer, std::vector<std::shared_ptr<PlayerDataModel>>{player});
+  EXPECT_EQ(item->mvpName->text, "Kai Moreno");
+
+  // A later answer about the room (a new record of it): the name known so far at once.
+  auto again = std::make_shared<RoomModel>(*room);
+  again->mvpBallCount = 1;
+  ShowRooms({again});
+  EXPECT_EQ(item->mvpName->text, "Kai Moreno");
+  EXPECT_EQ(item->mvpBest->text, "Best visit: 1 ball");
+}
+
 TEST_F(Hall, EachEntryRefusalIsToldAndHandsBackOnlyWhatItsLockTook) {
+  const TestSupport::ScopedLanguage zh("zh");
   struct Case {
     const char* what;
     std::any answer;
@@ -275,7 +334,7 @@ TEST_F(Hall, AnUnansweredRequestEndsInANoticeAfterFifteenSecondsAndALateEntryIsH
   EXPECT_FALSE(Shown<WaitingBlockView>());
   auto* popUp = UIManager::GetInstance()->FindDisplayUIView<PopUpsOK>();
   ASSERT_NE(popUp, nullptr);
-  EXPECT_EQ(popUp->Prompt_Text(), RoomEntry::NO_ANSWER_TEXT);
+  EXPECT_EQ(popUp->Prompt_Text(), "The server did not answer. Please try again later.");
   popUp->Active_OK();
   Answer(EProtocol::GetRoomList, Rooms{Room(3)});
   EXPECT_EQ(ShownIds(), std::vector<int32_t>{3}) << "a late list still fills";
@@ -298,13 +357,22 @@ TEST_F(Hall, PullingPastTheTopArmsAndLettingGoRefreshesTheCurrentListOnce) {
   EXPECT_LT(pull->PullPosition(), pull->minValue);
 
   const size_t before = server->Count(EProtocol::GetRoomList);
+  EXPECT_EQ(pull->content->text, "Pull to refresh");
   pull->ChangeValue({0, pull->maxValue + 0.05f});
   EXPECT_TRUE(pull->IsLock());
-  EXPECT_EQ(pull->content->text, "松手刷新");
-  pull->ChangeValue({0, pull->maxValue + 0.1f});
-  pull->ChangeValue({0, 1.0f});
-  EXPECT_FALSE(pull->IsLock());
-  EXPECT_EQ(pull->content->text, "下拉刷新");
+  EXPECT_EQ(pull->content->text, "Release to refresh");
+  {
+    // The system's own hints, in Chinese; the armed hint follows the switch.
+    const TestSupport::ScopedLanguage zh("zh");
+    Vorel::Strings::Relocalize();
+    EXPECT_EQ(pull->content->text, "松手刷新");
+    pull->ChangeValue({0, pull->maxValue + 0.1f});
+    pull->ChangeValue({0, 1.0f});
+    EXPECT_FALSE(pull->IsLock());
+    EXPECT_EQ(pull->content->text, "下拉刷新");
+  }
+  Vorel::Strings::Relocalize();
+  EXPECT_EQ(pull->content->text, "Pull to refresh");
   EXPECT_EQ(server->Count(EProtocol::GetRoomList), before + 1) << "released: one refresh";
   pull->ChangeValue({0, 0.5f});
   EXPECT_EQ(server->Count(EProtocol::GetRoomList), before + 1) << "disarmed: no second one";

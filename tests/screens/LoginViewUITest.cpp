@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
 #include "framework/bind/Binder.h"
 #include "framework/events/ScopedListener.h"
@@ -15,6 +16,7 @@
 #include "screens/ScreenComponents.h"
 #include "wire/SendLoginMsgModel.h"
 #include "support/RecordingServer.h"
+#include "support/ScopedLanguage.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -59,14 +61,19 @@ class Login : public ::testing::Test {
 TEST_F(Login, AnEmptyOrOneCharacterNameIsRefusedWithATipAndNothingIsSent) {
   struct Case {
     std::string name;
+    const char* language;
+    std::string title;
     std::string tip;
   };
-  for (const Case& c : {Case{"", "Can not empty!"}, Case{"A", "Can not less two words!"},
-                        Case{"球", "Can not less two words!"}}) {
+  for (const Case& c : {Case{"", "zh", "Tips", "Can not empty!"}, Case{"A", "zh", "Tips", "Can not less two words!"},
+                        Case{"球", "zh", "Tips", "Can not less two words!"},
+                        Case{"", "en", "Name needed", "Please type a name first."},
+                        Case{"A", "en", "Name needed", "A name needs at least two characters."}}) {
+    const TestSupport::ScopedLanguage language(c.language);
     LogInAs(c.name);
     auto* tips = UIManager::GetInstance()->FindDisplayUIView<PopUpsOK>();
     ASSERT_NE(tips, nullptr) << "'" << c.name << "'";
-    EXPECT_EQ(tips->Pop_Ups_Prompt_Text(), "Tips");
+    EXPECT_EQ(tips->Pop_Ups_Prompt_Text(), c.title);
     EXPECT_EQ(tips->Prompt_Text(), c.tip) << "'" << c.name << "'";
     tips->Active_OK();
     Seconds(0.5);
@@ -118,6 +125,27 @@ TEST_F(Login, EachAnswerSetsTheIdAgainAndAnAnswerWithoutAnIdLeavesTheLoginToDo) 
   Answer(1, std::string("no id"));
   EXPECT_EQ(GameDataManager::GetPlayerID(), -1) << "offered again at the next start";
   EXPECT_EQ(GameDataManager::GetName(), "Cd");
+}
+
+TEST_F(Login, ThePressIsSeenTheButtonWaitsForTheAnswerAndComesBackWhenNoneArrives) {
+  Engine::Text* label = view->_touristBtn->GetTransform().Find("Text")->GetGameObject().GetComponent<Engine::Text>();
+  Engine::GameObject& spinner = view->_touristBtn->GetTransform().Find("Spinner")->GetGameObject();
+  EXPECT_EQ(label->text, "Start with this name") << "the label says what the button does";
+  EXPECT_FALSE(spinner.ActiveSelf());
+
+  LogInAs("Ab");
+  EXPECT_FALSE(view->_touristBtn->interactable) << "taken: no second press";
+  EXPECT_TRUE(spinner.ActiveSelf());
+  EXPECT_EQ(label->text, "Signing in…");
+  Seconds(LoginViewUI::ANSWER_WAIT_SECONDS + 0.5);
+  EXPECT_TRUE(view->_touristBtn->interactable) << "no answer: the player may try again";
+  EXPECT_FALSE(spinner.ActiveSelf());
+  EXPECT_EQ(label->text, "Start with this name");
+
+  LogInAs("Ab");
+  Answer(1, int32_t{2});
+  EXPECT_FALSE(view->Waiting());
+  EXPECT_EQ(GameDataManager::GetPlayerID(), 2);
 }
 
 }  // namespace

@@ -187,4 +187,28 @@ TEST_F(UiTemplateTest, BadValuesNameTheFileAndTheValue) {
   }
 }
 
+TEST_F(UiTemplateTest, ATextNamingAKeyShowsTheWordsTheInstalledLookupGives) {
+  Write("View/Label.json", R"({"name": "Label", "components": [{"type": "RectTransform"},
+                               {"type": "Text", "textKey": "hall.tab.new"}]})");
+  Engine::Text::SetLookup(nullptr);
+  GameObject* bare = Engine::Instantiate("View/Label");
+  EXPECT_EQ(bare->GetComponent<Engine::Text>()->text, "hall.tab.new") << "no lookup: the key itself";
+
+  std::string language = "en";
+  Engine::Text::SetLookup([&language](std::string_view key) {
+    return std::string(language == "en" ? "New rooms" : "新房间") + (key == "hall.tab.new" ? "" : "?");
+  });
+  auto* text = Engine::Instantiate("View/Label")->GetComponent<Engine::Text>();
+  EXPECT_EQ(text->text, "New rooms");
+  EXPECT_EQ(text->textKey, "hall.tab.new");
+  language = "zh";
+  text->Relocalize();
+  EXPECT_EQ(text->text, "新房间");
+  text->text = "3 rooms";  // code wrote its own text over the key's
+  language = "en";
+  text->Relocalize();
+  EXPECT_EQ(text->text, "3 rooms");
+  Engine::Text::SetLookup(nullptr);
+}
+
 }  // namespace

@@ -50,10 +50,13 @@ bool Active(const json& node, const std::string& name) {
   return false;
 }
 
-/// The names of the open views in a dump (each view is listed as its object tree).
+/// The names of the open views in a dump (each view is listed as its object tree), but the testers'
+/// console, which a debug build always shows.
 json ViewNames(const json& dump) {
   json names = json::array();
-  for (const auto& view : dump.at("views")) names.push_back(view.at("name"));
+  for (const auto& view : dump.at("views")) {
+    if (view.at("name") != "DebugConsole") names.push_back(view.at("name"));
+  }
   return names;
 }
 

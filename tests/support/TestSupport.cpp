@@ -3,7 +3,19 @@
 #include "engine/core/Log.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <unistd.h>
+
+namespace {
+// Every test program runs without a display or a sound card, and reads the texts in English
+// whatever the machine's locale; the programs the tests start inherit the same.
+const bool kTestEnvironment = [] {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("LANG", "C.UTF-8", 1);
+  return true;
+}();
+}  // namespace
 
 namespace TestSupport {
 

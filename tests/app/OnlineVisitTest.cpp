@@ -84,16 +84,6 @@ class ServerProcess {
   pid_t pid_ = -1;
 };
 
-const char* kLogin =
-    "{\"op\": \"wait_scene\", \"scene\": \"Hall\"}\n"
-    "{\"op\": \"wait_view\", \"view\": \"LoginViewUI\"}\n"
-    "{\"op\": \"wait\", \"seconds\": 1.5}\n"
-    "{\"op\": \"click\", \"path\": \"LoginViewUI/Root/Card/NameField\"}\n"
-    "{\"op\": \"wait\", \"seconds\": 0.1}\n"
-    "{\"op\": \"type\", \"text\": \"NAME\"}\n"
-    "{\"op\": \"wait\", \"seconds\": 0.1}\n"
-    "{\"op\": \"click\", \"path\": \"LoginViewUI/Root/Card/login\"}\n"
-    "{\"op\": \"wait\", \"seconds\": 1.5}\n";
 
 /// Two players on one machine, two data directories, one cuehall-server.
 class OnlineVisit : public ::testing::TestWithParam<std::string> {
@@ -122,10 +112,7 @@ class OnlineVisit : public ::testing::TestWithParam<std::string> {
   }
   std::string Dump(const std::string& name) { return "{\"op\": \"dump\", \"path\": \"" + (dir / name) + "\"}\n"; }
   json Read(const std::string& name) { return json::parse(std::ifstream(dir / name)); }
-  static std::string Login(const std::string& name) {
-    std::string s = kLogin;
-    return s.replace(s.find("NAME"), 4, name);
-  }
+  static std::string Login(const std::string& name) { return TestSupport::LoginScript(name); }
 
   TestSupport::TempDir dir;
   std::unique_ptr<ServerProcess> server;

@@ -54,16 +54,7 @@ class Visit : public ::testing::Test {
   TestSupport::TempDir dir_;
 };
 
-const char* kLogin =
-    "{\"op\": \"wait_scene\", \"scene\": \"Hall\"}\n"
-    "{\"op\": \"wait_view\", \"view\": \"LoginViewUI\"}\n"
-    "{\"op\": \"wait\", \"seconds\": 1.5}\n"
-    "{\"op\": \"click\", \"path\": \"LoginViewUI/Root/Card/NameField\"}\n"
-    "{\"op\": \"wait\", \"seconds\": 0.1}\n"
-    "{\"op\": \"type\", \"text\": \"Mira Okafor\"}\n"
-    "{\"op\": \"wait\", \"seconds\": 0.1}\n"
-    "{\"op\": \"click\", \"path\": \"LoginViewUI/Root/Card/login\"}\n"
-    "{\"op\": \"wait\", \"seconds\": 1.5}\n";
+const std::string kLogin = TestSupport::LoginScript();
 
 TEST_F(Visit, ARoomIsPlayedWrittenBackAndNotOfferedToItsLastVisitorAgain) {
   // First run: log in, take room 0 against the computer, play until the local player's miss.

@@ -48,17 +48,7 @@ class WaysOut : public ::testing::Test {
   TestSupport::TempDir dir_;
 };
 
-const char* kLogin =
-    "{\"op\": \"wait_scene\", \"scene\": \"Hall\"}\n"
-    "{\"op\": \"wait_view\", \"view\": \"LoginViewUI\"}\n"
-    "{\"op\": \"wait\", \"seconds\": 1.5}\n"
-    "{\"op\": \"click\", \"path\": \"LoginViewUI/Root/Card/NameField\"}\n"
-    "{\"op\": \"wait\", \"seconds\": 0.1}\n"
-    "{\"op\": \"type\", \"text\": \"Mira Okafor\"}\n"
-    "{\"op\": \"wait\", \"seconds\": 0.1}\n"
-    "{\"op\": \"click\", \"path\": \"LoginViewUI/Root/Card/login\"}\n"
-    "{\"op\": \"wait\", \"seconds\": 1.5}\n"
-    "{\"op\": \"quit\"}\n";
+const std::string kLogin = TestSupport::LoginScript() + "{\"op\": \"quit\"}\n";
 
 TEST_F(WaysOut, ARoomEnteredFromTheSecondRoomPanelIsPlayedAsFromTheHallAndCanBeLeft) {
   ASSERT_EQ(Play(kLogin).exitCode, 0);

@@ -47,4 +47,16 @@ bool LogCapture::Contains(const std::string& text) const {
   return false;
 }
 
+std::string LoginScript(const std::string& name) {
+  return "{\"op\": \"wait_scene\", \"scene\": \"Hall\"}\n"
+         "{\"op\": \"wait_view\", \"view\": \"LoginViewUI\"}\n"
+         "{\"op\": \"wait\", \"seconds\": 1.5}\n"
+         "{\"op\": \"click\", \"path\": \"LoginViewUI/Root/Card/NameField\"}\n"
+         "{\"op\": \"wait\", \"seconds\": 0.1}\n"
+         "{\"op\": \"type\", \"text\": \"" + name + "\"}\n"
+         "{\"op\": \"wait\", \"seconds\": 0.1}\n"
+         "{\"op\": \"click\", \"path\": \"LoginViewUI/Root/Card/login\"}\n"
+         "{\"op\": \"wait\", \"seconds\": 1.5}\n";
+}
+
 }  // namespace TestSupport

@@ -38,4 +38,8 @@ class LogCapture {
   std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
 };
 
+/// The script lines that log a new player in from a plain start, as a first visit does: the hall,
+/// the login over it, the name typed, the login pressed and its answer awaited.
+std::string LoginScript(const std::string& name = "Mira Okafor");
+
 }  // namespace TestSupport

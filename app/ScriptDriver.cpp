@@ -334,6 +334,18 @@ bool ScriptDriver::Run(Engine::Runtime& runtime, const json& op) {
     }
     return true;
   }
+  if (kind == "memory") {
+    // The resident memory as the kernel counts it, for runs that look for growth over many visits.
+    std::ifstream status("/proc/self/status");
+    int64_t rssKb = -1;
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("VmRSS:", 0) == 0) rssKb = std::stoll(line.substr(6));
+    }
+    const ordered_json memory = {{"op", "memory"}, {"label", op.value("label", "")}, {"frame", runtime.FrameCount()},
+                                 {"rss_kb", rssKb}};
+    std::cout << memory.dump() << std::endl;
+    return true;
+  }
   if (kind == "enter_room") {
     // As a tap on a room of the hall: the lock request, then the table with the room, or the
     // refusal's notice. Without an "id", the first room the server offers that may be entered.

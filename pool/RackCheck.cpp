@@ -82,6 +82,9 @@ void CheckRackPlaces(const RoomBallModels& rack, const TableGeometry& table) {
 }
 
 void CheckRack(const RoomBallModels& rack, const TableGeometry& table) {
+  // Sixteen distinct known numbers are every ball once; a shorter rack would leave a ball
+  // wherever the table last had it.
+  if (rack.size() != 16) throw RackError("rack: 16 ball records, not " + std::to_string(rack.size()));
   std::set<int> seen;
   for (size_t i = 0; i < rack.size(); ++i) {
     if (!rack[i]) throw RackError("rack record " + std::to_string(i) + " is missing");

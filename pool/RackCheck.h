@@ -40,8 +40,8 @@ void CheckRackRecord(const RoomBallModel& record, size_t position, std::set<int>
 /// The check of where the balls lie: every ball on the table is at rest on the cloth, and no two
 /// overlap. Throws RackError.
 void CheckRackPlaces(const RoomBallModels& rack, const TableGeometry& table);
-/// Both checks, record by record and then the places: whether the rack can be laid out as
-/// stored. Throws RackError.
+/// Sixteen records, then both checks, record by record and then the places: whether the rack
+/// can be laid out as stored. Throws RackError.
 void CheckRack(const RoomBallModels& rack, const TableGeometry& table);
 
 }  // namespace BallPoolCore::Pool

@@ -78,7 +78,9 @@ void BaseAPI::OnHttpPost() {
 void BaseAPI::OnHttpSuccess() {
   HttpClient* client = httpClient.Get();
   const std::string data = client && client->Data() ? *client->Data() : std::string();
+  // Every failure is logged here, whether or not the call has an error callback of its own.
   if (data.empty()) {
+    Engine::Log().warn("web API {}: the answer is empty", sent_.Build(true));
     if (OnError) OnError("Data is empty!", 0);
     return;
   }
@@ -86,6 +88,7 @@ void BaseAPI::OnHttpSuccess() {
   if (isEncode) {
     text = Platform::API().eud(data);
     if (text.empty()) {
+      Engine::Log().warn("web API {}: the answer does not decode", sent_.Build(true));
       if (OnError) OnError("encode fail", 1);
       return;
     }
@@ -108,6 +111,7 @@ void BaseAPI::OnHttpSuccess() {
     const auto msg = envelope.find("msg");
     const std::string message = msg != envelope.end() && msg->is_string() ? msg->get<std::string>() : std::string();
     const auto clamped = static_cast<int32_t>(std::min<int64_t>(value, INT32_MAX));
+    Engine::Log().warn("web API {}: refused with code {}", sent_.Build(true), clamped);
     if (OnError) OnError(message, clamped);
     if (OnOtherParm) OnOtherParm(client, clamped);
     return;

@@ -7,11 +7,27 @@
 #include "platform/BodyEncoding.h"
 #include "platform/Platform.h"
 
+#include <cstdlib>
+#include <string>
+
 HttpClient* HttpClient::Create(Engine::GameObject* host, HttpClientBuilder builder) {
   if (!host) return nullptr;
   auto* client = host->AddComponent<HttpClient>();
   client->httpClientBuilder = std::move(builder);
   return client;
+}
+
+double HttpClient::TimeOutSeconds() {
+  const char* text = std::getenv("CUEHALL_HTTP_TIMEOUT");
+  if (!text || !*text) return TIME_OUT;
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !(value > 0.0) || value > TIME_OUT) {
+    Engine::Log().warn("CUEHALL_HTTP_TIMEOUT '{}' is not a number of seconds from 0 to {}; {} s it is", text, TIME_OUT,
+                       TIME_OUT);
+    return TIME_OUT;
+  }
+  return value;
 }
 
 void HttpClient::Request() {
@@ -20,7 +36,7 @@ void HttpClient::Request() {
   const HttpClientBuilder& b = httpClientBuilder;
   const std::string url = b.Build(false);
   auto request = std::make_shared<Engine::WebRequest>(url);
-  request->timeoutSeconds = TIME_OUT;
+  request->timeoutSeconds = TimeOutSeconds();
   request->maxResponseBytes = MAX_ANSWER_BYTES;
   if (b.httpMethod == HttpMethod::Put) {
     request->method = Engine::WebMethod::Put;

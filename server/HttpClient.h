@@ -21,6 +21,10 @@ class HttpClient : public Engine::Component {
   static constexpr int TIME_OUT = 15;
   /// Answers longer than this are failures: no answer of the web API comes near it.
   static constexpr size_t MAX_ANSWER_BYTES = size_t{1} << 20;
+  /// The time-out a request is given: TIME_OUT, or the seconds in CUEHALL_HTTP_TIMEOUT (a
+  /// positive number up to TIME_OUT) when set, so that a test of a server that never answers
+  /// need not wait the full time-out for every request.
+  static double TimeOutSeconds();
 
   /// Attaches a new client for `builder` to `host`.
   static HttpClient* Create(Engine::GameObject* host, HttpClientBuilder builder);

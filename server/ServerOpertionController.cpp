@@ -246,7 +246,10 @@ void ServerOpertionController::OnGetUserInfo(const AppEvent& evt) {
       const auto json = Decode(answer, "GetPlayer");
       const auto lists = json ? Lists(*json, "GetPlayer") : std::nullopt;
       const auto infos = lists ? GetArrData<nlohmann::json>(*lists, "info") : std::nullopt;
-      if (!infos) return;
+      if (!infos) {
+        if (lists) Engine::Log().warn("GetPlayer: an entry of the answer has no \"info\"; no completion");
+        return;
+      }
       std::vector<std::shared_ptr<PlayerDataModel>> players;
       for (const auto& info : *infos) players.push_back(PlayerDataModel::FromJson(info));
       if (callBack) callBack(EProtocol::GetPlayer, std::move(players));
@@ -329,7 +332,10 @@ void ServerOpertionController::OnGetRoomListInfo(const AppEvent& evt) {
       const auto json = Decode(answer, "GetRoomList");
       const auto lists = json ? Lists(*json, "GetRoomList") : std::nullopt;
       const auto infos = lists ? GetArrData<nlohmann::json>(*lists, "info") : std::nullopt;
-      if (!infos) return;
+      if (!infos) {
+        if (lists) Engine::Log().warn("GetRoomList: an entry of the answer has no \"info\"; no completion");
+        return;
+      }
       if (callBack) callBack(EProtocol::GetRoomList, ReadRooms(*infos));
     });
   };
@@ -367,7 +373,10 @@ void ServerOpertionController::OnGetRoomDataInfoById(const AppEvent& evt) {
       const auto json = Decode(answer, "GetRoomBall");
       const auto lists = json ? Lists(*json, "GetRoomBall") : std::nullopt;
       const auto racks = lists ? GetBallArrData<RoomBallModel>(*lists, "info") : std::nullopt;
-      if (!racks) return;
+      if (!racks) {
+        if (lists) Engine::Log().warn("GetRoomBall: an \"info\" of the answer is not a rack; no completion");
+        return;
+      }
       if (callBack) callBack(EProtocol::GetRoomBall, *racks);
     });
   };

@@ -134,8 +134,11 @@ RoomModel CheckRoom(const nlohmann::json& value, int32_t roomId) {
   if (room.id != roomId) throw BadInput("the record's id is not the address's roomId");
   if (room.remindBall < 0 || room.remindBall > 15) throw BadInput("'remindBall' must be 0 to 15");
   if (room.mvpBallCount < 0 || room.mvpBallCount > 15) throw BadInput("'mvpBallCount' must be 0 to 15");
-  if (room.nowColor != -1 && room.nowColor != 2 && room.nowColor != 4 && room.nowColor != 6) {
-    throw BadInput("'nowColor' must be -1, 2, 4 or 6");
+  // The group the next visitor plays, as the game writes it: -1 before the break, or a ball type
+  // (1 none, 2 small, 4 big, 6 either while the table is open, 8 the black).
+  if (room.nowColor != -1 && room.nowColor != 1 && room.nowColor != 2 && room.nowColor != 4 && room.nowColor != 6 &&
+      room.nowColor != 8) {
+    throw BadInput("'nowColor' must be -1, 1, 2, 4, 6 or 8");
   }
   if (room.foul < 0 || room.foul > 63) throw BadInput("'foul' must be foul bits");
   if (room.allPlayer && room.allPlayer->size() > 100000) throw BadInput("'allPlayer' is too long");

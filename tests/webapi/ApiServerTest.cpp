@@ -171,6 +171,27 @@ TEST_P(ApiServerTest, AWholeVisitIsStoredOnceHoweverOftenItIsSent) {
   EXPECT_EQ(send(b, "").code(), 1);
 }
 
+// Every group a visit can leave for the next visitor is stored: a refused one could never be
+// delivered, and the device would send its visit for ever.
+TEST_P(ApiServerTest, EveryGroupTheGameWritesIsStored) {
+  const Device a = Login("Ada");
+  for (int nowColor : {-1, 1, 2, 4, 6, 8}) {
+    SCOPED_TRACE(nowColor);
+    const int32_t roomId = RoomList(a)[0]["info"]["id"];
+    json room = Lock(a, roomId).envelope["data"]["lists"][0]["info"];
+    room["lastPlayerID"] = a.id;
+    room["nowColor"] = nowColor;
+    const json visit = {{"id", "visit-" + std::to_string(nowColor)}, {"playerId", a.id}, {"roomId", roomId},
+                        {"room", room}, {"rack", Rack()}};
+    const Answer answer = Call("POST", "/play/visitUpload", Encode({{"data", visit}}), &a, false);
+    EXPECT_EQ(answer.code(), 0) << answer.envelope.dump();
+    EXPECT_EQ(Lock(a, roomId, 0).envelope["data"]["lists"][0]["info"]["nowColor"], nowColor);
+  }
+  json room = Lock(a, RoomList(a)[0]["info"]["id"]).envelope["data"]["lists"][0]["info"];
+  room["nowColor"] = 3;
+  EXPECT_EQ(UploadRoom(a, room).code(), 1) << "not a group";
+}
+
 TEST_P(ApiServerTest, ALockNotReleasedExpires) {
   const Device a = Login("Ada");
   const Device b = Login("Bo");

@@ -291,6 +291,8 @@ class Load {
     }
     if (!r) {
       (r.error() == httplib::Error::Read || r.error() == httplib::Error::Write ? figures.timedOut : figures.failed)++;
+      // A server that is down is tried again a little later, as a device would.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
       return std::nullopt;
     }
     ++figures.answered;
@@ -520,7 +522,7 @@ int main(int argc, char** argv) {
     applied += u.applied;
   }
   std::printf("server_faults (%s): %.0f s of load, %d clients, %d kills, %s; %llu requests: %llu answered "
-              "(%llu refused), %llu failed, %llu timed out, longest %lld ms; %zu uploads, %zu acknowledged (%zu visits "
+              "(%llu refused), %llu not connected, %llu cut off or timed out, longest %lld ms; %zu uploads, %zu acknowledged (%zu visits "
               "applied), %zu locks; %zu checks, %zu failures\n",
               sqlite ? "sqlite" : "postgres", loadSeconds, options.clients, kills,
               sqlite ? "no database cut" : ("database cut once: " + std::to_string(cut) + " connections dropped").c_str(),

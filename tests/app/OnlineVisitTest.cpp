@@ -1,3 +1,4 @@
+#include "support/FreePort.h"
 #include "support/Process.h"
 #include "support/TestSupport.h"
 #include "webapi/Database.h"
@@ -26,23 +27,12 @@ namespace {
 
 using nlohmann::json;
 
-int FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-  socklen_t length = sizeof(address);
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(s);
-  return ntohs(address.sin_port);
-}
-
 /// A cuehall-server process on loopback, stopped with SIGTERM at the end.
 class ServerProcess {
  public:
   /// With a `log`, the server logs every request there.
-  explicit ServerProcess(std::vector<std::string> storage, const std::string& log = "") : port_(FreePort()) {
+  explicit ServerProcess(std::vector<std::string> storage, const std::string& log = "")
+      : port_(TestSupport::FreeLoopbackPort()) {
     std::vector<std::string> args{CUEHALL_SERVER_BINARY, "--port", std::to_string(port_), "--log-level",
                                   log.empty() ? "warn" : "debug"};
     args.insert(args.end(), storage.begin(), storage.end());

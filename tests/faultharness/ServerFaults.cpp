@@ -24,9 +24,9 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,23 +67,32 @@ struct Options {
   uint64_t seed = 1;
 };
 
-int FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-  socklen_t length = sizeof(address);
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(s);
-  return ntohs(address.sin_port);
+/// A free loopback port below the range the system hands out to outgoing connections: while a
+/// server is down, a client connecting to a port in that range can be given that very port as
+/// its own end (a TCP self-connect), and the server could not listen there again.
+int FixedPort() {
+  static std::mt19937 random(static_cast<unsigned>(::getpid()));
+  for (;;) {
+    const int port = 20000 + static_cast<int>(random() % 12000);
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool free = ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(s);
+    if (free) return port;
+  }
 }
 
 /// One cuehall-server process on a fixed loopback port, killed and started again at will.
 class ServerProcess {
  public:
   ServerProcess(std::string binary, std::vector<std::string> storage, int lockSeconds, fs::path log)
-      : binary_(std::move(binary)), storage_(std::move(storage)), lockSeconds_(lockSeconds), port_(FreePort()),
+      : binary_(std::move(binary)),
+        storage_(std::move(storage)),
+        lockSeconds_(lockSeconds),
+        port_(FixedPort()),
         log_(std::move(log)) {}
   ~ServerProcess() { Kill(); }
 
@@ -97,8 +106,8 @@ class ServerProcess {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, log_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -17,6 +17,7 @@
 #include "server/PendingVisitModel.h"
 #include "server/ServerOpertionController.h"
 #include "support/BadServer.h"
+#include "support/FreePort.h"
 #include "support/TestSupport.h"
 #include "wire/RankUserDataModel.h"
 #include "wire/RoomBallModel.h"
@@ -25,8 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -40,19 +39,6 @@ namespace {
 
 using TestSupport::BadMode;
 using Clock = std::chrono::steady_clock;
-
-/// A loopback port nothing listens on.
-int ClosedPort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-  socklen_t length = sizeof(address);
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(s);
-  return ntohs(address.sin_port);
-}
 
 struct Endpoint {
   const char* path;
@@ -181,7 +167,8 @@ TEST_F(BadServerTable, EveryEndpointSurvivesEveryWayOfAnsweringBadly) {
       SCOPED_TRACE(std::string(e.path) + " x " + name);
       ++cells;
       const bool closed = name == "ClosedPort";
-      HttpClientBuilder::SetDefaultBaseUrl(closed ? "http://127.0.0.1:" + std::to_string(ClosedPort()) : bad.Url());
+      const std::string closedUrl = "http://127.0.0.1:" + std::to_string(TestSupport::FreeLoopbackPort());
+      HttpClientBuilder::SetDefaultBaseUrl(closed ? closedUrl : bad.Url());
       bad.SetMode(e.path, mode);
       const size_t asked = bad.Requests(e.path);
       const Outcome out = Call(e);

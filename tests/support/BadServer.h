@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BodyEncoding.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -66,6 +68,7 @@ class BadServer {
  public:
   /// `upstreamPort` 0: no real server; passed requests get a plain success envelope.
   explicit BadServer(int upstreamPort = 0) : upstreamPort_(upstreamPort) {
+    GameBodyEncoding::Base64Encode("x");  // opens the digest library here, not on a serving thread
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int yes = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
@@ -220,24 +223,6 @@ class BadServer {
             {"rotate", {{"x", 0}, {"y", 0}, {"z", 0}, {"w", 1}}}};
   }
 
-  static std::string Base64(const std::string& bytes) {
-    static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-      const uint32_t n = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
-      for (int k = 18; k >= 0; k -= 6) out.push_back(table[(n >> k) & 63]);
-    }
-    if (i + 1 == bytes.size()) {
-      const uint32_t n = uint8_t(bytes[i]) << 16;
-      out += {table[(n >> 18) & 63], table[(n >> 12) & 63], '=', '='};
-    } else if (i + 2 == bytes.size()) {
-      const uint32_t n = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8);
-      out += {table[(n >> 18) & 63], table[(n >> 12) & 63], table[(n >> 6) & 63], '='};
-    }
-    return out;
-  }
-
   void Accept() {
     for (;;) {
       const int fd = ::accept(listener_, nullptr, nullptr);
@@ -321,7 +306,7 @@ class BadServer {
       answer = r->body;
     } else {
       answer = BadAnswer(path, mode);
-      if (EncodedAnswer(path)) answer = Base64(answer);
+      if (EncodedAnswer(path)) answer = GameBodyEncoding::Base64Encode(answer);
     }
     const std::string reply = "HTTP/1.1 " + std::to_string(status) + " OK\r\nContent-Type: text/plain\r\nContent-Length: " +
                               std::to_string(answer.size()) + "\r\nConnection: close\r\n\r\n";

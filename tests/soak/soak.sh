@@ -38,7 +38,12 @@ cleanup() {
 trap cleanup EXIT
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export CUEHALL_RESOURCES="${CUEHALL_RESOURCES:-$PWD/resources}" CUEHALL_LOG="${CUEHALL_LOG:-warn}"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+# AddressSanitizer keeps freed memory aside (256 MB by default) and fills that quarantine over the
+# first fifty visits or so, which would read as growth: a visit run keeps it at 4 MB, full before
+# the tenth visit. ASAN_OPTIONS given by the caller win.
+QUARANTINE=""
+if [ "$MODE" = visits ]; then QUARANTINE=":quarantine_size_mb=4"; fi
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1$QUARANTINE}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 
 # Sanitizer reports in a log: AddressSanitizer, LeakSanitizer, UndefinedBehaviorSanitizer.
 reports() { grep -cE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$1" || true; }

@@ -105,12 +105,15 @@ set +e
 code=$?
 set -e
 found=$(reports "$WORK/stderr.log")
+# Online, every request of a visit must be answered and taken: a refusal is a fault of one side.
+failed=$(grep -cE 'web API .*(refused with code|: the answer)|failed: ' "$WORK/stderr.log" || true)
 mapfile -t rss < <(sed -n 's/.*"op":"memory".*"rss_kb":\([0-9]*\).*/\1/p' "$WORK/stdout.log")
 done_visits=${#rss[@]}
 ok=1
 [ "$code" -eq 0 ] || ok=0
 [ "$found" -eq 0 ] || ok=0
 [ "$done_visits" -eq "$VISITS" ] || ok=0
+[ "$failed" -eq 0 ] || ok=0
 growth="n/a"
 if [ "$done_visits" -ge 10 ]; then
   tenth=${rss[9]} last=${rss[$((done_visits - 1))]}
@@ -118,7 +121,7 @@ if [ "$done_visits" -ge 10 ]; then
   awk -v a="$tenth" -v b="$last" 'BEGIN { exit !(b <= a * 1.10) }' || ok=0
   growth="$growth % (visit 10: $tenth kB, visit $done_visits: $last kB, first: ${rss[0]} kB)"
 fi
-echo "soak visits ($SERVER): $done_visits of $VISITS visits, exit $code, $found sanitizer reports, memory $growth, $(( $(date +%s) - start )) s"
+echo "soak visits ($SERVER): $done_visits of $VISITS visits, exit $code, $found sanitizer reports, $failed failed requests, memory $growth, $(( $(date +%s) - start )) s"
 if [ "$ok" -ne 1 ]; then
   tail -20 "$WORK/stderr.log"
   echo "soak: FAILED (kept $WORK)"

@@ -22,7 +22,8 @@ Engine::Tween ScaleTo(Engine::Transform& view, Engine::GameObject* body, float t
   Engine::Transform* under = view.Find("Mask/Under");
   if (under) under->GetGameObject().SetActive(true);
   if (!body) return {};
-  Engine::Tween tween = Engine::Tweens::Scale(body->GetTransform(), glm::vec3(to), kScaleTime);
+  // On unscaled time: over a game the pause menu holds the table still (TablePause), not the dialog.
+  Engine::Tween tween = Engine::Tweens::Scale(body->GetTransform(), glm::vec3(to), kScaleTime).SetUpdate(true);
   if (overshoot) tween.SetEase(Engine::Ease::OutBack);
   if (under && to >= 1.0f) {
     Engine::Ref<Engine::GameObject> dim(&under->GetGameObject());

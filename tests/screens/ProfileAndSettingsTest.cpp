@@ -121,7 +121,10 @@ TEST_F(Settings, EachSwitchOfEitherDialogIsStoredAndAppliedAtOnce) {
   Seconds(0.5);
 
   BallPoolCore::Pool::BasePlayer::EnableInput = false;
+  runtime.SetTimeScale(0.0);  // the pause menu under it holds the table still
   auto* game = Open<SettingViewUI>();
+  EXPECT_FLOAT_EQ(game->panelBody->GetTransform().LocalScale().x, 1.0f) << "the dialog opens on a held table";
+  runtime.SetTimeScale(1.0);
   EXPECT_FALSE(game->_music->IsOn()) << "the other dialog shows what was stored";
   game->_sound->SetIsOn(false);
   game->_sensitity->SetIsOn(true);

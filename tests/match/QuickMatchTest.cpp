@@ -193,7 +193,7 @@ TEST_F(QuickMatch, CardsBelowTheirLevelAreLockedAndABadTableOffersNone) {
   std::filesystem::create_directories(dir.Path() / "Data");
   const auto saved = Engine::Resources::Root();
   Engine::Resources::SetRoot(dir.Path());
-  std::ofstream(dir.Path() / "Data" / "Cards.json") << R"([{"NeedCoin": 10, "NeedLevel": 1}, {"NeedCoin": -5, "NeedLevel": 1},
+  std::ofstream(dir.Path() / "Data" / "Cards.json") << R"([{"NeedCoin": 10, "NeedLevel": 1, "AILevel": 9}, {"NeedCoin": -5, "NeedLevel": 1},
                                                           {"NeedCoin": 50, "NeedLevel": 9}])";
   std::ofstream(dir.Path() / "Data" / "Broken.json") << "[{\"NeedCoin\": 10,";
   ModelTable<EightBallCardModel> good("Data/Cards");
@@ -202,6 +202,7 @@ TEST_F(QuickMatch, CardsBelowTheirLevelAreLockedAndABadTableOffersNone) {
   const auto cards = SelectEightGameType::LoadCards([&]() -> const auto& { return good.Rows(); });
   ASSERT_EQ(cards.size(), 2u) << "the negative stake is left out";
   EXPECT_TRUE(log.Contains("row 2"));
+  EXPECT_TRUE(log.Contains("row 1 names computer level 9")) << "kept, and played at the nearest level";
   EXPECT_TRUE(SelectEightGameType::LoadCards([&]() -> const auto& { return broken.Rows(); }).empty());
   EXPECT_TRUE(log.Contains("card table not read"));
   Engine::Resources::SetRoot(saved);

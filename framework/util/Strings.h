@@ -47,12 +47,6 @@ void Show(Engine::Text* label, std::string_view key);
 /// Shows what `words` makes in `label` (nothing when null), and makes it again in each language
 /// chosen later.
 void ShowWords(Engine::Text* label, std::function<std::string()> words);
-/// Shows the text of `key` with `args` filled in, in `label`, filled again in each language
-/// chosen later.
-template <typename... Args>
-void ShowFormat(Engine::Text* label, std::string_view key, Args... args) {
-  ShowWords(label, [k = std::string(key), args...] { return Format(k, args...); });
-}
 
 /// The text for `key` in the table of `language`, whatever language is in use (each language
 /// named in its own words, say); empty when that table lacks it.

@@ -2,11 +2,12 @@
 
 #include "data/GameDataManager.h"
 #include "engine/core/GameObject.h"
-#include "framework/audio/AudioManager.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
+#include "framework/audio/AudioManager.h"
 #include "framework/events/EventDistribute.h"
 #include "framework/util/Strings.h"
+#include "screens/common/ScreenParts.h"
 
 using Vorel::Audio::AudioManager;
 
@@ -116,7 +117,5 @@ void WriteSettingLabels(const Engine::Transform& card) {
       {"buttomPanel/LanguageToggle/Label", "settings.language"},
       {"Done/Text", "settings.done"},
   };
-  for (const auto& [path, key] : labels) {
-    if (Engine::Transform* found = card.Find(path)) Vorel::Strings::Show(found->GetGameObject().GetComponent<Engine::Text>(), key);
-  }
+  for (const auto& [path, key] : labels) ScreenParts::SetKey(card, path, key);
 }

@@ -82,5 +82,8 @@ class ScriptDriver {
 /// Plays the local human's turns with the shot finder (the script's "autoplay" op), at a computer
 /// level (the top one: the shot finder as it is).
 void AutoplayLocalTurn(int level = BallPoolCore::Pool::ComputerLevel::kTop);
+/// True when the local player could shoot now: his turn, the table at rest, his cue aiming and
+/// nothing holding the input (a question, the pause menu).
+bool LocalPlayerMayShoot();
 
 }  // namespace Cuehall

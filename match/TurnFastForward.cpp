@@ -89,9 +89,7 @@ void TurnFastForward::SetFast(bool fast) {
       runtime->SetFramesPerFrame(!fast ? 1 : BallsRunning() ? speed : waitSpeed);
     }
   }
-  if (Engine::Text* text = noteText.Get()) {
-    text->text = Vorel::Strings::Get(fast_ ? "table.fast.on" : "table.fast.hint");
-  }
+  Vorel::Strings::Show(noteText.Get(), fast_ ? "table.fast.on" : "table.fast.hint");
 }
 
 void TurnFastForward::ShowNote(bool show) {

@@ -100,6 +100,7 @@ void RegisterMatchComponents() {
   registry.Register<TablePause>("TablePause").Field("holdingViews", &TablePause::holdingViews);
   registry.Register<TurnFastForward>("TurnFastForward")
       .Field("speed", &TurnFastForward::speed)
+      .Field("waitSpeed", &TurnFastForward::waitSpeed)
       .Field("note", &TurnFastForward::note)
       .Field("noteText", &TurnFastForward::noteText);
   registry.Register<GameOverCard>("GameOverCard")

@@ -18,6 +18,7 @@
 #include "match/GameMainUIViewNew.h"
 #include "match/PZLSettlementUIView.h"
 #include "match/TopPelletManagement.h"
+#include "match/VisitPrefetch.h"
 #include "match/VisitEndText.h"
 #include "pool/BasePlayer.h"
 #include "pool/PZLBallPoolManager.h"
@@ -109,33 +110,36 @@ void MatchManager::Init(std::shared_ptr<RoomModel> newRoom) {
     _playerMessages.push_back(CreateAiPlayerMessage());
   } else {
     const int32_t lastPlayerID = room->lastPlayerID;
-    ServerOperation->Send(EProtocol::GetPlayer,
-                          [this, visit, lastPlayerID](EProtocol, std::any result) {
-                            if (!IsCurrentVisit(visit)) return;
-                            const auto* players = std::any_cast<std::vector<std::shared_ptr<PlayerDataModel>>>(&result);
-                            if (!players || players->empty() || !players->front()) {
-                              Engine::Log().warn("room {}: no record of its last visitor {}, the visit does not start",
-                                                 room->id, lastPlayerID);
-                              return;
-                            }
-                            _playerMessages.push_back(players->front()->ToPlayerMessage());
-                            if (_playerMessages.size() >= 2) TryToStart();
-                          },
-                          {lastPlayerID});
+    ServerCallBack visitorCame = [this, visit, lastPlayerID](EProtocol, std::any result) {
+      if (!IsCurrentVisit(visit)) return;
+      const auto* players = std::any_cast<std::vector<std::shared_ptr<PlayerDataModel>>>(&result);
+      if (!players || players->empty() || !players->front()) {
+        Engine::Log().warn("room {}: no record of its last visitor {}, the visit does not start", room->id,
+                           lastPlayerID);
+        return;
+      }
+      _playerMessages.push_back(players->front()->ToPlayerMessage());
+      if (_playerMessages.size() >= 2) TryToStart();
+    };
+    // Asked for on the way in (the hall's entry) when it could be; else asked now.
+    if (!VisitPrefetch::TakeLastVisitor(room->id, lastPlayerID, visitorCame)) {
+      ServerOperation->Send(EProtocol::GetPlayer, std::move(visitorCame), {lastPlayerID});
+    }
   }
 
-  ServerOperation->Send(EProtocol::GetRoomBall,
-                        [this, visit](EProtocol, std::any result) {
-                          if (!IsCurrentVisit(visit)) return;
-                          const auto* racks = std::any_cast<std::vector<std::shared_ptr<RoomBallModels>>>(&result);
-                          if (!racks && result.has_value()) {
-                            Engine::Log().warn("room {}: the stored rack is not a list of racks", room->id);
-                          }
-                          TakeRack(racks && !racks->empty() ? racks->front() : nullptr);
-                          roomBallInit = true;
-                          TryToStart();
-                        },
-                        {room->id});
+  ServerCallBack rackCame = [this, visit](EProtocol, std::any result) {
+    if (!IsCurrentVisit(visit)) return;
+    const auto* racks = std::any_cast<std::vector<std::shared_ptr<RoomBallModels>>>(&result);
+    if (!racks && result.has_value()) {
+      Engine::Log().warn("room {}: the stored rack is not a list of racks", room->id);
+    }
+    TakeRack(racks && !racks->empty() ? racks->front() : nullptr);
+    roomBallInit = true;
+    TryToStart();
+  };
+  if (!VisitPrefetch::TakeRack(room->id, rackCame)) {
+    ServerOperation->Send(EProtocol::GetRoomBall, std::move(rackCame), {room->id});
+  }
   // A server that never answers must not leave the player before a table that never starts.
   Engine::StartRoutine(Tools::WaitForSeconds(static_cast<float>(SERVER_TIME_OUT_SECONDS), [this, visit] {
     if (!IsCurrentVisit(visit) || started_) return;

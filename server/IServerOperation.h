@@ -58,4 +58,7 @@ class IServerOperation {
   virtual ~IServerOperation() = default;
   /// Returns at once; `callBack` (may be empty) runs later on the main thread, at most once.
   virtual void Send(EProtocol p, ServerCallBack callBack, ServerArgs o) = 0;
+  /// True when the operations are performed in the order they were sent, each seeing what the
+  /// ones before it stored (a rack asked for right after a lock request is read after the lock).
+  virtual bool AnswersInSendOrder() const { return false; }
 };

@@ -51,6 +51,8 @@ class LocalServerController : public Engine::Component, public IServerOperation 
   /// still pending); only its answer waits for the delay. A write that fails tells the player
   /// which file cannot be written (StoreFailureNotice) and the operation is not answered.
   void Send(EProtocol p, ServerCallBack callBack, ServerArgs o) override;
+  /// Every operation waits the same delay and reads the store only when it runs.
+  bool AnswersInSendOrder() const override { return true; }
 
   /// Stores the rack and the room record of `visit` and removes it from the pending visits, in
   /// one transaction; does nothing for a record no longer pending (stored already). Returns

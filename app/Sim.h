@@ -41,6 +41,10 @@ class ShotSimulator {
   double LastShotWallSeconds() const { return lastShotWallSeconds_; }
 
  private:
+  /// One try at a shot; `skipFinder`: the line's aim replaces the shot finder's. Sets
+  /// `needsFinder` when the shot must be played again with the finder.
+  nlohmann::ordered_json Play(const nlohmann::json& shot, bool skipFinder, bool& needsFinder);
+
   std::filesystem::path dataDir_;
   bool scratchData_ = false;
   std::shared_ptr<Engine::Preferences> preferences_;  // one connection for every line

@@ -75,6 +75,11 @@ double Runtime::RealTime() const {
 
 void Runtime::AddSystem(std::shared_ptr<System> system) { systems_.push_back(std::move(system)); }
 
+size_t Runtime::NextSystemSlot() {
+  static size_t next = 0;
+  return next++;
+}
+
 void Runtime::ForEachSystem(const char* what, const std::function<void(System&)>& call) {
   // By index, holding each system: a system may be added (created on first use) mid-loop.
   for (size_t i = 0; i < systems_.size(); ++i) {

@@ -85,6 +85,7 @@ void PhysicsScene::Register(Collider& collider) {
   if (Rigidbody* rb = collider.AttachedRigidbody(); rb && rb->bodyKey_ == 0) {
     rb->bodyKey_ = key;
     rb->body_ = entries_.at(key).body;
+    entries_.at(key).rigidbody = rb;
   }
 }
 
@@ -130,6 +131,7 @@ void PhysicsScene::Refresh(Rigidbody& rigidbody) {
     if (rigidbody.bodyKey_ == 0) {
       rigidbody.bodyKey_ = it->first;
       rigidbody.body_ = it->second.body;
+      it->second.rigidbody = &rigidbody;
     }
     const Physics::BodyId body = it->second.body;
     world_.SetMass(body, rigidbody.Mass());
@@ -199,7 +201,7 @@ void PhysicsScene::SyncOut() {
     t.SetRotation(rotation);
     entry.syncedPosition = t.Position();
     entry.syncedRotation = t.Rotation();
-    if (Rigidbody* rb = collider->AttachedRigidbody(); rb && rb->bodyKey_ == key) {
+    if (Rigidbody* rb = entry.rigidbody.Get(); rb && rb->bodyKey_ == key) {
       rb->stepEnd_ = {entry.syncedPosition, entry.syncedRotation};
       rb->stepped_ = true;
     }
@@ -272,7 +274,7 @@ void PhysicsScene::RecordStepStart() {
   for (auto& [key, entry] : entries_) {
     Collider* collider = entry.collider.Get();
     if (!collider || !world_.IsValid(entry.body) || world_.IsKinematic(entry.body)) continue;
-    Rigidbody* rb = collider->AttachedRigidbody();
+    Rigidbody* rb = entry.rigidbody.Get();
     if (!rb || rb->bodyKey_ != key) continue;
     const Transform& t = rb->GetTransform();
     rb->stepStart_ = {t.Position(), t.Rotation()};

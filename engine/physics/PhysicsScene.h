@@ -50,6 +50,9 @@ class PhysicsScene : public System {
     SphereCollider* sphere = nullptr;  // the collider as its shape (same object), looked up once
     BoxCollider* box = nullptr;
     Physics::BodyId body;
+    /// The rigidbody whose motion this body carries (its bodyKey_ names this entry), kept so that
+    /// every step need not look it up among the object's components.
+    Ref<Rigidbody> rigidbody;
     glm::vec3 syncedPosition{0.0f};
     glm::quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
   };

@@ -1034,9 +1034,9 @@ void World::Advance(double h, double fraction) {
     for (uint32_t i : spheres_) {
       const Body& A = bodies_[i];
       if (i == trig || !A.Collides()) continue;
+      if (!BoundsOverlap(A.lo, A.hi, T.lo, T.hi)) continue;
       uint64_t key = RoleKey(trig, i);
       if (Contains(inside_, key)) continue;
-      if (!BoundsOverlap(A.lo, A.hi, T.lo, T.hi)) continue;
       glm::dvec3 path = (A.end.displacement - T.end.displacement) * (whole ? 1.0 : fraction);
       std::optional<double> s;
       if (T.shape == ShapeType::Sphere)

@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Engine {
 
@@ -32,6 +33,19 @@ uint32_t LayerOf(const Component& c) {
 }
 
 }  // namespace
+
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;  // -0 is not 0 here, and NaN is itself
+}
+}  // namespace
+
+bool PhysicsScene::Entry::Written::Same(const Written& o) const {
+  return SameBits(position, o.position) && SameBits(rotation, o.rotation) && SameBits(localPosition, o.localPosition) &&
+         SameBits(localRotation, o.localRotation) && hasParent == o.hasParent && SameBits(parentPosition, o.parentPosition) &&
+         SameBits(parentRotation, o.parentRotation) && SameBits(parentScale, o.parentScale);
+}
 
 PhysicsScene& PhysicsScene::Get() { return Runtime::Current().GetOrAddSystem<PhysicsScene>(); }
 
@@ -197,8 +211,19 @@ void PhysicsScene::SyncOut() {
     if (entry.sphere && entry.sphere->Center() != glm::vec3(0.0f)) offset = entry.sphere->WorldCenter() - t.Position();
     const glm::vec3 position = F(world_.GetPosition(entry.body)) - offset;
     const glm::quat rotation = F(world_.GetRotation(entry.body));
-    t.SetPosition(position);
-    t.SetRotation(rotation);
+    // A body at rest comes back as it went in: when its pose, its transform's local values and
+    // its parent's pose are those of the last write, writing again would give the same bits.
+    const Transform* parent = t.Parent();
+    const Entry::Written now{position, rotation, t.LocalPosition(), t.LocalRotation(), parent != nullptr,
+                             parent ? parent->Position() : glm::vec3(0.0f), parent ? parent->Rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                             parent ? parent->LossyScale() : glm::vec3(0.0f)};
+    if (!entry.written || !entry.written->Same(now)) {
+      t.SetPosition(position);
+      t.SetRotation(rotation);
+      entry.written = now;
+      entry.written->localPosition = t.LocalPosition();
+      entry.written->localRotation = t.LocalRotation();
+    }
     entry.syncedPosition = t.Position();
     entry.syncedRotation = t.Rotation();
     if (Rigidbody* rb = entry.rigidbody.Get(); rb && rb->bodyKey_ == key) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 namespace Engine {
 
@@ -53,6 +54,19 @@ class PhysicsScene : public System {
     /// The rigidbody whose motion this body carries (its bodyKey_ names this entry), kept so that
     /// every step need not look it up among the object's components.
     Ref<Rigidbody> rigidbody;
+    /// What SyncOut last wrote to the transform, from what (compared bit for bit).
+    struct Written {
+      glm::vec3 position;
+      glm::quat rotation;
+      glm::vec3 localPosition;
+      glm::quat localRotation;
+      bool hasParent;
+      glm::vec3 parentPosition;
+      glm::quat parentRotation;
+      glm::vec3 parentScale;
+      bool Same(const Written& o) const;
+    };
+    std::optional<Written> written;
     glm::vec3 syncedPosition{0.0f};
     glm::quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
   };

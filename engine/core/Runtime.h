@@ -63,7 +63,7 @@ class Runtime {
 
   /// The current runtime; throws std::logic_error when there is none.
   static Runtime& Current();
-  static Runtime* CurrentOrNull();
+  static Runtime* CurrentOrNull() { return current_; }  // inline: asked on every rigidbody call
 
   // ----- Frame loop -----
   /// Runs one shown frame of `realSeconds` (scaled by the time scale for game time): one frame,
@@ -214,6 +214,7 @@ class Runtime {
   void SwitchTo(std::unique_ptr<Scene> scene);
   std::unique_ptr<Scene> BuildScene(const std::string& name);
 
+  static inline Runtime* current_ = nullptr;
   RuntimeOptions options_;
   Runtime* previous_ = nullptr;
 

@@ -49,7 +49,6 @@ bool PhysicsScene::Entry::Written::Same(const Written& o) const {
 
 PhysicsScene& PhysicsScene::Get() { return Runtime::Current().GetOrAddSystem<PhysicsScene>(); }
 
-PhysicsScene* PhysicsScene::Find() { return Runtime::FindSystem<PhysicsScene>(); }
 
 Physics::BodyDef PhysicsScene::DefFor(Collider& collider) const {
   Physics::BodyDef def;

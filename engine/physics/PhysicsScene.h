@@ -23,7 +23,7 @@ class PhysicsScene : public System {
  public:
   /// The physics scene of the current runtime, added on first use.
   static PhysicsScene& Get();
-  static PhysicsScene* Find();
+  static PhysicsScene* Find() { return Runtime::FindSystem<PhysicsScene>(); }
 
   Physics::World& World() { return world_; }
   const Physics::World& World() const { return world_; }

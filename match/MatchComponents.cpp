@@ -28,6 +28,7 @@
 #include "match/GameOverCard.h"
 #include "match/TablePause.h"
 #include "match/TurnFastForward.h"
+#include "match/InstantReplay.h"
 #include "match/VisitGoalView.h"
 #include "screens/help/HowToPlayView.h"
 #include "match/WhiteHitPointUIHandleMono.h"
@@ -102,6 +103,15 @@ void RegisterMatchComponents() {
       .Field("speed", &TurnFastForward::speed)
       .Field("note", &TurnFastForward::note)
       .Field("noteText", &TurnFastForward::noteText);
+  registry.Register<InstantReplay>("InstantReplay")
+      .Field("replayButton", &InstantReplay::replayButton)
+      .Field("bar", &InstantReplay::bar)
+      .Field("barText", &InstantReplay::barText)
+      .Field("normalButton", &InstantReplay::normalButton)
+      .Field("halfButton", &InstantReplay::halfButton)
+      .Field("quarterButton", &InstantReplay::quarterButton)
+      .Field("doneButton", &InstantReplay::doneButton)
+      .Field("holdSeconds", &InstantReplay::holdSeconds);
   registry.Register<GameOverCard>("GameOverCard")
       .Field("card", &GameOverCard::card)
       .Field("winnerText", &GameOverCard::winnerText)

@@ -79,6 +79,15 @@ bool InstantReplay::Begin() {
       cue->GetGameObject()->SetActive(false);
     }
   }
+  // The turn's calls (banner, ball-in-hand hint, foul tip) belong to the table as it stands.
+  hiddenCalls_.clear();
+  for (const char* name : {"TurnBanner", "BallInHand", "FoulTip"}) {
+    Engine::Transform* call = GetTransform().Find(name);
+    if (call && call->GetGameObject().ActiveSelf()) {
+      hiddenCalls_.emplace_back(&call->GetGameObject());
+      call->GetGameObject().SetActive(false);
+    }
+  }
   Engine::Time::SetTimeScale(0.0);
   playing_ = true;
   t_ = 0.0;
@@ -101,6 +110,10 @@ void InstantReplay::End() {
   stood_.clear();
   if (Engine::GameObject* cue = hiddenCue_.Get()) cue->SetActive(true);
   hiddenCue_ = nullptr;
+  for (const auto& call : hiddenCalls_) {
+    if (Engine::GameObject* shown = call.Get()) shown->SetActive(true);
+  }
+  hiddenCalls_.clear();
   BasePlayer::EnableInput = inputBefore_;
   // A pause menu opened meanwhile keeps the table held.
   const TablePause* pause = GetComponent<TablePause>();

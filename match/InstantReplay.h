@@ -62,6 +62,7 @@ class InstantReplay : public Engine::Component {
 
   std::vector<Stood> stood_;
   Engine::Ref<Engine::GameObject> hiddenCue_;
+  std::vector<Engine::Ref<Engine::GameObject>> hiddenCalls_;
   bool inputBefore_ = true;
   bool playing_ = false;
   float speed_ = 1.0f;

@@ -22,6 +22,7 @@
 #include "pool/BasePlayer.h"
 #include "pool/PZLBallPoolManager.h"
 #include "pool/RackCheck.h"
+#include "pool/ShotRecorder.h"
 #include "pool/TableManager.h"
 
 #include <fmt/format.h>
@@ -290,6 +291,12 @@ void MatchManager::EndVisit(const SingleGameDataModel* sheet) {
   const VisitPayout payout = VisitPayout::For(goalBallCount);
   visit->coins = payout.coins;
   visit->exp = payout.exp;
+  // The visit's shots go with its rack, for the next visitor to watch.
+  if (const auto* recorder = BallPoolCore::Pool::ShotRecorder::FindLive(); recorder && !recorder->Record().shots.empty()) {
+    ReplayRecordModel replay = recorder->Record();
+    if (const auto self = GameDataManager::GetPlayerMessage()) replay.shooter = self->name;
+    visit->replay = ReplayToText(replay);
+  }
 
   // The table stays in view a moment with the explanation on the foul tip; then the result view
   // pays and the visit is written, as one step. Leaving in between writes it first (ExitGame).

@@ -111,6 +111,11 @@ void ServerOpertionController::Send(EProtocol p, ServerCallBack callBack, Server
       return EventDistribute::DisposeEvent(AppEventType::GET_RANK_USER_LIST, std::move(o), std::move(callBack));
     case EProtocol::EndVisit:
       return UploadVisit(o, std::move(callBack));
+    case EProtocol::GetRoomReplay:
+      // Not fetched from the web API yet: the room has no replay to watch.
+      Engine::Log().info("GetRoomReplay: not asked of the online server; no replay");
+      if (callBack) callBack(EProtocol::GetRoomReplay, std::string());
+      return;
   }
 }
 

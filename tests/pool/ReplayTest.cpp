@@ -3,6 +3,7 @@
 #include "TableFixture.h"
 #include "data/GameDataManager.h"
 #include "match/InstantReplay.h"
+#include "match/VisitWatch.h"
 #include "wire/ReplayRecord.h"
 
 #include <gtest/gtest.h>
@@ -239,4 +240,26 @@ TEST_F(ReplayTableTest, ARecordedGameReplayedLeavesEveryShotsRackByteForByte) {
   }
   // The replay's strikes were not recorded as shots of this table.
   EXPECT_TRUE(ShotRecorder::FindLive() == nullptr || ShotRecorder::FindLive()->Record().shots.empty());
+}
+
+TEST(VisitWatchTest, ARecordThatCannotBePlayedGetsItsOwnLine) {
+  ReplayRecordModel record = SmallRecord();
+  const std::string good = ReplayToText(record);
+  record.tableVersion = ReplayRecordModel::TABLE_VERSION + 1;
+  const std::string otherTable = ReplayToText(record);
+  ReplayRecordModel out;
+  struct Case {
+    std::string text;
+    const char* key;
+  };
+  const Case cases[] = {
+      {good, ""},
+      {otherTable, "visit.watch.other_table"},
+      {good.substr(0, good.size() - 10), "visit.watch.unreadable"},
+      {"", "visit.watch.none"},
+  };
+  for (const Case& c : cases) {
+    const ReplayReadResult read = c.text.empty() ? ReplayReadResult::Malformed : ReplayFromText(c.text, out);
+    EXPECT_STREQ(VisitWatch::RefusalKey(read, c.text.empty()), c.key);
+  }
 }

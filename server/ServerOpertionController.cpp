@@ -112,10 +112,7 @@ void ServerOpertionController::Send(EProtocol p, ServerCallBack callBack, Server
     case EProtocol::EndVisit:
       return UploadVisit(o, std::move(callBack));
     case EProtocol::GetRoomReplay:
-      // Not fetched from the web API yet: the room has no replay to watch.
-      Engine::Log().info("GetRoomReplay: not asked of the online server; no replay");
-      if (callBack) callBack(EProtocol::GetRoomReplay, std::string());
-      return;
+      return GetRoomReplay(o, std::move(callBack));
   }
 }
 
@@ -409,6 +406,26 @@ void ServerOpertionController::OnGetRankUserList(const AppEvent& evt) {
     });
   };
   api->Request(*userId, *type);
+}
+
+void ServerOpertionController::GetRoomReplay(const ServerArgs& args, ServerCallBack callBack) {
+  const int32_t* roomId = args.empty() ? nullptr : std::any_cast<int32_t>(&args[0]);
+  if (!roomId) {
+    Engine::Log().warn("GetRoomReplay takes a room id: not sent");
+    return;
+  }
+  auto api = MakeApi<ApiGetRoomReplay>(GetGameObject(), "GetRoomReplay");
+  api->OnSuccess = [callBack = std::move(callBack)](const std::string& answer) {
+    Guard("GetRoomReplay", [&] {
+      const auto data = GetData(answer, "data");
+      // A server that does not know replays answers "unknown path": no completion, no replay.
+      const auto replay = data && data->is_object() ? data->find("replay") : nlohmann::json::const_iterator{};
+      std::string text;
+      if (data && data->is_object() && replay != data->end() && replay->is_string()) text = replay->get<std::string>();
+      if (callBack) callBack(EProtocol::GetRoomReplay, std::move(text));
+    });
+  };
+  api->Request(*roomId);
 }
 
 void ServerOpertionController::UploadVisit(const ServerArgs& args, ServerCallBack callBack) {

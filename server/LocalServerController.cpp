@@ -147,7 +147,7 @@ bool LocalServerController::ApplyVisit(const PendingVisitModel& visit) {
   if (visit.replay.empty()) {
     store.DeleteKey(RoomReplayKey(visit.roomId));
   } else {
-    store.SetString(RoomReplayKey(visit.roomId), visit.replay);
+    store.SetString(RoomReplayKey(visit.roomId), nlohmann::json(visit.replay).dump());  // JSON, as every key
   }
   *at = std::make_shared<RoomModel>(visit.room);
   WriteRooms(store, rooms);
@@ -276,8 +276,11 @@ std::any LocalServerController::Perform(EProtocol p, const ServerArgs& o) {
       return GetRoom(AsList<int32_t>(o[0]), AsList<bool>(o[1]));
     case EProtocol::EndVisit:  // stored when sent; the delayed step only answers with the id
       return o[0];
-    case EProtocol::GetRoomReplay:
-      return Engine::Runtime::Current().Prefs().GetString(RoomReplayKey(std::any_cast<int32_t>(o[0])));
+    case EProtocol::GetRoomReplay: {
+      const auto stored = nlohmann::json::parse(
+          Engine::Runtime::Current().Prefs().GetString(RoomReplayKey(std::any_cast<int32_t>(o[0])), "\"\""), nullptr, false);
+      return stored.is_string() ? stored.get<std::string>() : std::string();
+    }
     case EProtocol::GetRankUserList:
       break;
   }

@@ -415,10 +415,14 @@ void ServerOpertionController::GetRoomReplay(const ServerArgs& args, ServerCallB
     return;
   }
   auto api = MakeApi<ApiGetRoomReplay>(GetGameObject(), "GetRoomReplay");
+  // A server that does not keep replays (or no answer): the player hears there is none to watch.
+  api->OnError = [callBack](const std::string& text, int32_t code) {
+    Engine::Log().warn("GetRoomReplay failed: {} (code {}); no replay", text, code);
+    if (callBack) callBack(EProtocol::GetRoomReplay, std::string());
+  };
   api->OnSuccess = [callBack = std::move(callBack)](const std::string& answer) {
     Guard("GetRoomReplay", [&] {
       const auto data = GetData(answer, "data");
-      // A server that does not know replays answers "unknown path": no completion, no replay.
       const auto replay = data && data->is_object() ? data->find("replay") : nlohmann::json::const_iterator{};
       std::string text;
       if (data && data->is_object() && replay != data->end() && replay->is_string()) text = replay->get<std::string>();

@@ -291,17 +291,19 @@ void MatchManager::EndVisit(const SingleGameDataModel* sheet) {
   const VisitPayout payout = VisitPayout::For(goalBallCount);
   visit->coins = payout.coins;
   visit->exp = payout.exp;
-  // The visit's shots go with its rack, for the next visitor to watch.
-  if (const auto* recorder = BallPoolCore::Pool::ShotRecorder::FindLive(); recorder && !recorder->Record().shots.empty()) {
-    ReplayRecordModel replay = recorder->Record();
-    if (const auto self = GameDataManager::GetPlayerMessage()) replay.shooter = self->name;
-    visit->replay = ReplayToText(replay);
-  }
 
   // The table stays in view a moment with the explanation on the foul tip; then the result view
   // pays and the visit is written, as one step. Leaving in between writes it first (ExitGame).
   pendingEnd_ = [this, visit, rack, goalBallCount, mvpBefore, reason = VisitEndText(controller->EndOfVisit())] {
     pendingEnd_ = nullptr;
+    // The visit's shots go with its rack, for the next visitor to watch. Taken now, not when the
+    // game ended: the last shot is judged inside that frame, and the recorder notes the rack it
+    // left (the cue ball back on its spot after a scratch) at the frame's end.
+    if (const auto* recorder = BallPoolCore::Pool::ShotRecorder::FindLive(); recorder && !recorder->Record().shots.empty()) {
+      ReplayRecordModel replay = recorder->Record();
+      if (const auto self = GameDataManager::GetPlayerMessage()) replay.shooter = self->name;
+      visit->replay = ReplayToText(replay);
+    }
     WriteVisitEnd(visit, rack, goalBallCount, mvpBefore, reason);
   };
   const uint64_t current = visit_;

@@ -45,7 +45,7 @@ using nlohmann::ordered_json;
 namespace {
 
 const std::map<std::string, Engine::Key> kKeys = {
-    {"Escape", Engine::Key::Escape}, {"Back", Engine::Key::Escape}, {"E", Engine::Key::E},
+    {"Escape", Engine::Key::Escape}, {"Back", Engine::Key::Escape}, {"E", Engine::Key::E}, {"R", Engine::Key::R},
     {"Space", Engine::Key::Space},   {"Return", Engine::Key::Return}, {"Backspace", Engine::Key::Backspace},
     {"Tab", Engine::Key::Tab},       {"Left", Engine::Key::Left},     {"Right", Engine::Key::Right},
     {"Up", Engine::Key::Up},         {"Down", Engine::Key::Down},     {"Delete", Engine::Key::Delete},

@@ -23,6 +23,7 @@
 #include "pool/BasePlayer.h"
 #include "pool/PZLBallPoolManager.h"
 #include "pool/RackCheck.h"
+#include "pool/ShotRecorder.h"
 #include "pool/TableManager.h"
 
 #include <fmt/format.h>
@@ -299,6 +300,14 @@ void MatchManager::EndVisit(const SingleGameDataModel* sheet) {
   // pays and the visit is written, as one step. Leaving in between writes it first (ExitGame).
   pendingEnd_ = [this, visit, rack, goalBallCount, mvpBefore, reason = VisitEndText(controller->EndOfVisit())] {
     pendingEnd_ = nullptr;
+    // The visit's shots go with its rack, for the next visitor to watch. Taken now, not when the
+    // game ended: the last shot is judged inside that frame, and the recorder notes the rack it
+    // left (the cue ball back on its spot after a scratch) at the frame's end.
+    if (const auto* recorder = BallPoolCore::Pool::ShotRecorder::FindLive(); recorder && !recorder->Record().shots.empty()) {
+      ReplayRecordModel replay = recorder->Record();
+      if (const auto self = GameDataManager::GetPlayerMessage()) replay.shooter = self->name;
+      visit->replay = ReplayToText(replay);
+    }
     WriteVisitEnd(visit, rack, goalBallCount, mvpBefore, reason);
   };
   const uint64_t current = visit_;

@@ -22,6 +22,9 @@ enum class EProtocol : int32_t {
   /// its rack and room record. The one call that ends a visit on the server: a record sent again
   /// (no answer came, the program stopped) is acknowledged without being applied twice.
   EndVisit = 0x20006,
+  /// (int32_t room id) -> std::string, the replay record of the room's last visit as stored
+  /// with its rack (ReplayToText), empty when the room has none.
+  GetRoomReplay = 0x20007,
   GetRankUserList = 0x30001,
 };
 

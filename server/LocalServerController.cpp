@@ -95,6 +95,9 @@ std::string Text(const Json& value) {
 }  // namespace
 
 std::string LocalServerController::RoomBallKey(int32_t roomId) { return GetRoomBall_Key_ + std::to_string(roomId); }
+std::string LocalServerController::RoomReplayKey(int32_t roomId) {
+  return GetRoomReplay_Key_ + std::to_string(roomId);
+}
 
 void LocalServerController::Awake() {
   Engine::DontDestroyOnLoad(GetGameObject());
@@ -140,6 +143,12 @@ bool LocalServerController::ApplyVisit(const PendingVisitModel& visit) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const auto& ball : visit.rack) list.push_back(*ball);
   store.SetString(rackKey, Text(list));
+  // The replay goes with its rack: a visit without one leaves none of an older visit behind.
+  if (visit.replay.empty()) {
+    store.DeleteKey(RoomReplayKey(visit.roomId));
+  } else {
+    store.SetString(RoomReplayKey(visit.roomId), nlohmann::json(visit.replay).dump());  // JSON, as every key
+  }
   *at = std::make_shared<RoomModel>(visit.room);
   WriteRooms(store, rooms);
   PendingVisits::Remove(store, visit.id);
@@ -217,6 +226,10 @@ void LocalServerController::CheckArguments(EProtocol p, const ServerArgs& o) {
                     Holds<std::shared_ptr<PendingVisitModel>>(o[0]) &&
                         std::any_cast<const std::shared_ptr<PendingVisitModel>&>(o[0]));
       return;
+    case EProtocol::GetRoomReplay:
+      CheckCount(p, o, 1);
+      CheckArgument(p, o, 0, Holds<int32_t>(o[0]));
+      return;
     case EProtocol::GetRankUserList:
       break;
   }
@@ -263,6 +276,11 @@ std::any LocalServerController::Perform(EProtocol p, const ServerArgs& o) {
       return GetRoom(AsList<int32_t>(o[0]), AsList<bool>(o[1]));
     case EProtocol::EndVisit:  // stored when sent; the delayed step only answers with the id
       return o[0];
+    case EProtocol::GetRoomReplay: {
+      const auto stored = nlohmann::json::parse(
+          Engine::Runtime::Current().Prefs().GetString(RoomReplayKey(std::any_cast<int32_t>(o[0])), "\"\""), nullptr, false);
+      return stored.is_string() ? stored.get<std::string>() : std::string();
+    }
     case EProtocol::GetRankUserList:
       break;
   }

@@ -38,6 +38,10 @@ class LocalServerController : public Engine::Component, public IServerOperation 
   static constexpr int32_t LOCAL_PLAYER_ID = 1;
 
   static std::string RoomBallKey(int32_t roomId);
+  /// Followed by the room id in decimal: the replay record of the visit that left the rack (its
+  /// text as a JSON string).
+  static constexpr const char* GetRoomReplay_Key_ = "GetRoomReplay_Key_";
+  static std::string RoomReplayKey(int32_t roomId);
 
   uint32_t FrameHooks() const override { return 0; }
   /// Keeps this object across scene loads.

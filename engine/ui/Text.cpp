@@ -23,6 +23,20 @@ std::string Text::Resolve(std::string_view key) {
   return lookup ? lookup(key) : std::string(key);
 }
 
+namespace {
+/// The style a label scaled by `s` is drawn with: unscaled labels exactly, scaled ones at the
+/// next of a few sizes (twelve a doubling) and shrunk to their place, so a label that grows or
+/// shrinks frame by frame is not rendered anew at every size it passes through.
+TextStyle ScaledStyle(TextStyle style, float fontSize, float s) {
+  if (std::abs(s - 1.0f) < 1e-3f || s <= 0.0f) return style;
+  const float step = std::ceil(std::log2(s) * 12.0f - 1e-3f) / 12.0f;
+  const float made = std::exp2(step);
+  style.size = fontSize * made;
+  style.stretch = s / made;
+  return style;
+}
+}  // namespace
+
 void Text::SetKey(std::string key) {
   textKey = std::move(key);
   text = textKey.empty() ? std::string() : Resolve(textKey);
@@ -74,7 +88,7 @@ void Text::Draw(Painter& painter, const UiNode& node) {
     if (HasColorTags(text)) {
       DrawTagged(painter, min, max, style);
     } else {
-      painter.Text(text, min, max, style);
+      painter.Text(text, min, max, ScaledStyle(style, fontSize, s));
     }
   }
 

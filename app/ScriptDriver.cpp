@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/events/ScopedListener.h"
+#include "framework/util/Strings.h"
 #include "pool/Ball.h"
 #include "pool/BasePlayer.h"
 #include "pool/BasePoolCue.h"
@@ -424,6 +425,16 @@ ordered_json ScriptDriver::Dump(Engine::Runtime& runtime) {
   } catch (const std::exception& e) {
     out["player"] = nullptr;
   }
+  try {
+    out["settings"] = {{"isMusic", GameDataManager::GetMusicValue()},
+                       {"isSound", GameDataManager::GetSoundValue()},
+                       {"curRange", GameDataManager::GetSensitityValue()},
+                       {"openVibrate", GameDataManager::GetVibrateValue()},
+                       {"language", GameDataManager::GetLanguage()}};
+  } catch (const std::exception& e) {
+    out["settings"] = nullptr;
+  }
+  out["language"] = Vorel::Strings::Language();  // the texts' language in use
   auto* controller = BallPoolCore::CoreBallPoolManager::FindLive();
   if (controller) {
     out["controller"] = {{"state", static_cast<int>(controller->GameState())},

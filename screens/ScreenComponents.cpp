@@ -150,6 +150,8 @@ void RegisterScreenComponents() {
       .Field("sound", &SettingViewUI::_sound)
       .Field("sensitity", &SettingViewUI::_sensitity)
       .Field("shadow", &SettingViewUI::_Shadow)
+      .Field("english", &SettingViewUI::_english)
+      .Field("chinese", &SettingViewUI::_chinese)
       .Field("closeBtn", &SettingViewUI::closeBtn)
       .Field("doneBtn", &SettingViewUI::doneBtn);
   registry.Register<SettingLocalViewUI>("SettingLocalViewUI")

@@ -286,7 +286,7 @@ std::deque<nlohmann::json> WayTo(ScreenCase c) {
       then({R"({"op": "click", "path": "HallUIView/Root/buttonpanel/Task"})", R"({"op": "wait_view", "view": "DailyUIView"})",
             R"({"op": "wait", "seconds": 0.6})"});
       if (c == ScreenCase::Missions) return ops;
-      // The start's own check-in is done: its claim opens the awards.
+      // The awards: see BM_Screen (a second start, whose check-in is done).
       return then({R"({"op": "click", "path": "DailyUIView/Root/bottomPanel/Playbtn"})",
                    R"({"op": "wait_view", "view": "AwardUIView"})", R"({"op": "wait", "seconds": 1.2})"});
     case ScreenCase::Profile:
@@ -345,13 +345,33 @@ void BM_Screen(benchmark::State& state) {
   options.dataDir = dir;
   std::vector<double> draw;
   std::vector<double> frame;
+  std::deque<nlohmann::json> way = WayTo(screen);
+  if (screen == ScreenCase::Awards) {
+    // The daily check-in counts a start of a player who is known already: the first start
+    // makes the player, the second one has a mission to claim.
+    Engine::Runtime first(options);
+    first.Prefs().SetString(LocalServerController::GetRoomList_Key, StoredRooms(50));
+    Engine::RenderSystem::Get().SetTarget(std::make_shared<Engine::OffscreenTarget>());
+    first.LoadSceneNow("Start");
+    Cuehall::ScriptDriver login(WayTo(ScreenCase::Hall), "the first start");
+    for (int i = 0; i < 60 * 120 && login.Step(first); ++i) first.Frame(1.0 / 60.0);
+    Engine::RenderSystem::Get().SetTarget(nullptr);
+    if (login.Failed()) {
+      state.SkipWithError(login.Failure().c_str());
+      return;
+    }
+    way = Ops({R"({"op": "wait_view", "view": "HallUIView", "timeout": 10})", R"({"op": "wait", "seconds": 1.0})",
+               R"({"op": "click", "path": "HallUIView/Root/buttonpanel/Task"})", R"({"op": "wait_view", "view": "DailyUIView"})",
+               R"({"op": "wait", "seconds": 0.6})", R"({"op": "click", "path": "DailyUIView/Root/bottomPanel/Playbtn"})",
+               R"({"op": "wait_view", "view": "AwardUIView"})", R"({"op": "wait", "seconds": 1.2})"});
+  }
   {
     Engine::Runtime runtime(options);
-    runtime.Prefs().SetString(LocalServerController::GetRoomList_Key, StoredRooms(50));
+    if (screen != ScreenCase::Awards) runtime.Prefs().SetString(LocalServerController::GetRoomList_Key, StoredRooms(50));
     Engine::RenderSystem& renderSystem = Engine::RenderSystem::Get();
     renderSystem.SetTarget(std::make_shared<Engine::OffscreenTarget>());
     runtime.LoadSceneNow("Start");
-    Cuehall::ScriptDriver script(WayTo(screen), name);
+    Cuehall::ScriptDriver script(std::move(way), name);
     for (int i = 0; i < 60 * 120 && script.Step(runtime); ++i) runtime.Frame(1.0 / 60.0);
     if (script.Failed()) {
       state.SkipWithError(script.Failure().c_str());

@@ -318,43 +318,6 @@ void SdlPainter::CopyShape(glm::vec2 centre, float radius, float width, uint32_t
   Copy(shape->Handle(), nullptr, dest);
 }
 
-bool SdlPainter::CopyDisc(glm::vec2 centre, glm::vec2 radii, uint32_t argb) {
-  const float largest = std::max(radii.x, radii.y);
-  if (largest > kLargestStretchedRadius || radii.x <= 0.0f || radii.y <= 0.0f) return false;
-  // Above the exact pictures a disc is made at the next of a few radii (four a doubling, at most
-  // kLargestMadeRadius) and shrunk or stretched to size, so a disc that an animation scales is
-  // not made anew at every radius, and a very large one costs no more than a large one.
-  const bool large = largest > kLargestPictureRadius;
-  float made = std::round(largest * 4.0f) / 4.0f;
-  if (large) {
-    const float step = std::ceil(std::log2(largest / kLargestPictureRadius) * 4.0f - 1e-3f) / 4.0f;
-    made = std::min(kLargestMadeRadius, kLargestPictureRadius * std::exp2(std::max(0.0f, step)));
-  }
-  int size = 0;
-  auto shape = ShapeTexture(made, 0.0f, argb, &size, large);
-  if (!shape || made <= 0.0f) return false;
-  const glm::vec2 shown = static_cast<float>(size) * radii / made;
-  const SDL_Rect dest{static_cast<int>(std::lround(centre.x - 0.5f * shown.x)),
-                      static_cast<int>(std::lround(centre.y - 0.5f * shown.y)), static_cast<int>(std::lround(shown.x)),
-                      static_cast<int>(std::lround(shown.y))};
-  Sdl()->SDL_SetTextureScaleMode(shape->Handle(), SDL_ScaleModeLinear);
-  Copy(shape->Handle(), nullptr, dest);
-  return true;
-}
-
-// ----- Shapes -----
-
-SDL_Rect SdlPainter::PixelRect(glm::vec2 min, glm::vec2 max) const {
-  // Output pixels covered by a reference-screen rectangle, corners rounded to the pixel grid.
-  const glm::vec2 a = ToOutput(min);
-  const glm::vec2 b = ToOutput(max);
-  const int x0 = static_cast<int>(std::lround(std::min(a.x, b.x)));
-  const int x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
-  const int y0 = static_cast<int>(std::lround(std::min(a.y, b.y)));
-  const int y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
-  return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
-}
-
 namespace {
 /// dst = src * (255 - a) / 255 + colour * a / 255 per channel, in whole numbers, as SDL's
 /// blended fill of an XRGB surface computes it (the unused byte comes out 0).
@@ -388,9 +351,103 @@ void BlendRow(uint32_t* p, int n, unsigned r, unsigned g, unsigned b, unsigned a
 }
 }  // namespace
 
+bool SdlPainter::DiscDirect(glm::vec2 centre, glm::vec2 radii, uint32_t argb) {
+  SDL_Surface* surface = directSurface_;
+  if (!surface || (drawingPicture_ && !capturing_) || drawingLayer_ || clipEmpty_ || !surface->format ||
+      surface->format->format != SDL_PIXELFORMAT_XRGB8888 || SDL_MUSTLOCK(surface) || radii.x < 1.0f || radii.y < 1.0f) {
+    return false;
+  }
+  Sdl()->SDL_RenderFlush(renderer_);
+  const SDL_Rect bounds = Intersect(clips_.empty() ? ScreenRect() : clips_.back(), SDL_Rect{0, 0, surface->w, surface->h});
+  const unsigned a = argb >> 24;
+  const unsigned r = (argb >> 16) & 0xffu, g = (argb >> 8) & 0xffu, b = argb & 0xffu;
+  // Row by row: the solid span inside at once, the pixels of the rim one by one with their
+  // coverage (the distance to the rim, in pixels, from the ellipse's own gradient).
+  const int y0 = std::max(bounds.y, static_cast<int>(std::floor(centre.y - radii.y - 1.0f)));
+  const int y1 = std::min(bounds.y + bounds.h, static_cast<int>(std::ceil(centre.y + radii.y + 1.0f)));
+  const int xMin = bounds.x;
+  const int xMax = bounds.x + bounds.w;
+  const float inner = std::max(0.0f, 1.0f - 1.5f / std::min(radii.x, radii.y));
+  const float grow = 1.0f + 1.0f / std::min(radii.x, radii.y);
+  auto* pixels = static_cast<uint8_t*>(surface->pixels);
+  for (int y = y0; y < y1; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * surface->pitch);
+    const float v = (static_cast<float>(y) + 0.5f - centre.y) / radii.y;
+    const float outerHalf = radii.x * std::sqrt(std::max(0.0f, grow * grow - v * v)) + 1.0f;
+    const float solidHalf = inner > std::abs(v) ? radii.x * std::sqrt(inner * inner - v * v) : -1.0f;
+    const int from = std::max(xMin, static_cast<int>(std::floor(centre.x - outerHalf)));
+    const int to = std::min(xMax, static_cast<int>(std::ceil(centre.x + outerHalf)));
+    int solidFrom = to;
+    int solidTo = to;
+    if (solidHalf > 0.0f) {
+      solidFrom = std::clamp(static_cast<int>(std::ceil(centre.x - solidHalf)), from, to);
+      solidTo = std::clamp(static_cast<int>(std::floor(centre.x + solidHalf)), solidFrom, to);
+    }
+    const auto rim = [&](int x) {
+      const float u = (static_cast<float>(x) + 0.5f - centre.x) / radii.x;
+      const float d = std::sqrt(u * u + v * v);
+      const float slope = std::sqrt(u * u / (radii.x * radii.x) + v * v / (radii.y * radii.y));
+      const float distance = slope > 0.0f ? (1.0f - d) * d / slope : std::min(radii.x, radii.y);
+      const float cover = std::clamp(distance + 0.5f, 0.0f, 1.0f);
+      const auto alpha = static_cast<unsigned>(std::lround(static_cast<float>(a) * cover));
+      if (alpha == 0) return;
+      BlendRow(row + x, 1, r, g, b, alpha);
+    };
+    for (int x = from; x < solidFrom; ++x) rim(x);
+    if (solidFrom < solidTo) {
+      if (a == 255) {
+        std::fill(row + solidFrom, row + solidTo, argb & 0x00ffffffu);
+      } else {
+        BlendRow(row + solidFrom, solidTo - solidFrom, r, g, b, a);
+      }
+    }
+    for (int x = solidTo; x < to; ++x) rim(x);
+  }
+  return true;
+}
+
+bool SdlPainter::CopyDisc(glm::vec2 centre, glm::vec2 radii, uint32_t argb) {
+  const float largest = std::max(radii.x, radii.y);
+  if (largest > kLargestStretchedRadius || radii.x <= 0.0f || radii.y <= 0.0f) return false;
+  // Above the exact pictures a disc is made at the next of a few radii (four a doubling, at most
+  // kLargestMadeRadius) and shrunk or stretched to size, so a disc that an animation scales is
+  // not made anew at every radius, and a very large one costs no more than a large one.
+  const bool large = largest > kLargestPictureRadius;
+  if (large && DiscDirect(centre, radii, argb)) return true;
+  float made = std::round(largest * 4.0f) / 4.0f;
+  if (large) {
+    const float step = std::ceil(std::log2(largest / kLargestPictureRadius) * 4.0f - 1e-3f) / 4.0f;
+    made = std::min(kLargestMadeRadius, kLargestPictureRadius * std::exp2(std::max(0.0f, step)));
+  }
+  int size = 0;
+  auto shape = ShapeTexture(made, 0.0f, argb, &size, large);
+  if (!shape || made <= 0.0f) return false;
+  const glm::vec2 shown = static_cast<float>(size) * radii / made;
+  const SDL_Rect dest{static_cast<int>(std::lround(centre.x - 0.5f * shown.x)),
+                      static_cast<int>(std::lround(centre.y - 0.5f * shown.y)), static_cast<int>(std::lround(shown.x)),
+                      static_cast<int>(std::lround(shown.y))};
+  Sdl()->SDL_SetTextureScaleMode(shape->Handle(), SDL_ScaleModeLinear);
+  Copy(shape->Handle(), nullptr, dest);
+  return true;
+}
+
+// ----- Shapes -----
+
+SDL_Rect SdlPainter::PixelRect(glm::vec2 min, glm::vec2 max) const {
+  // Output pixels covered by a reference-screen rectangle, corners rounded to the pixel grid.
+  const glm::vec2 a = ToOutput(min);
+  const glm::vec2 b = ToOutput(max);
+  const int x0 = static_cast<int>(std::lround(std::min(a.x, b.x)));
+  const int x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
+  const int y0 = static_cast<int>(std::lround(std::min(a.y, b.y)));
+  const int y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
+  return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+
 bool SdlPainter::BlendFillDirect(const SDL_Rect* rects, int count, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   SDL_Surface* surface = directSurface_;
-  if (!surface || drawingPicture_ || drawingLayer_ || clipEmpty_ || !surface->format ||
+  if (!surface || (drawingPicture_ && !capturing_) || drawingLayer_ || clipEmpty_ || !surface->format ||
       surface->format->format != SDL_PIXELFORMAT_XRGB8888 || SDL_MUSTLOCK(surface)) {
     return false;
   }
@@ -805,14 +862,55 @@ bool SdlPainter::DrawPicture(uint64_t slot, uint64_t signature, glm::vec2 min, g
   return true;
 }
 
+bool SdlPainter::BeginCapture(uint64_t slot, uint64_t signature, glm::vec2 min, glm::vec2 max) {
+  SDL_Surface* surface = directSurface_;
+  if (!surface->format || surface->format->format != SDL_PIXELFORMAT_XRGB8888 || SDL_MUSTLOCK(surface)) return false;
+  const SDL_Rect r = Intersect(Intersect(PixelRect(min, max), ScreenRect()), SDL_Rect{0, 0, surface->w, surface->h});
+  if (r.w <= 0 || r.h <= 0) return false;
+  // Drawn on the output itself, so the outer clips must leave the whole rectangle to it.
+  const SDL_Rect outer = clips_.empty() ? ScreenRect() : clips_.back();
+  const SDL_Rect inside = Intersect(outer, r);
+  if (inside.x != r.x || inside.y != r.y || inside.w != r.w || inside.h != r.h) return false;
+  const int w = viewport_.windowWidth;
+  const int h = viewport_.windowHeight;
+  Picture* picture = pictures_.Find(slot);
+  if (!picture || !picture->texture || !picture->captured || picture->texture->Width() != w ||
+      picture->texture->Height() != h) {
+    SDL_Texture* handle =
+        Sdl()->SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!handle) return false;
+    auto texture = MakeTexture(handle, w, h);
+    Sdl()->SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
+    picture = &pictures_.Put(slot, Picture{std::move(texture)});
+    picture->captured = true;
+  }
+  picture->valid = false;
+  picture->signature = signature;
+  picture->x = r.x;
+  picture->y = r.y;
+  picture->w = r.w;
+  picture->h = r.h;
+  drawingPicture_ = picture;
+  capturing_ = true;
+  pictureSavedClips_ = clips_;
+  clips_.assign(1, r);
+  ApplyClip();
+  return true;
+}
+
 bool SdlPainter::BeginPicture(uint64_t slot, uint64_t signature, glm::vec2 min, glm::vec2 max) {
-  if (drawingPicture_ || drawingLayer_ || !renderer_ || !Sdl()->SDL_RenderTargetSupported(renderer_)) return false;
+  if (drawingPicture_ || drawingLayer_ || !renderer_) return false;
+  // On a surface of its own the picture is what the drawing leaves there: the very pixels of
+  // drawing without a picture, whatever way each shape is drawn.
+  if (directSurface_) return BeginCapture(slot, signature, min, max);
+  if (!Sdl()->SDL_RenderTargetSupported(renderer_)) return false;
   const SDL_Rect r = Intersect(PixelRect(min, max), ScreenRect());
   if (r.w <= 0 || r.h <= 0) return false;
   const int w = viewport_.windowWidth;
   const int h = viewport_.windowHeight;
   Picture* picture = pictures_.Find(slot);
-  if (!picture || !picture->texture || picture->texture->Width() != w || picture->texture->Height() != h) {
+  if (!picture || !picture->texture || picture->captured || picture->texture->Width() != w ||
+      picture->texture->Height() != h) {
     SDL_Texture* handle = Sdl()->SDL_CreateTexture(renderer_, pictureFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!handle) return false;
     auto texture = MakeTexture(handle, w, h);
@@ -837,6 +935,20 @@ bool SdlPainter::BeginPicture(uint64_t slot, uint64_t signature, glm::vec2 min, 
 void SdlPainter::EndPicture() {
   Picture* picture = drawingPicture_;
   if (!picture) return;
+  if (capturing_) {
+    Sdl()->SDL_RenderFlush(renderer_);
+    const auto* pixels = static_cast<const uint8_t*>(directSurface_->pixels) +
+                         static_cast<ptrdiff_t>(picture->y) * directSurface_->pitch + static_cast<ptrdiff_t>(picture->x) * 4;
+    const SDL_Rect r{picture->x, picture->y, picture->w, picture->h};
+    Sdl()->SDL_UpdateTexture(picture->texture->Handle(), &r, pixels, directSurface_->pitch);
+    drawingPicture_ = nullptr;
+    capturing_ = false;
+    clips_ = pictureSavedClips_;
+    pictureSavedClips_.clear();
+    ApplyClip();
+    picture->valid = true;
+    return;
+  }
   Sdl()->SDL_SetRenderTarget(renderer_, nullptr);
   drawingPicture_ = nullptr;
   clips_ = pictureSavedClips_;
@@ -875,7 +987,7 @@ bool SdlPainter::BeginCachedLayer(uint64_t signature) {
 void SdlPainter::EndCachedLayer() {
   if (!drawingLayer_) return;
   // Back to the picture being drawn, if the layer was drawn inside one.
-  Sdl()->SDL_SetRenderTarget(renderer_, drawingPicture_ ? drawingPicture_->texture->Handle() : nullptr);
+  Sdl()->SDL_SetRenderTarget(renderer_, drawingPicture_ && !capturing_ ? drawingPicture_->texture->Handle() : nullptr);
   drawingLayer_ = false;
   blendState_ = -1;
   ApplyClip();

@@ -132,6 +132,8 @@ class SdlPainter final : public Painter {
   /// pixels): made at the larger radius up to the largest exact picture, above it at one of a
   /// few radii. False when the ellipse is too large for a picture.
   bool CopyDisc(glm::vec2 centre, glm::vec2 radii, uint32_t argb);
+  /// The same ellipse blended straight onto the direct surface; false without one.
+  bool DiscDirect(glm::vec2 centre, glm::vec2 radii, uint32_t argb);
   void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& dest);
   /// The texture of this renderer for `texture` (a picture in memory is copied here first).
   const SdlTexture* Own(const Texture& texture);
@@ -166,6 +168,7 @@ class SdlPainter final : public Painter {
     uint64_t signature = 0;
     int x = 0, y = 0, w = 0, h = 0;  // the rectangle kept, in output pixels
     bool valid = false;
+    bool captured = false;  // taken from the direct surface after drawing, not drawn into
   };
   /// The picture of `slot` for the rectangle `min`..`max` when it is still good.
   Picture* FindPicture(uint64_t slot, uint64_t signature, glm::vec2 min, glm::vec2 max);
@@ -174,6 +177,9 @@ class SdlPainter final : public Painter {
   uint32_t pictureFormat_ = 0;  // SDL_PIXELFORMAT_XRGB8888 until told
   SDL_Surface* directSurface_ = nullptr;
   Picture* drawingPicture_ = nullptr;
+  bool capturing_ = false;  // the picture being drawn is drawn on the direct surface
+  /// BeginPicture on the direct surface: drawn there as usual, taken into the picture at the end.
+  bool BeginCapture(uint64_t slot, uint64_t signature, glm::vec2 min, glm::vec2 max);
   std::vector<SDL_Rect> pictureSavedClips_;
 
   SDL_Texture* layer_ = nullptr;

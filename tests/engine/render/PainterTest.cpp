@@ -286,29 +286,45 @@ TEST(PainterDirectBlend, TranslucentFillsBlendExactlyAsTheRendererDoes) {
   EXPECT_EQ(differing, 0);
 }
 
-TEST_F(PainterTest, LargeDiscsAndEllipsesAreFilledWithSoftEdges) {
+TEST(PainterLargeShapes, LargeDiscsAndEllipsesAreFilledWithSoftEdges) {
   // Larger than the exact pictures: a disc of radius 500 reference pixels (250 output pixels
-  // here) and a wide ellipse (radii 300 x 35 output pixels).
-  painter().FillCircle({640, 360}, 500.0f, {1, 1, 1, 1});
-  painter().FillEllipse({40, 60}, {1240, 200}, {0.0f, 0.0f, 1.0f, 1.0f});
-  SDL_Surface* s = End();
-  EXPECT_EQ(RenderTest::PixelAt(s, 320, 100), 0xffffffu) << "the centre";
-  EXPECT_EQ(RenderTest::PixelAt(s, 320 + 240, 180), 0xffffffu) << "inside the rim";
-  EXPECT_EQ(RenderTest::PixelAt(s, 320 + 260, 180), 0u) << "outside the rim";
-  EXPECT_EQ(RenderTest::PixelAt(s, 320 + 172, 180 - 172), 0xffffffu) << "round, not square";
-  EXPECT_EQ(RenderTest::PixelAt(s, 320 + 185, 180 - 180), 0u);
-  // The ellipse, around (320, 295).
-  EXPECT_EQ(RenderTest::PixelAt(s, 36, 295), 0x0000ffu);
-  EXPECT_EQ(RenderTest::PixelAt(s, 600, 295), 0x0000ffu) << "near its end, clear of the disc";
-  EXPECT_EQ(RenderTest::PixelAt(s, 600, 276), 0u) << "narrower near its end";
-  EXPECT_EQ(RenderTest::PixelAt(s, 14, 295), 0u);
-  // A soft rim: some pixels between the two colours on the disc's edge.
-  int soft = 0;
-  for (int x = 320 + 245; x < 320 + 255; ++x) {
-    const uint32_t p = RenderTest::PixelAt(s, x, 180);
-    soft += p != 0u && p != 0xffffffu ? 1 : 0;
+  // here) and a wide ellipse (radii 300 x 35 output pixels), blended in place on the surface and
+  // drawn by the renderer from a picture.
+  for (const bool direct : {true, false}) {
+    SCOPED_TRACE(direct ? "blended in place" : "by the renderer");
+    Engine::OffscreenTarget target(640, 360);
+    if (!direct) target.Painter().SetDirectSurface(nullptr);
+    target.BeginFrame();
+    Engine::SdlPainter& painter = target.Painter();
+    painter.FillRect({0.0f, 0.0f}, {1280.0f, 720.0f}, {0, 0, 0, 1});
+    painter.FillCircle({640, 360}, 500.0f, {1, 1, 1, 1});
+    painter.FillEllipse({40, 60}, {1240, 200}, {0.0f, 0.0f, 1.0f, 1.0f});
+    target.EndFrame();
+    SDL_Surface* s = target.Surface();
+    EXPECT_EQ(RenderTest::PixelAt(s, 320, 100), 0xffffffu) << "the centre";
+    EXPECT_EQ(RenderTest::PixelAt(s, 320 + 240, 180), 0xffffffu) << "inside the rim";
+    EXPECT_EQ(RenderTest::PixelAt(s, 320 + 260, 180), 0u) << "outside the rim";
+    EXPECT_EQ(RenderTest::PixelAt(s, 320 + 172, 180 - 172), 0xffffffu) << "round, not square";
+    EXPECT_EQ(RenderTest::PixelAt(s, 320 + 185, 180 - 180), 0u);
+    // The ellipse, around (320, 295).
+    EXPECT_EQ(RenderTest::PixelAt(s, 36, 295), 0x0000ffu);
+    EXPECT_EQ(RenderTest::PixelAt(s, 600, 295), 0x0000ffu) << "near its end, clear of the disc";
+    EXPECT_EQ(RenderTest::PixelAt(s, 600, 276), 0u) << "narrower near its end";
+    EXPECT_EQ(RenderTest::PixelAt(s, 14, 295), 0u);
+    // A soft rim: grey pixels between white and black along the disc's edge (its visible part is
+    // over 600 pixels long), and no hole inside.
+    int soft = 0;
+    for (int y = 0; y < 250; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const uint32_t p = RenderTest::PixelAt(s, x, y);
+        soft += p != 0u && p != 0xffffffu && (p & 0xffu) == ((p >> 16) & 0xffu) ? 1 : 0;
+      }
+    }
+    EXPECT_GE(soft, 300);
+    int holes = 0;
+    for (int x = 320 - 200; x < 320 + 200; ++x) holes += RenderTest::PixelAt(s, x, 60) != 0xffffffu ? 1 : 0;
+    EXPECT_EQ(holes, 0);
   }
-  EXPECT_GE(soft, 1);
 }
 
 }  // namespace

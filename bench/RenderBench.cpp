@@ -25,7 +25,9 @@
 #include "app/ScriptDriver.h"
 #include "app/TableGame.h"
 #include "bench/BenchDataDir.h"
+#include "data/ETaskCompletionCondition.h"
 #include "data/GameDataManager.h"
+#include "data/TaskManager.h"
 #include "engine/EngineComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "framework/audio/AudioManager.h"
@@ -345,29 +347,12 @@ void BM_Screen(benchmark::State& state) {
   options.dataDir = dir;
   std::vector<double> draw;
   std::vector<double> frame;
-  std::deque<nlohmann::json> way = WayTo(screen);
-  if (screen == ScreenCase::Awards) {
-    // The daily check-in counts a start of a player who is known already: the first start
-    // makes the player, the second one has a mission to claim.
-    Engine::Runtime first(options);
-    first.Prefs().SetString(LocalServerController::GetRoomList_Key, StoredRooms(50));
-    Engine::RenderSystem::Get().SetTarget(std::make_shared<Engine::OffscreenTarget>());
-    first.LoadSceneNow("Start");
-    Cuehall::ScriptDriver login(WayTo(ScreenCase::Hall), "the first start");
-    for (int i = 0; i < 60 * 120 && login.Step(first); ++i) first.Frame(1.0 / 60.0);
-    Engine::RenderSystem::Get().SetTarget(nullptr);
-    if (login.Failed()) {
-      state.SkipWithError(login.Failure().c_str());
-      return;
-    }
-    way = Ops({R"({"op": "wait_view", "view": "HallUIView", "timeout": 10})", R"({"op": "wait", "seconds": 1.0})",
-               R"({"op": "click", "path": "HallUIView/Root/buttonpanel/Task"})", R"({"op": "wait_view", "view": "DailyUIView"})",
-               R"({"op": "wait", "seconds": 0.6})", R"({"op": "click", "path": "DailyUIView/Root/bottomPanel/Playbtn"})",
-               R"({"op": "wait_view", "view": "AwardUIView"})", R"({"op": "wait", "seconds": 1.2})"});
-  }
+  // The awards need a mission to claim: the daily check-in, which a start counts once the player
+  // is known, so it is counted as a later start would after the first login.
+  std::deque<nlohmann::json> way = WayTo(screen == ScreenCase::Awards ? ScreenCase::Hall : screen);
   {
     Engine::Runtime runtime(options);
-    if (screen != ScreenCase::Awards) runtime.Prefs().SetString(LocalServerController::GetRoomList_Key, StoredRooms(50));
+    runtime.Prefs().SetString(LocalServerController::GetRoomList_Key, StoredRooms(50));
     Engine::RenderSystem& renderSystem = Engine::RenderSystem::Get();
     renderSystem.SetTarget(std::make_shared<Engine::OffscreenTarget>());
     runtime.LoadSceneNow("Start");
@@ -376,6 +361,19 @@ void BM_Screen(benchmark::State& state) {
     if (script.Failed()) {
       state.SkipWithError(script.Failure().c_str());
       return;
+    }
+    if (screen == ScreenCase::Awards) {
+      Vorel::TaskSystem::TaskManager::Ins()->Trigger(Task::Online);
+      Cuehall::ScriptDriver claim(
+          Ops({R"({"op": "click", "path": "HallUIView/Root/buttonpanel/Task"})", R"({"op": "wait_view", "view": "DailyUIView"})",
+               R"({"op": "wait", "seconds": 0.6})", R"({"op": "click", "path": "DailyUIView/Root/bottomPanel/Playbtn"})",
+               R"({"op": "wait_view", "view": "AwardUIView"})", R"({"op": "wait", "seconds": 1.2})"}),
+          name);
+      for (int i = 0; i < 60 * 120 && claim.Step(runtime); ++i) runtime.Frame(1.0 / 60.0);
+      if (claim.Failed()) {
+        state.SkipWithError(claim.Failure().c_str());
+        return;
+      }
     }
     if (screen == ScreenCase::Result) {
       UIManager::GetInstance()->Display<PZLSettlementUIView>(std::make_shared<PZLSettlementContent>(

@@ -467,8 +467,12 @@ void BM_Screen(benchmark::State& state) {
   }
   state.SetLabel(name);
 }
+// The awards first: the task system is made once a process and a start after other starts in
+// the same process does not count its daily check-in, which the awards case claims.
+BENCHMARK(BM_Screen)->Arg(static_cast<int>(ScreenCase::Awards))->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Screen)
-    ->DenseRange(0, 16)
+    ->DenseRange(0, 8)
+    ->DenseRange(10, 16)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

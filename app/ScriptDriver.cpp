@@ -29,6 +29,7 @@
 #include "wire/RoomModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -44,7 +45,7 @@ using nlohmann::ordered_json;
 namespace {
 
 const std::map<std::string, Engine::Key> kKeys = {
-    {"Escape", Engine::Key::Escape}, {"Back", Engine::Key::Escape}, {"E", Engine::Key::E},
+    {"Escape", Engine::Key::Escape}, {"Back", Engine::Key::Escape}, {"E", Engine::Key::E}, {"R", Engine::Key::R},
     {"Space", Engine::Key::Space},   {"Return", Engine::Key::Return}, {"Backspace", Engine::Key::Backspace},
     {"Tab", Engine::Key::Tab},       {"Left", Engine::Key::Left},     {"Right", Engine::Key::Right},
     {"Up", Engine::Key::Up},         {"Down", Engine::Key::Down},     {"Delete", Engine::Key::Delete},
@@ -265,6 +266,23 @@ bool ScriptDriver::Run(Engine::Runtime& runtime, const json& op) {
     }
     return WaitUntil(shots_->judged >= idleAfterJudged_, now, timeout, "the shot to be played and the balls to stop");
   }
+  if (kind == "wait_turn") {
+    // A game that is over brings no turn: the wait fails at once rather than at its time-out.
+    if (auto* controller = BallPoolCore::CoreBallPoolManager::FindLive();
+        controller && controller->GameState() == BallPoolCore::CoreBallPoolManager::State::GAME_OVER) {
+      Fail("the game ended before the local player's turn");
+      return true;
+    }
+    return WaitUntil(LocalPlayerMayShoot(), now, timeout, "the local player's turn");
+  }
+  if (kind == "mark") {
+    // Wall-clock time as well as game time: a sped-up turn runs more game time than real time.
+    ordered_json line{{"mark", op.at("label").get<std::string>()},
+                      {"real_seconds", runtime.RealTime()},
+                      {"game_seconds", now}};
+    std::cout << line.dump() << std::endl;
+    return true;
+  }
   if (kind == "tap") {
     Press(Number(op, "x"), Number(op, "y"));
     return true;
@@ -306,6 +324,14 @@ bool ScriptDriver::Run(Engine::Runtime& runtime, const json& op) {
     text.text = op.at("text").get<std::string>();
     Engine::InputSystem::Get().Queue(text);
     return true;
+  }
+  if (kind == "shoot") {
+    const float power = op.contains("power") ? static_cast<float>(Number(op, "power"))
+                                             : BallPoolCore::Pool::BasePoolCue::MIN_POWER_SCALAR;
+    // A visit the other side ends before the local player's turn leaves nothing to shoot.
+    const auto* controller = BallPoolCore::CoreBallPoolManager::FindLive();
+    if (controller && controller->GameState() == BallPoolCore::CoreBallPoolManager::State::GAME_OVER) return true;
+    return WaitUntil(ShootLocalTurnClear(power), now, timeout, "the local player's turn to shoot");
   }
   if (kind == "autoplay") {
     autoplay_ = op.contains("on") ? op.at("on").get<bool>() : true;
@@ -452,7 +478,8 @@ ordered_json ScriptDriver::Dump(Engine::Runtime& runtime) {
     out["controller"] = {{"state", static_cast<int>(controller->GameState())},
                          {"now_player", controller->NowPlayerID},
                          {"last_foul", static_cast<int>(controller->Last_Foul_Type)},
-                         {"first_fire", controller->FirstFire()}};
+                         {"first_fire", controller->FirstFire()},
+                         {"input", BallPoolCore::Pool::BasePlayer::EnableInput}};
     if (BallPoolCore::Pool::BasePoolCue* cue = controller->NowPlayerCue()) {
       const glm::vec3 f = cue->GetTransform().Forward();
       out["cue"] = {{"forward", {f.x, f.z}}, {"power", cue->GetPowerScale()}, {"state", static_cast<int>(cue->GetState())}};
@@ -517,18 +544,25 @@ ordered_json ScriptDriver::Dump(Engine::Runtime& runtime) {
   return out;
 }
 
-void AutoplayLocalTurn(int level) {
+bool LocalPlayerMayShoot() {
   using BallPoolCore::CoreBallPoolManager;
   auto* controller = CoreBallPoolManager::FindLive();
-  if (!controller) return;
+  if (!controller) return false;
   const auto state = controller->GameState();
-  if (state != CoreBallPoolManager::State::IDLE && state != CoreBallPoolManager::State::DONE_ROLLING) return;
+  if (state != CoreBallPoolManager::State::IDLE && state != CoreBallPoolManager::State::DONE_ROLLING) return false;
+  const BallPoolCore::Pool::BasePlayer* player = controller->NowPlayer();
+  const BallPoolCore::Pool::BasePoolCue* cue = controller->NowPlayerCue();
+  if (!player || !cue || player->Player_Type() != BallPoolCore::Pool::BasePlayer::PlayerType::Human) return false;
+  // A finger could not shoot now either (a question is open, the pause menu is up).
+  if (!BallPoolCore::Pool::BasePlayer::EnableInput) return false;
+  return cue->GetState() == BallPoolCore::Pool::BasePoolCue::State::RotateCue;
+}
+
+void AutoplayLocalTurn(int level) {
+  if (!LocalPlayerMayShoot()) return;
+  auto* controller = BallPoolCore::CoreBallPoolManager::FindLive();
   BallPoolCore::Pool::BasePlayer* player = controller->NowPlayer();
   BallPoolCore::Pool::BasePoolCue* cue = controller->NowPlayerCue();
-  if (!player || !cue || player->Player_Type() != BallPoolCore::Pool::BasePlayer::PlayerType::Human) return;
-  // A finger could not shoot now either (a question is open, the pause menu is up).
-  if (!BallPoolCore::Pool::BasePlayer::EnableInput) return;
-  if (cue->GetState() != BallPoolCore::Pool::BasePoolCue::State::RotateCue) return;
   BallPoolCore::Pool::Ball* ball = nullptr;
   BallPoolCore::Pool::PocketTrigger* pocket = nullptr;
   float power = 1.0f;
@@ -536,6 +570,61 @@ void AutoplayLocalTurn(int level) {
       BallPoolCore::Pool::ComputerLevel::Of(level).ChooseShot(player->PlayerID, *cue, ball, pocket, power);
   if (ball) player->AutoHandleTurn(aim);
   cue->FireWhiteBall(power);
+}
+
+namespace {
+
+/// The local human's cue, when he may shoot now (as a finger could).
+BallPoolCore::Pool::BasePoolCue* LocalCueReady(BallPoolCore::Pool::BasePlayer*& player) {
+  using BallPoolCore::CoreBallPoolManager;
+  auto* controller = CoreBallPoolManager::FindLive();
+  if (!controller) return nullptr;
+  const auto state = controller->GameState();
+  if (state != CoreBallPoolManager::State::IDLE && state != CoreBallPoolManager::State::DONE_ROLLING) return nullptr;
+  player = controller->NowPlayer();
+  BallPoolCore::Pool::BasePoolCue* cue = controller->NowPlayerCue();
+  if (!player || !cue || player->Player_Type() != BallPoolCore::Pool::BasePlayer::PlayerType::Human) return nullptr;
+  if (!BallPoolCore::Pool::BasePlayer::EnableInput) return nullptr;
+  if (cue->GetState() != BallPoolCore::Pool::BasePoolCue::State::RotateCue) return nullptr;
+  return cue;
+}
+
+}  // namespace
+
+bool ShootLocalTurnClear(float power) {
+  BallPoolCore::Pool::BasePlayer* player = nullptr;
+  BallPoolCore::Pool::BasePoolCue* cue = LocalCueReady(player);
+  auto* table = BallPoolCore::Pool::TableManager::FindLive();
+  BallPoolCore::Pool::WhiteBall* white = table ? table->WhiteBall() : nullptr;
+  if (!cue || !white) return false;
+  const glm::vec3 from = white->GetTransform().Position();
+  // Of headings every 2 degrees, the one with the longest free path: how far the cue ball goes
+  // before its edge would meet another ball's.
+  glm::vec3 best(0.0f, 0.0f, -1.0f);
+  float bestFree = -1.0f;
+  for (int degrees = 0; degrees < 360; degrees += 2) {
+    const float a = glm::radians(static_cast<float>(degrees));
+    const glm::vec3 heading(std::sin(a), 0.0f, std::cos(a));
+    float free = 1e9f;
+    for (const auto& ref : table->Balls()) {
+      const BallPoolCore::Pool::Ball* ball = ref.Get();
+      if (!ball || ball->Pocketed || ball == white) continue;
+      const float reach = ball->ScaledRadius() + white->ScaledRadius();
+      glm::vec3 to = ball->GetTransform().Position() - from;
+      to.y = 0.0f;
+      const float along = glm::dot(to, heading);
+      const float aside2 = glm::dot(to, to) - along * along;
+      if (along <= 0.0f || aside2 >= reach * reach) continue;
+      free = std::min(free, along - std::sqrt(reach * reach - aside2));
+    }
+    if (free > bestFree) {
+      bestFree = free;
+      best = heading;
+    }
+  }
+  player->AutoHandleTurn(from + best * 5.0f);
+  cue->FireWhiteBall(power);
+  return true;
 }
 
 }  // namespace Cuehall

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-class PlayerDataModel;
+struct PlayerDataModel;
 class PlayerInfoContentMatch;
 
 namespace Engine {

@@ -27,9 +27,9 @@
 
 namespace {
 
-std::unique_ptr<Engine::Runtime> g_runtime;
+Engine::Runtime* g_runtime = nullptr;  // for the run: never destroyed, as the statics it uses go first at exit
 ServerOpertionController* g_operation = nullptr;
-httplib::Server g_server;
+httplib::Server* g_server = new httplib::Server;  // serves until the process ends
 std::mutex g_mutex;
 std::string g_answer;
 
@@ -65,20 +65,20 @@ ServerArgs ArgsFor(EProtocol p) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Fuzz::Quiet();
-  g_server.set_tcp_nodelay(true);
+  g_server->set_tcp_nodelay(true);
   auto answer = [](const httplib::Request&, httplib::Response& res) {
     std::lock_guard lock(g_mutex);
     res.set_content(g_answer, "text/plain");
   };
-  g_server.Get(".*", answer);
-  g_server.Post(".*", answer);
-  const int port = g_server.bind_to_any_port("127.0.0.1");
+  g_server->Get(".*", answer);
+  g_server->Post(".*", answer);
+  const int port = g_server->bind_to_any_port("127.0.0.1");
   if (port <= 0) std::abort();
-  std::thread([] { g_server.listen_after_bind(); }).detach();
-  while (!g_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::thread([] { g_server->listen_after_bind(); }).detach();
+  while (!g_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
   RegisterGameComponents();
-  g_runtime = std::make_unique<Engine::Runtime>(
+  g_runtime = new Engine::Runtime(
       Engine::RuntimeOptions{.dataDir = Fuzz::ScratchDir() / "data", .scratchData = true});
   PrefsWrapper::BindService();
   HttpClientBuilder::SetDefaultBaseUrl("http://127.0.0.1:" + std::to_string(port) + "/");

@@ -17,7 +17,7 @@
 
 namespace {
 
-std::unique_ptr<Engine::Runtime> g_runtime;
+Engine::Runtime* g_runtime = nullptr;  // for the run: never destroyed, as the statics it uses go first at exit
 
 size_t KeysSetAside(const Engine::Preferences& store) {
   size_t count = 0;
@@ -41,7 +41,7 @@ int Serve(LocalServerController& server) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Fuzz::Quiet();
   RegisterGameComponents();
-  g_runtime = std::make_unique<Engine::Runtime>(
+  g_runtime = new Engine::Runtime(
       Engine::RuntimeOptions{.dataDir = Fuzz::ScratchDir() / "data", .scratchData = true});
   PrefsWrapper::BindService();
   return 0;
@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t aside = KeysSetAside(store);
   if (Serve(*server) != 3) std::abort();
   if (KeysSetAside(store) != aside) std::abort();  // what the server wrote did not read back
-  g_runtime->DestroyNow(*host);
+  g_runtime->Destroy(host);
+  g_runtime->Frame(1.0 / 60);
   return 0;
 }

@@ -14,14 +14,14 @@
 #include <stdexcept>
 
 namespace {
-std::unique_ptr<Engine::Runtime> g_runtime;
+Engine::Runtime* g_runtime = nullptr;  // for the run: never destroyed, as the statics it uses go first at exit
 std::filesystem::path g_script;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Fuzz::Quiet();
   RegisterGameComponents();
-  g_runtime = std::make_unique<Engine::Runtime>(
+  g_runtime = new Engine::Runtime(
       Engine::RuntimeOptions{.dataDir = Fuzz::ScratchDir() / "data", .scratchData = true});
   PrefsWrapper::BindService();
   g_script = Fuzz::ScratchDir() / "script.jsonl";

@@ -27,9 +27,9 @@ const char* const kPaths[] = {"/user/login",         "/play/dataDownload",      
                               "/play/topRanking",    "/play/nowhere"};
 const char* const kMethods[] = {"POST", "GET", "PUT"};
 
-std::unique_ptr<WebApi::Database> g_db;
-std::unique_ptr<WebApi::RoomStore> g_store;
-std::unique_ptr<WebApi::ApiServer> g_server;
+WebApi::Database* g_db = nullptr;  // for the run: never destroyed, as the statics it uses go first at exit
+WebApi::RoomStore* g_store = nullptr;  // for the run: never destroyed, as the statics it uses go first at exit
+WebApi::ApiServer* g_server = nullptr;  // for the run: never destroyed, as the statics it uses go first at exit
 std::string g_identity;
 
 bool IsEnvelope(const std::string& body) {
@@ -46,15 +46,15 @@ bool IsEnvelope(const std::string& body) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Fuzz::Quiet();
-  g_db = WebApi::OpenSqlite((Fuzz::ScratchDir() / "server.sqlite3").string());
-  g_store = std::make_unique<WebApi::RoomStore>(*g_db, WebApi::RoomStore::Options{});
+  g_db = WebApi::OpenSqlite((Fuzz::ScratchDir() / "server.sqlite3").string()).release();
+  g_store = new WebApi::RoomStore(*g_db, WebApi::RoomStore::Options{});
   g_store->Migrate();
   const int32_t id = g_store->CreatePlayer(WebApi::Sha256Hex(kSecret), "Fuzz");
   g_identity = nlohmann::json{{"userId", id}, {"secret", kSecret}}.dump();
   WebApi::ApiServer::Options options;
   options.port = 0;
   options.threads = 1;
-  g_server = std::make_unique<WebApi::ApiServer>(*g_store, options);
+  g_server = new WebApi::ApiServer(*g_store, options);
   if (!g_server->Bind()) std::abort();
   return 0;
 }

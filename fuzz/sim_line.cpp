@@ -12,13 +12,13 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<Cuehall::ShotSimulator> g_sim;
+Cuehall::ShotSimulator* g_sim = nullptr;  // for the run: never destroyed, as the statics it uses go first at exit
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Fuzz::Quiet();
   RegisterGameComponents();
-  g_sim = std::make_unique<Cuehall::ShotSimulator>(Fuzz::ScratchDir() / "sim", true);
+  g_sim = new Cuehall::ShotSimulator(Fuzz::ScratchDir() / "sim", true);
   return 0;
 }
 

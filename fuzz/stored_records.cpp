@@ -14,7 +14,7 @@
 
 namespace {
 
-std::unique_ptr<Engine::Runtime> g_runtime;
+Engine::Runtime* g_runtime = nullptr;  // for the run: never destroyed, as the statics it uses go first at exit
 
 size_t KeysSetAside(const Engine::Preferences& store) {
   size_t count = 0;
@@ -26,7 +26,7 @@ size_t KeysSetAside(const Engine::Preferences& store) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Fuzz::Quiet();
-  g_runtime = std::make_unique<Engine::Runtime>(
+  g_runtime = new Engine::Runtime(
       Engine::RuntimeOptions{.dataDir = Fuzz::ScratchDir() / "data", .scratchData = true});
   return 0;
 }

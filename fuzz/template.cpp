@@ -12,7 +12,7 @@
 
 namespace {
 std::filesystem::path g_root;
-std::unique_ptr<Engine::Runtime> g_runtime;
+Engine::Runtime* g_runtime = nullptr;  // for the run: never destroyed, as the statics it uses go first at exit
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_root = Fuzz::MakeResourceRoot({"Fuzz"});
   Engine::Resources::SetRoot(g_root);
   RegisterGameComponents();
-  g_runtime = std::make_unique<Engine::Runtime>(
+  g_runtime = new Engine::Runtime(
       Engine::RuntimeOptions{.dataDir = Fuzz::ScratchDir() / "data", .scratchData = true});
   return 0;
 }

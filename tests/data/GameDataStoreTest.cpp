@@ -273,7 +273,7 @@ TEST_F(Manager, ChangesAndTheirRefusals) {
       EXPECT_TRUE(log.Contains(c.logged));
     }
     if (c.accepted) {
-      EXPECT_EQ(Stored(), GameDataManager::GetPlayerData()->ToJson()) << "written at once";
+      EXPECT_EQ(Stored(), nlohmann::json::parse(GameDataManager::GetPlayerData()->ToJson().dump())) << "written at once";
     } else {
       EXPECT_EQ(Stored().dump(), before) << "a refusal writes nothing";
     }

@@ -4,7 +4,7 @@
 # prints per harness the runs, the coverage (cov/ft) and what it found. An input that crashes,
 # trips a sanitizer, leaks or takes over a second (-timeout=1) is kept under OUT as
 # <harness>-crash-..., -timeout-..., ...; the script then exits 1.
-#   bash scripts/fuzz.sh [SECONDS=60] [JOBS=nproc] [BUILD=build-asan] [OUT=/tmp/cuehall-fuzz-out]
+#   [CUEHALL_FUZZ_ONLY="a b"] bash scripts/fuzz.sh [SECONDS=60] [JOBS=nproc] [BUILD=build-asan] [OUT=/tmp/cuehall-fuzz-out]
 # New inputs go to OUT/corpus/<harness>; the checked-in seeds (fuzz/corpus/<harness>) stay as they are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +15,11 @@ OUT="${4:-/tmp/cuehall-fuzz-out}"
 mkdir -p "$OUT"
 
 harnesses=()
-for f in "$BUILD"/fuzz/fuzz_*; do [ -x "$f" ] && harnesses+=("$(basename "$f" | sed 's/^fuzz_//')"); done
+# CUEHALL_FUZZ_ONLY="template strings" runs just those.
+for f in "$BUILD"/fuzz/fuzz_*; do
+  name="$(basename "$f" | sed 's/^fuzz_//')"
+  if [ -x "$f" ] && { [ -z "${CUEHALL_FUZZ_ONLY:-}" ] || [[ " $CUEHALL_FUZZ_ONLY " == *" $name "* ]]; }; then harnesses+=("$name"); fi
+done
 if [ "${#harnesses[@]}" -eq 0 ]; then echo "fuzz: no harnesses under $BUILD/fuzz (configure with clang and -DCUEHALL_FUZZ=ON)"; exit 1; fi
 
 run_one() {

@@ -34,7 +34,10 @@ run_one() {
     "$out/corpus/$name" "fuzz/corpus/$name" > "$out/$name.log" 2>&1 || true
 }
 export -f run_one
-printf '%s\n' "${harnesses[@]}" | xargs -P "$JOBS" -I{} bash -c 'run_one "$@"' _ {} "$SECONDS_EACH" "$BUILD" "$OUT"
+# SECONDS=0 only reports on the run already in OUT.
+if [ "$SECONDS_EACH" != 0 ]; then
+  printf '%s\n' "${harnesses[@]}" | xargs -P "$JOBS" -I{} bash -c 'run_one "$@"' _ {} "$SECONDS_EACH" "$BUILD" "$OUT"
+fi
 
 found=0
 printf '%-16s %12s %8s %8s %8s %s\n' harness runs cov ft findings "sanitizer reports"

@@ -19,12 +19,6 @@ namespace {
 
 Engine::Runtime* g_runtime = nullptr;  // for the run: never destroyed, as the statics it uses go first at exit
 
-size_t KeysSetAside(const Engine::Preferences& store) {
-  size_t count = 0;
-  for (const auto& key : store.Keys()) count += key.find(".corrupt-") != std::string::npos ? 1 : 0;
-  return count;
-}
-
 /// Asks what a visit asks and lets the server's delay pass; returns the answers that came.
 int Serve(LocalServerController& server) {
   int answers = 0;
@@ -58,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Engine::GameObject* host = g_runtime->NewGameObject("ServerOperation");
   auto* server = host->AddComponent<LocalServerController>();
   if (Serve(*server) != 3) std::abort();  // every answer comes, whatever was stored
-  const size_t aside = KeysSetAside(store);
+  const size_t aside = Fuzz::KeysSetAside(store);
   if (Serve(*server) != 3) std::abort();
-  if (KeysSetAside(store) != aside) std::abort();  // what the server wrote did not read back
+  if (Fuzz::KeysSetAside(store) != aside) std::abort();  // what the server wrote did not read back
   g_runtime->Destroy(host);
   g_runtime->Frame(1.0 / 60);
   return 0;

@@ -16,12 +16,6 @@ namespace {
 
 Engine::Runtime* g_runtime = nullptr;  // for the run: never destroyed, as the statics it uses go first at exit
 
-size_t KeysSetAside(const Engine::Preferences& store) {
-  size_t count = 0;
-  for (const auto& key : store.Keys()) count += key.find(".corrupt-") != std::string::npos ? 1 : 0;
-  return count;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -42,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!first->PlayerData() || !first->SettingData()) std::abort();
   first->SavePlayerData();
   first->SaveSettingData();
-  const size_t asideBefore = KeysSetAside(store);
+  const size_t asideBefore = Fuzz::KeysSetAside(store);
 
   auto second = std::make_unique<PrefsWrapper>();
   if (!second->PlayerData() || !second->SettingData()) std::abort();
-  if (KeysSetAside(store) != asideBefore) std::abort();  // a saved record did not read back
+  if (Fuzz::KeysSetAside(store) != asideBefore) std::abort();  // a saved record did not read back
   return 0;
 }

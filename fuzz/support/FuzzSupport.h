@@ -31,6 +31,15 @@ void WriteFile(const std::filesystem::path& file, std::string_view text);
 /// harness's own files. Becomes the root of Engine::Resources (set by the caller).
 std::filesystem::path MakeResourceRoot(const std::vector<std::string>& ownFolders);
 
+/// How many keys of a preferences store hold a text set aside as unreadable
+/// ("<key>.corrupt-<unix time>", PrefsWrapper::KeepAside).
+template <class Store>
+size_t KeysSetAside(const Store& store) {
+  size_t count = 0;
+  for (const auto& key : store.Keys()) count += key.find(".corrupt-") != std::string::npos ? 1 : 0;
+  return count;
+}
+
 /// True when a text may make the reader write a file where the text says (a screenshot or a
 /// dump path) or may spell such a name with JSON escapes: the harnesses that drive a whole op or
 /// shot leave those alone, so a run never writes outside its scratch folder.

@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/events/ScopedListener.h"
+#include "framework/util/Strings.h"
 #include "pool/Ball.h"
 #include "pool/BasePlayer.h"
 #include "pool/BasePoolCue.h"
@@ -28,6 +29,7 @@
 #include "wire/RoomModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -308,6 +310,14 @@ bool ScriptDriver::Run(Engine::Runtime& runtime, const json& op) {
     Engine::InputSystem::Get().Queue(text);
     return true;
   }
+  if (kind == "shoot") {
+    const float power = op.contains("power") ? static_cast<float>(Number(op, "power"))
+                                             : BallPoolCore::Pool::BasePoolCue::MIN_POWER_SCALAR;
+    // A visit the other side ends before the local player's turn leaves nothing to shoot.
+    const auto* controller = BallPoolCore::CoreBallPoolManager::FindLive();
+    if (controller && controller->GameState() == BallPoolCore::CoreBallPoolManager::State::GAME_OVER) return true;
+    return WaitUntil(ShootLocalTurnClear(power), now, timeout, "the local player's turn to shoot");
+  }
   if (kind == "autoplay") {
     autoplay_ = op.contains("on") ? op.at("on").get<bool>() : true;
     return true;
@@ -426,12 +436,23 @@ ordered_json ScriptDriver::Dump(Engine::Runtime& runtime) {
   } catch (const std::exception& e) {
     out["player"] = nullptr;
   }
+  try {
+    out["settings"] = {{"isMusic", GameDataManager::GetMusicValue()},
+                       {"isSound", GameDataManager::GetSoundValue()},
+                       {"curRange", GameDataManager::GetSensitityValue()},
+                       {"openVibrate", GameDataManager::GetVibrateValue()},
+                       {"language", GameDataManager::GetLanguage()}};
+  } catch (const std::exception& e) {
+    out["settings"] = nullptr;
+  }
+  out["language"] = Vorel::Strings::Language();  // the texts' language in use
   auto* controller = BallPoolCore::CoreBallPoolManager::FindLive();
   if (controller) {
     out["controller"] = {{"state", static_cast<int>(controller->GameState())},
                          {"now_player", controller->NowPlayerID},
                          {"last_foul", static_cast<int>(controller->Last_Foul_Type)},
-                         {"first_fire", controller->FirstFire()}};
+                         {"first_fire", controller->FirstFire()},
+                         {"input", BallPoolCore::Pool::BasePlayer::EnableInput}};
     if (BallPoolCore::Pool::BasePoolCue* cue = controller->NowPlayerCue()) {
       const glm::vec3 f = cue->GetTransform().Forward();
       out["cue"] = {{"forward", {f.x, f.z}}, {"power", cue->GetPowerScale()}, {"state", static_cast<int>(cue->GetState())}};
@@ -515,6 +536,61 @@ void AutoplayLocalTurn(int level) {
       BallPoolCore::Pool::ComputerLevel::Of(level).ChooseShot(player->PlayerID, *cue, ball, pocket, power);
   if (ball) player->AutoHandleTurn(aim);
   cue->FireWhiteBall(power);
+}
+
+namespace {
+
+/// The local human's cue, when he may shoot now (as a finger could).
+BallPoolCore::Pool::BasePoolCue* LocalCueReady(BallPoolCore::Pool::BasePlayer*& player) {
+  using BallPoolCore::CoreBallPoolManager;
+  auto* controller = CoreBallPoolManager::FindLive();
+  if (!controller) return nullptr;
+  const auto state = controller->GameState();
+  if (state != CoreBallPoolManager::State::IDLE && state != CoreBallPoolManager::State::DONE_ROLLING) return nullptr;
+  player = controller->NowPlayer();
+  BallPoolCore::Pool::BasePoolCue* cue = controller->NowPlayerCue();
+  if (!player || !cue || player->Player_Type() != BallPoolCore::Pool::BasePlayer::PlayerType::Human) return nullptr;
+  if (!BallPoolCore::Pool::BasePlayer::EnableInput) return nullptr;
+  if (cue->GetState() != BallPoolCore::Pool::BasePoolCue::State::RotateCue) return nullptr;
+  return cue;
+}
+
+}  // namespace
+
+bool ShootLocalTurnClear(float power) {
+  BallPoolCore::Pool::BasePlayer* player = nullptr;
+  BallPoolCore::Pool::BasePoolCue* cue = LocalCueReady(player);
+  auto* table = BallPoolCore::Pool::TableManager::FindLive();
+  BallPoolCore::Pool::WhiteBall* white = table ? table->WhiteBall() : nullptr;
+  if (!cue || !white) return false;
+  const glm::vec3 from = white->GetTransform().Position();
+  // Of headings every 2 degrees, the one with the longest free path: how far the cue ball goes
+  // before its edge would meet another ball's.
+  glm::vec3 best(0.0f, 0.0f, -1.0f);
+  float bestFree = -1.0f;
+  for (int degrees = 0; degrees < 360; degrees += 2) {
+    const float a = glm::radians(static_cast<float>(degrees));
+    const glm::vec3 heading(std::sin(a), 0.0f, std::cos(a));
+    float free = 1e9f;
+    for (const auto& ref : table->Balls()) {
+      const BallPoolCore::Pool::Ball* ball = ref.Get();
+      if (!ball || ball->Pocketed || ball == white) continue;
+      const float reach = ball->ScaledRadius() + white->ScaledRadius();
+      glm::vec3 to = ball->GetTransform().Position() - from;
+      to.y = 0.0f;
+      const float along = glm::dot(to, heading);
+      const float aside2 = glm::dot(to, to) - along * along;
+      if (along <= 0.0f || aside2 >= reach * reach) continue;
+      free = std::min(free, along - std::sqrt(reach * reach - aside2));
+    }
+    if (free > bestFree) {
+      bestFree = free;
+      best = heading;
+    }
+  }
+  player->AutoHandleTurn(from + best * 5.0f);
+  cue->FireWhiteBall(power);
+  return true;
 }
 
 }  // namespace Cuehall

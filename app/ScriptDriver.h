@@ -83,4 +83,9 @@ class ScriptDriver {
 /// level (the top one: the shot finder as it is).
 void AutoplayLocalTurn(int level = BallPoolCore::Pool::ComputerLevel::kTop);
 
+/// The script's "shoot" op: when the local human may shoot, turns the cue the way the cue ball
+/// travels furthest before it could touch another ball, and fires with `power`. False (nothing
+/// done) while it is not his turn to shoot.
+bool ShootLocalTurnClear(float power);
+
 }  // namespace Cuehall

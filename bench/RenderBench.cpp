@@ -44,6 +44,8 @@
 #include "pool/BasePoolCue.h"
 #include "pool/CoreBallPoolManager.h"
 #include "pool/PoolComponents.h"
+#include "screens/ranking/RankingUIView.h"
+#include "wire/RankUserDataModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -382,5 +384,67 @@ BENCHMARK(BM_Screen)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+
+// The ranking screen over the hall with a full answer: 50 players in its scrolling list, the
+// player's own place (past the top) pinned under it. Same counters as BM_Screen; target
+// frame_p99_ms <= 4 on one core.
+void BM_RankingScreen(benchmark::State& state) {
+  Cuehall::RegisterComponents();
+  const auto dir = BenchDataDir("screen-ranking");
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  Engine::RuntimeOptions options;
+  options.dataDir = dir;
+  std::vector<double> draw;
+  std::vector<double> frame;
+  {
+    Engine::Runtime runtime(options);
+    Engine::RenderSystem& renderSystem = Engine::RenderSystem::Get();
+    renderSystem.SetTarget(std::make_shared<Engine::OffscreenTarget>());
+    runtime.LoadSceneNow("Start");
+    Cuehall::ScriptDriver script(WayTo(ScreenCase::Hall), "ranking");
+    for (int i = 0; i < 60 * 120 && script.Step(runtime); ++i) runtime.Frame(1.0 / 60.0);
+    if (script.Failed()) {
+      state.SkipWithError(script.Failure().c_str());
+      return;
+    }
+    RankUserList ranking;
+    for (int32_t place = 1; place <= 50; ++place) {
+      auto entry = std::make_shared<RankUserDataModel>();
+      entry->UserId = 100 + place;
+      entry->Name = "Player " + std::to_string(place);
+      entry->Score = 600 - 11 * place;
+      entry->Ranking = place;
+      ranking.lists.push_back(entry);
+    }
+    ranking.user = std::make_shared<RankUserDataModel>(RankUserDataModel{7, "Mira Okafor", "", 12, 87});
+    UIManager::GetInstance()->Display<RankingUIView>(std::make_shared<RankingContent>(ranking, 7));
+    for (int i = 0; i < 60; ++i) runtime.Frame(1.0 / 60.0);
+    const int frames = 300;
+    for (auto _ : state) {
+      for (int i = 0; i < frames; ++i) {
+        const auto started = std::chrono::steady_clock::now();
+        runtime.Frame(1.0 / 60.0);
+        frame.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        draw.push_back(renderSystem.LastFrame().milliseconds);
+      }
+      state.SetIterationTime(1e-3 * std::accumulate(frame.end() - frames, frame.end(), 0.0));
+    }
+    if (const char* shots = std::getenv("CUEHALL_BENCH_SHOTS"); shots && *shots) {
+      std::filesystem::create_directories(shots);
+      renderSystem.SaveScreenshot((std::filesystem::path(shots) / "ranking.png").string());
+    }
+    renderSystem.SetTarget(nullptr);
+  }
+  std::filesystem::remove_all(dir);
+  state.counters["frames"] = static_cast<double>(frame.size());
+  state.counters["draw_p50_ms"] = Percentile(draw, 0.5);
+  state.counters["draw_p99_ms"] = Percentile(draw, 0.99);
+  state.counters["frame_p50_ms"] = Percentile(frame, 0.5);
+  state.counters["frame_p99_ms"] = Percentile(frame, 0.99);
+  state.SetLabel("ranking");
+}
+BENCHMARK(BM_RankingScreen)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

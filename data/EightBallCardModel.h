@@ -11,6 +11,9 @@ struct EightBallCardModel {
   /// Entry fee in coins, charged when the card is chosen; a win pays twice this.
   int32_t NeedCoin = 0;
   int32_t NeedLevel = 0;
+  /// How well the computer plays at this table (1 beginner .. 4 the best; higher stakes, a
+  /// stronger computer); 0, or a row without it, leaves the computer at its default level.
+  int32_t AILevel = 0;
 
   EightBallCardModel() = default;
   EightBallCardModel(int32_t coins, int32_t levels) : NeedCoin(coins), NeedLevel(levels) {}
@@ -26,5 +29,6 @@ struct EightBallCardModel {
     row.Read("IsLock", model.IsLock);
     row.Read("NeedCoin", model.NeedCoin);
     row.Read("NeedLevel", model.NeedLevel);
+    row.Read("AILevel", model.AILevel);
   }
 };

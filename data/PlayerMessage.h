@@ -15,6 +15,8 @@ struct PlayerMessage {
   int32_t level = 0;
   int32_t exp = 0;
   PlayerType playerType = PlayerType::Human;
+  /// A computer participant's level (1 beginner .. 4 the best); 0 plays at the default level.
+  int32_t computerLevel = 0;
   int32_t totalMatchCount = 0;
   int32_t winMatchCount = 0;
   int32_t pocketBallCount = 0;

@@ -111,7 +111,7 @@ void FineAimWheel::RollRidges(float pixels) {
 }
 
 void FineAimWheel::Start() {
-  if (Engine::Text* text = label.Get()) text->text = Vorel::Strings::Get("aim.wheel.label");
+  Vorel::Strings::Show(label.Get(), "aim.wheel.label");
 }
 
 void FineAimWheel::Update() {

@@ -425,6 +425,8 @@ bool MatchManager::StartCardGame() {
     Engine::Log().error("quick match not started: {}", e.what());
     return false;
   }
+  // Higher stakes, a stronger computer: the table chosen says how well it plays.
+  if (_EightBallCardModel && _playerMessages.size() > 1) _playerMessages[1]->computerLevel = _EightBallCardModel->AILevel;
   PZLBallPoolManager* controller = PZLBallPoolManager::GetInstance();
   if (!controller) {
     Engine::Log().error("quick match not started: the scene has no game controller");

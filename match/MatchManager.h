@@ -104,8 +104,9 @@ class MatchManager : public ClassSingleton<MatchManager> {
   void SetPlayers(std::shared_ptr<PlayerMessage> local, std::shared_ptr<PlayerMessage> other);
 
   /// A quick match (the "Game" scene loaded without a room): the local player against the
-  /// computer on a fresh rack under the base rules, the local player breaking. At its game
-  /// over the "Settlement" scene follows with the score sheet. Refused with a log line, and
+  /// computer on a fresh rack under the base rules, the local player breaking; the computer
+  /// plays at the level of the entry card (_EightBallCardModel's AILevel). At its game over
+  /// the "Settlement" scene follows with the score sheet. Refused with a log line, and
   /// no game, when the participants cannot be made (the local player's record).
   bool StartCardGame();
   /// True from StartCardGame until that game is over.

@@ -17,6 +17,7 @@
 #include "framework/views/UIManager.h"
 #include "match/LoadingMatchView.h"
 #include "match/MatchManager.h"
+#include "pool/ComputerLevel.h"
 #include "screens/hall/HallUIView.h"
 
 #include <algorithm>
@@ -137,17 +138,35 @@ void EnhanceItem::OnClick() {
   ChooseEntryCard(model);
 }
 
-void ShowCoinsShort() {
+void ShowCoinsShort(int32_t stake, std::function<void()> toTheRooms) {
   const auto close = [] { UIManager::GetInstance()->Disable<PopUpsOKNO>(); };
+  auto ok = [close, toTheRooms = std::move(toTheRooms)] {
+    close();
+    if (toTheRooms) toTheRooms();
+  };
+  const int64_t missing = std::max<int64_t>(0, int64_t{stake} - GameDataManager::GetPlayerCoin());
   UIManager::GetInstance()->Display<PopUpsOKNO>(
-      std::make_shared<PopUpsOKNOContent>(Get("quick.short.title"), Get("quick.short.message"), close, close));
+      std::make_shared<PopUpsOKNOContent>(Get("quick.short.title"), Format("quick.short.message", missing), ok, close));
+}
+
+void BackToTheRooms() {
+  UIManager& ui = *UIManager::GetInstance();
+  if (ui.IsKnown<ChoiseModel>()) {
+    if (auto* frame = ui.FindDisplayUIView<ChoiseModel>()) {
+      frame->Back();
+      return;
+    }
+  }
+  ShowMenuBackground(true);
+  if (ui.IsKnown<SelectEightGameType>() && ui.FindDisplayUIView<SelectEightGameType>()) ui.Disable<SelectEightGameType>();
+  ui.Display<HallUIView>(std::make_shared<HallContent>());
 }
 
 bool ChooseEntryCard(const std::shared_ptr<EightBallCardModel>& card) {
   if (!card) return false;
   MatchManager::GetInstance()->_EightBallCardModel = card;
   if (!GameDataManager::ChangePlayerCoin(-card->NeedCoin)) {
-    ShowCoinsShort();
+    ShowCoinsShort(card->NeedCoin, &BackToTheRooms);
     return false;
   }
   UIManager& ui = *UIManager::GetInstance();
@@ -170,6 +189,11 @@ std::vector<std::shared_ptr<EightBallCardModel>> SelectEightGameType::LoadCards(
       if (!row || row->NeedCoin < 0 || row->NeedLevel < 0) {
         Engine::Log().error("card table: row {} has a negative stake or level; left out", i + 1);
         continue;
+      }
+      if (row->AILevel < 0 || row->AILevel > BallPoolCore::Pool::ComputerLevel::kTop) {
+        Engine::Log().warn("card table: row {} names computer level {}; the computer plays at the nearest of {} to {}",
+                           i + 1, row->AILevel, BallPoolCore::Pool::ComputerLevel::kLowest,
+                           BallPoolCore::Pool::ComputerLevel::kTop);
       }
       cards.push_back(row);
     }

@@ -124,12 +124,16 @@ class SelectEightGameType : public FadeInOutUIView {
 };
 
 /// Takes the stake of `card` and opens the matching screen, hiding the quick match's frame, the
-/// carousel and the hall; with too few coins shows the yes/no pop-up instead (its buttons close
-/// it) and takes nothing. The card becomes the match manager's entry card either way.
-/// Returns whether the stake was taken.
+/// carousel and the hall; with too few coins shows the yes/no pop-up instead (ShowCoinsShort,
+/// whose OK goes back to the hall's rooms) and takes nothing. The card becomes the match
+/// manager's entry card either way. Returns whether the stake was taken.
 bool ChooseEntryCard(const std::shared_ptr<EightBallCardModel>& card);
-/// The yes/no pop-up of a stake the player cannot pay.
-void ShowCoinsShort();
+/// The yes/no pop-up of a stake of `stake` coins the player cannot pay. Coins are won in the
+/// hall's rooms (the shop sells props for coins, it has none to sell), so OK closes it and runs
+/// `toTheRooms`, which leads there; the other button only closes it, to choose another table.
+void ShowCoinsShort(int32_t stake, std::function<void()> toTheRooms);
+/// Leaves the quick match's frame and carousel for the hall (the frame's back button).
+void BackToTheRooms();
 /// Shows or hides the menus' background. The quick match's screens are opaque: once one has
 /// faded in, the background under it goes (its large soft shapes cost most of a software
 /// frame), and it comes back before the hall does.

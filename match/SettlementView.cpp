@@ -193,7 +193,10 @@ void SettlementView::LoadToMatch() {
   if (leaving_) return;
   const int32_t stake = Stake();
   if (!GameDataManager::ChangePlayerCoin(-stake)) {
-    ShowCoinsShort();
+    Engine::Ref<SettlementView> self(this);
+    ShowCoinsShort(stake, [self] {
+      if (auto* view = self.Get()) view->Back();
+    });
     return;
   }
   Leave(true);

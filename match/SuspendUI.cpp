@@ -33,7 +33,7 @@ void SuspendUI::StartUp() {
   wire(ExitBtn.Get(), &SuspendUI::AddExitGameListener);
   if (Engine::Button* setting = settingBtn.Get()) {
     if (Engine::Transform* label = setting->GetTransform().Find("Text")) {
-      if (auto* text = label->GetGameObject().GetComponent<Engine::Text>()) text->text = Vorel::Strings::Get("pause.settings");
+      if (auto* text = label->GetGameObject().GetComponent<Engine::Text>()) Vorel::Strings::Show(text, "pause.settings");
     }
   }
 }

@@ -77,7 +77,10 @@ void TurnBanner::OnChangeMember(const Reg::AppEvent& evt) {
       controller && controller->GameState() == CoreBallPoolManager::State::GAME_OVER) {
     return;
   }
-  if (Engine::Text* text = bannerText.Get()) text->text = TurnText(evt.GetValue<int32_t>());
+  Engine::Ref<TurnBanner> self(this);
+  Vorel::Strings::ShowWords(bannerText.Get(), [self, id = evt.GetValue<int32_t>()] {
+    return self ? self->TurnText(id) : std::string();
+  });
   if (Engine::Animation* animation = banner.Get()) {
     if (auto* rect = animation->GetGameObject()->GetComponent<Engine::RectTransform>()) {
       std::vector<glm::vec2> balls;

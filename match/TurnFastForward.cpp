@@ -71,9 +71,7 @@ void TurnFastForward::SetFast(bool fast) {
     fast_ = fast;
     if (Engine::Runtime* runtime = Engine::Runtime::CurrentOrNull()) runtime->SetFramesPerFrame(fast ? speed : 1);
   }
-  if (Engine::Text* text = noteText.Get()) {
-    text->text = Vorel::Strings::Get(fast_ ? "table.fast.on" : "table.fast.hint");
-  }
+  Vorel::Strings::Show(noteText.Get(), fast_ ? "table.fast.on" : "table.fast.hint");
 }
 
 void TurnFastForward::ShowNote(bool show) {

@@ -36,8 +36,8 @@ int VisitGoalView::RoomBest() {
 }
 
 void VisitGoalView::OnEnable() {
-  if (Engine::Text* text = thisLabel.Get()) text->text = Vorel::Strings::Get("visit.goal.this");
-  if (Engine::Text* text = bestLabel.Get()) text->text = Vorel::Strings::Get("visit.goal.best");
+  Vorel::Strings::Show(thisLabel.Get(), "visit.goal.this");
+  Vorel::Strings::Show(bestLabel.Get(), "visit.goal.best");
   Update();
 }
 

@@ -144,6 +144,10 @@ void CoreBallPoolManager::CreatePlayers(const std::vector<int>& ids) {
       continue;
     }
     player->PlayerID = id;
+    // The quick match's table sets how well the computer plays; other games keep its default.
+    if (auto* computer = dynamic_cast<Pool::AIPlayer*>(player); computer && message->computerLevel != 0) {
+      computer->skill = Pool::ComputerLevel::Of(message->computerLevel);
+    }
     _players[i] = player;
     const auto cueModel = GameModelManager::GetCueByID(message->cue);
     if (!cueModel) throw std::runtime_error("no cue with id " + std::to_string(message->cue) + " in the cue table");

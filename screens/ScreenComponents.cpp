@@ -17,6 +17,7 @@
 #include "screens/missions/DailyUIView.h"
 #include "screens/profile/SelfInfoDataViewUI.h"
 #include "screens/settings/SettingLocalViewUI.h"
+#include "screens/ranking/RankingUIView.h"
 #include "screens/settings/SettingSwitches.h"
 #include "screens/settings/SettingViewUI.h"
 #include "screens/shop/ShopUIView.h"
@@ -121,6 +122,18 @@ void RegisterScreenComponents() {
   registry.Register<AwardMiddleMono>("AwardMiddleMono").Field("itemTemplate", &AwardMiddleMono::itemTemplate);
   registry.Register<AwardbuttomMono>("AwardbuttomMono");
 
+  // The ranking.
+  registry.Register<RankingUIView>("RankingUIView");
+  registry.Register<RankingItem>("RankingItem")
+      .Value("rowColor", ColorOf(&RankingItem::rowColor))
+      .Value("ownColor", ColorOf(&RankingItem::ownColor))
+      .Value("goldColor", ColorOf(&RankingItem::goldColor))
+      .Value("silverColor", ColorOf(&RankingItem::silverColor))
+      .Value("bronzeColor", ColorOf(&RankingItem::bronzeColor))
+      .Value("badgeColor", ColorOf(&RankingItem::badgeColor))
+      .Value("badgeText", ColorOf(&RankingItem::badgeText))
+      .Value("podiumText", ColorOf(&RankingItem::podiumText));
+
   // The profile.
   registry.Register<SelfInfoDataViewUI>("SelfInfoDataViewUI")
       .Field("InTime", &FadeInOutUIView::InTime)
@@ -150,6 +163,8 @@ void RegisterScreenComponents() {
       .Field("sound", &SettingViewUI::_sound)
       .Field("sensitity", &SettingViewUI::_sensitity)
       .Field("shadow", &SettingViewUI::_Shadow)
+      .Field("english", &SettingViewUI::_english)
+      .Field("chinese", &SettingViewUI::_chinese)
       .Field("closeBtn", &SettingViewUI::closeBtn)
       .Field("doneBtn", &SettingViewUI::doneBtn);
   registry.Register<SettingLocalViewUI>("SettingLocalViewUI")
@@ -162,6 +177,7 @@ void RegisterScreenComponents() {
   Vorel::Bind::Reflection::Register<ShopUIView>();
   Vorel::Bind::Reflection::Register<DailyUIView>();
   Vorel::Bind::Reflection::Register<AwardUIView>();
+  Vorel::Bind::Reflection::Register<RankingUIView>();
   Vorel::Bind::Reflection::Register<SelfInfoDataViewUI>();
   Vorel::Bind::Reflection::Register<SettingViewUI>();
   Vorel::Bind::Reflection::Register<SettingLocalViewUI>();

@@ -4,6 +4,9 @@
 
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -30,7 +33,6 @@ class SqliteConnection {
     }
     sqlite3_busy_timeout(db_, 5000);
     Plain("PRAGMA journal_mode=WAL");
-    Plain("PRAGMA synchronous=NORMAL");
     Plain("PRAGMA foreign_keys=ON");
   }
   ~SqliteConnection() {
@@ -47,6 +49,15 @@ class SqliteConnection {
       sqlite3_free(error);
       throw DatabaseError(std::string(sql) + ": " + why);
     }
+  }
+
+  sqlite3* Handle() const { return db_; }
+
+  /// A statement without parameters or rows (BEGIN, COMMIT, ...), prepared once.
+  void Run(const std::string& sql) { Exec(sql, {}); }
+  /// Ends whatever transaction is open; quiet when none is.
+  void RollBack() {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
 
   std::vector<Row> Exec(const std::string& sql, const Params& params) {
@@ -124,42 +135,80 @@ class SqliteSession final : public Session {
   SqliteConnection& c_;
 };
 
+/// Readers and writers apart. Readers take a connection of their own from a pool and never wait
+/// for a writer (WAL). Writes go to one writer thread, which runs every write queued meanwhile in
+/// one transaction, each inside a savepoint of its own (a write that fails or refuses rolls back
+/// alone), and commits them with one sync of the log: `synchronous=FULL`, so that a write is on
+/// disk before its caller hears it succeeded, at the cost of one sync per batch rather than per
+/// write. The log is copied into the database (checkpointed) by a thread of its own, so that no
+/// writer waits for that either.
 class SqliteDatabase final : public Database {
  public:
   explicit SqliteDatabase(std::string path) : path_(std::move(path)) {
-    Release(std::make_unique<SqliteConnection>(path_));  // fails now, not at the first request
+    auto writer = std::make_unique<SqliteConnection>(path_);  // fails now, not at the first request
+    writer->Plain("PRAGMA synchronous=FULL");
+    writer->Plain("PRAGMA wal_autocheckpoint=0");
+    sqlite3_wal_hook(writer->Handle(), &SqliteDatabase::OnWalCommit, this);
+    checkpointer_ = std::make_unique<SqliteConnection>(path_);
+    checkpointer_->Plain("PRAGMA wal_autocheckpoint=0");
+    writerThread_ = std::thread([this, c = std::move(writer)]() mutable { WriteLoop(*c); });
+    checkpointThread_ = std::thread([this] { CheckpointLoop(); });
+  }
+  ~SqliteDatabase() override {
+    {
+      std::lock_guard lock(queueMutex_);
+      stopping_ = true;
+    }
+    queued_.notify_all();
+    writerThread_.join();  // every write queued is finished first
+    {
+      std::lock_guard lock(checkpointMutex_);
+      checkpointStop_ = true;
+    }
+    checkpointWanted_.notify_all();
+    checkpointThread_.join();
   }
 
   void Transact(bool write, const std::function<void(Session&)>& work) override {
-    // SQLite has one writer at a time: writers of this process queue here rather than in
-    // SQLite's busy handler, whose sleeps (up to 100 ms) would set the tail latency.
-    std::unique_lock<std::mutex> writing(writeMutex_, std::defer_lock);
-    if (write) writing.lock();
+    if (write) {
+      Write(work);
+    } else {
+      Read(work);
+    }
+  }
+
+  std::string Kind() const override { return "sqlite"; }
+
+ private:
+  struct Job {
+    const std::function<void(Session&)>* work = nullptr;
+    std::exception_ptr error;
+    bool done = false;
+  };
+
+  static bool Busy(const DatabaseError& e) {
+    const std::string what = e.what();
+    return what.find("locked") != std::string::npos || what.find("busy") != std::string::npos;
+  }
+
+  void Read(const std::function<void(Session&)>& work) {
     std::unique_ptr<SqliteConnection> c = Acquire();
     for (int attempt = 0;; ++attempt) {
       try {
-        c->Plain(write ? "BEGIN IMMEDIATE" : "BEGIN");
+        c->Run("BEGIN");
         SqliteSession session(*c);
         work(session);
-        c->Plain("COMMIT");
+        c->Run("COMMIT");
         break;
       } catch (const DatabaseError& e) {
-        try {
-          c->Plain("ROLLBACK");
-        } catch (const DatabaseError&) {
-        }
-        const std::string what = e.what();
-        const bool busy = what.find("locked") != std::string::npos || what.find("busy") != std::string::npos;
-        if (!busy || attempt >= 20) {
+        c->RollBack();
+        if (!Busy(e) || attempt >= 20) {
           Release(std::move(c));
           throw;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1 + attempt));
       } catch (...) {
-        try {
-          c->Plain("ROLLBACK");
-        } catch (const DatabaseError&) {
-        }
+        c->RollBack();
         Release(std::move(c));
         throw;
       }
@@ -167,9 +216,102 @@ class SqliteDatabase final : public Database {
     Release(std::move(c));
   }
 
-  std::string Kind() const override { return "sqlite"; }
+  void Write(const std::function<void(Session&)>& work) {
+    Job job;
+    job.work = &work;
+    {
+      std::unique_lock lock(queueMutex_);
+      queue_.push_back(&job);
+      queued_.notify_one();
+      finished_.wait(lock, [&] { return job.done; });
+    }
+    if (job.error) std::rethrow_exception(job.error);
+  }
 
- private:
+  void WriteLoop(SqliteConnection& c) {
+    std::vector<Job*> batch;
+    for (;;) {
+      {
+        std::unique_lock lock(queueMutex_);
+        queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;  // stopping, nothing left
+        batch.assign(queue_.begin(), queue_.end());
+        queue_.clear();
+      }
+      RunBatch(c, batch);
+      {
+        std::lock_guard lock(queueMutex_);
+        for (Job* job : batch) job->done = true;
+      }
+      finished_.notify_all();
+    }
+  }
+
+  void RunBatch(SqliteConnection& c, const std::vector<Job*>& batch) {
+    const auto failAll = [&](const std::exception_ptr& error) {
+      for (Job* job : batch) {
+        if (!job->error) job->error = error;
+      }
+    };
+    // Another process on the same file may hold the write lock: the busy time-out waits for it,
+    // and a few more tries after that.
+    for (int attempt = 0;; ++attempt) {
+      try {
+        c.Run("BEGIN IMMEDIATE");
+        break;
+      } catch (const DatabaseError& e) {
+        if (!Busy(e) || attempt >= 5) {
+          failAll(std::current_exception());
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1 + attempt));
+      }
+    }
+    SqliteSession session(c);
+    try {
+      for (Job* job : batch) {
+        c.Run("SAVEPOINT one_write");
+        try {
+          (*job->work)(session);
+        } catch (...) {
+          job->error = std::current_exception();
+          c.Run("ROLLBACK TO one_write");
+        }
+        c.Run("RELEASE one_write");
+      }
+      c.Run("COMMIT");
+    } catch (const DatabaseError&) {
+      // The transaction itself failed (disk full, I/O): none of the batch is stored.
+      c.RollBack();
+      for (Job* job : batch) job->error = std::current_exception();
+    }
+  }
+
+  static int OnWalCommit(void* self, sqlite3*, const char*, int pages) {
+    if (pages >= kCheckpointPages) static_cast<SqliteDatabase*>(self)->WantCheckpoint();
+    return SQLITE_OK;
+  }
+  void WantCheckpoint() {
+    {
+      std::lock_guard lock(checkpointMutex_);
+      checkpointDue_ = true;
+    }
+    checkpointWanted_.notify_one();
+  }
+  void CheckpointLoop() {
+    for (;;) {
+      {
+        std::unique_lock lock(checkpointMutex_);
+        checkpointWanted_.wait(lock, [&] { return checkpointStop_ || checkpointDue_; });
+        if (checkpointStop_) break;
+        checkpointDue_ = false;
+      }
+      // Passive: copies what no reader still needs, never blocks a reader or the writer.
+      sqlite3_wal_checkpoint_v2(checkpointer_->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    checkpointer_.reset();
+  }
+
   std::unique_ptr<SqliteConnection> Acquire() {
     {
       std::lock_guard lock(mutex_);
@@ -186,10 +328,26 @@ class SqliteDatabase final : public Database {
     free_.push_back(std::move(c));
   }
 
+  /// The log's size (in pages) past which it is copied into the database: SQLite's own default.
+  static constexpr int kCheckpointPages = 1000;
+
   std::string path_;
-  std::mutex writeMutex_;
   std::mutex mutex_;
   std::vector<std::unique_ptr<SqliteConnection>> free_;
+
+  std::mutex queueMutex_;
+  std::condition_variable queued_;
+  std::condition_variable finished_;
+  std::deque<Job*> queue_;
+  bool stopping_ = false;
+  std::thread writerThread_;
+
+  std::unique_ptr<SqliteConnection> checkpointer_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWanted_;
+  bool checkpointDue_ = false;
+  bool checkpointStop_ = false;
+  std::thread checkpointThread_;
 };
 
 }  // namespace

@@ -24,14 +24,27 @@ std::string Text::Resolve(std::string_view key) {
 }
 
 void Text::SetKey(std::string key) {
+  words_ = nullptr;
   textKey = std::move(key);
   text = textKey.empty() ? std::string() : Resolve(textKey);
   resolved_ = text;
 }
 
+void Text::SetWords(std::function<std::string()> words) {
+  textKey.clear();
+  words_ = std::move(words);
+  text = words_ ? words_() : std::string();
+  resolved_ = text;
+}
+
 void Text::Relocalize() {
-  if (textKey.empty() || text != resolved_) return;
-  SetKey(textKey);
+  if (text != resolved_) return;
+  if (words_) {
+    text = words_();
+    resolved_ = text;
+  } else if (!textKey.empty()) {
+    SetKey(textKey);
+  }
 }
 
 Text::Text() {

@@ -51,13 +51,17 @@ class Text : public Graphic {
 
   /// Shows the words of `key` and remembers the key, so a change of language can show them anew.
   void SetKey(std::string key);
-  /// Looks the key up again (after a change of language), unless code has written another text
-  /// over the looked-up words since.
+  /// Shows what `words` makes and keeps it, so a change of language can make the text anew: for
+  /// words filled in from values ("Level {0}"), which a key alone cannot give again.
+  void SetWords(std::function<std::string()> words);
+  /// Looks the key up again, or makes the words anew (after a change of language), unless code
+  /// has written another text over them since.
   void Relocalize();
 
  private:
-  /// The words the key gave when last looked up.
+  /// The words the key or `words_` gave when last made.
   std::string resolved_;
+  std::function<std::string()> words_;
   /// One coloured stretch of a laid-out tagged text, placed from the rectangle's top-left.
   struct Piece {
     std::string text;

@@ -102,6 +102,19 @@ void InstallTextLookup() {
   Engine::Text::SetLookup([](std::string_view key) { return Get(key); });
 }
 
+void Show(Engine::Text* label, std::string_view key) {
+  if (label) label->SetKey(std::string(key));
+}
+
+void ShowWords(Engine::Text* label, std::function<std::string()> words) {
+  if (label) label->SetWords(std::move(words));
+}
+
+std::string GetIn(std::string_view language, std::string_view key) {
+  const std::string* text = Lookup(language, key);
+  return text ? *text : std::string();
+}
+
 void Relocalize() {
   Engine::Runtime* runtime = Engine::Runtime::CurrentOrNull();
   if (!runtime) return;

@@ -2,9 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace Engine {
+class Text;
+}
 
 namespace Vorel {
 
@@ -35,6 +40,17 @@ std::string Format(std::string_view key, Args&&... args) {
     return text;
   }
 }
+
+/// Shows the text of `key` in `label` (nothing when null), and again in each language chosen
+/// later: for labels that code fills.
+void Show(Engine::Text* label, std::string_view key);
+/// Shows what `words` makes in `label` (nothing when null), and makes it again in each language
+/// chosen later.
+void ShowWords(Engine::Text* label, std::function<std::string()> words);
+
+/// The text for `key` in the table of `language`, whatever language is in use (each language
+/// named in its own words, say); empty when that table lacks it.
+std::string GetIn(std::string_view language, std::string_view key);
 
 /// Forgets the loaded tables (tests that change resources or the language).
 void Reset();

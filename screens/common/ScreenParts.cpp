@@ -31,6 +31,10 @@ void SetText(const Engine::Transform& root, std::string_view path, const std::st
   if (auto* label = At<Engine::Text>(&root, path)) label->text = text;
 }
 
+void SetKey(const Engine::Transform& root, std::string_view path, std::string_view key) {
+  Vorel::Strings::Show(At<Engine::Text>(&root, path), key);
+}
+
 std::string TableText(std::string_view key, const std::string& fallback) {
   // The string table answers an unknown key with the key itself.
   const std::string& text = Vorel::Strings::Get(key);

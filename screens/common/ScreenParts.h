@@ -39,6 +39,9 @@ void Unlisten(Reg::AppEventType type, const Reg::Callback& callback);
 
 /// Writes `text` into the label at `path`, if there is one.
 void SetText(const Engine::Transform& root, std::string_view path, const std::string& text);
+/// Shows the string table's text of `key` in the label at `path`, if there is one, and again
+/// after a change of language.
+void SetKey(const Engine::Transform& root, std::string_view path, std::string_view key);
 
 /// The text of a row of a table (a prop's name, a mission's title): the string table's entry for
 /// `key` when it has one, else the table's own text.

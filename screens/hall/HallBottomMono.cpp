@@ -23,7 +23,7 @@ void HallBottomMono::Awake() {
     button->onClick.AddListener([] { UIManager::GetInstance()->Display<DailyUIView>(std::make_shared<DailyContent>()); });
   }
   if (Engine::Transform* label = GetTransform().Find("Rank/Text")) {
-    if (auto* text = label->GetGameObject().GetComponent<Engine::Text>()) text->text = Vorel::Strings::Get("rank.button");
+    if (auto* text = label->GetGameObject().GetComponent<Engine::Text>()) Vorel::Strings::Show(text, "rank.button");
   }
   if (auto* button = rankBtn.Get()) {
     button->onClick.AddListener([] { RankingNotice::Show(Vorel::Bind::Binder::GetInstance<IServerOperation>()); });

@@ -51,7 +51,7 @@ void HallTopMono::Awake() {
     button->onClick.AddListener([] { UIManager::GetInstance()->Display<ShopUIView>(std::make_shared<ShopContent>()); });
   }
   if (auto* button = settingBtn.Get()) {
-    if (Engine::Text* text = ComponentAt<Engine::Text>(&button->GetTransform(), "Text")) text->text = Vorel::Strings::Get("hall.settings");
+    if (Engine::Text* text = ComponentAt<Engine::Text>(&button->GetTransform(), "Text")) Vorel::Strings::Show(text, "hall.settings");
     button->onClick.AddListener(
         [] { UIManager::GetInstance()->Display<SettingLocalViewUI>(std::make_shared<SettingLocalContent>()); });
   }

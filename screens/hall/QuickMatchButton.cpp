@@ -11,7 +11,7 @@
 
 void QuickMatchButton::Awake() {
   if (Engine::Transform* label = GetTransform().Find("Text")) {
-    if (auto* text = label->GetGameObject().GetComponent<Engine::Text>()) text->text = Vorel::Strings::Get("hall.quickMatch");
+    if (auto* text = label->GetGameObject().GetComponent<Engine::Text>()) Vorel::Strings::Show(text, "hall.quickMatch");
   }
   auto* button = GetComponent<Engine::Button>();
   if (!button) {

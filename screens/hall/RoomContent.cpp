@@ -117,7 +117,7 @@ void RoomContent::ShowKnownMvp() {
     photo->sprite = noMvpPhoto;
   }
   if (Engine::Text* text = mvpName.Get()) text->text.clear();
-  if (Engine::Text* text = mvpBest.Get()) text->text = BestVisitText(room.mvpBallCount);
+  Vorel::Strings::ShowWords(mvpBest.Get(), [best = room.mvpBallCount] { return BestVisitText(best); });
 }
 
 std::string RoomContent::BestVisitText(int32_t best) {
@@ -147,7 +147,7 @@ void RoomContent::SetPlayerMSA(std::shared_ptr<PlayerMessage> msa) {
   }
   if (Engine::Text* text = mvpBest.Get()) {
     if (hasMvp) {
-      text->text = BestVisitText(_roomModel->mvpBallCount);
+      Vorel::Strings::ShowWords(text, [best = _roomModel->mvpBallCount] { return BestVisitText(best); });
     } else {
       text->SetKey("hall.room.be_first");
     }

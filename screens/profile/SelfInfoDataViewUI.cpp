@@ -53,9 +53,9 @@ void SelfTopMono::Find() {
   found_ = true;
   if (!backBtn) backBtn = At<Engine::Button>(&GetTransform(), "back_btn");
   if (!settingBtn) settingBtn = At<Engine::Button>(&GetTransform(), "Setting");
-  ScreenParts::SetText(GetTransform(), "back_btn/Text", Get("common.back"));
-  ScreenParts::SetText(GetTransform(), "Setting/Text", Get("profile.settings"));
-  ScreenParts::SetText(GetTransform(), "title", Get("profile.title"));
+  ScreenParts::SetKey(GetTransform(), "back_btn/Text", "common.back");
+  ScreenParts::SetKey(GetTransform(), "Setting/Text", "profile.settings");
+  ScreenParts::SetKey(GetTransform(), "title", "profile.title");
 }
 
 // ---- the player's card ----
@@ -82,7 +82,7 @@ void SelfMiddleMono::SetPlayerData() {
   Find();
   const auto player = GameDataManager::GetPlayerData();
   if (auto* text = username.Get()) text->text = player->name;
-  if (auto* text = coins.Get()) text->text = CoinText(player->coin);
+  Vorel::Strings::ShowWords(coins.Get(), [count = player->coin] { return CoinText(count); });
   const int32_t need = GameDataManager::GetAllExp();
   if (auto* text = remindExp.Get()) text->text = fmt::format("{} / {}", player->exp, need);
   if (auto* text = level.Get()) text->text = std::to_string(player->level);
@@ -145,7 +145,7 @@ void SelfButtomMono::SetPlayerDatas() {
     Engine::GameObject* item = items[i].Get();
     if (!item) continue;
     ScreenParts::SetText(item->GetTransform(), "dataContent", std::to_string(playerDatas[i].second));
-    ScreenParts::SetText(item->GetTransform(), "dataBg/Remind", Get(playerDatas[i].first));
+    ScreenParts::SetKey(item->GetTransform(), "dataBg/Remind", playerDatas[i].first);
   }
 }
 
@@ -263,7 +263,7 @@ void SelfInfoDataViewUI::StartUp() {
       if (auto* view = me.Get()) view->OpenSettings();
     });
   }
-  ScreenParts::SetText(GetTransform(), "Root/statsTitle", Get("profile.stats"));
+  ScreenParts::SetKey(GetTransform(), "Root/statsTitle", "profile.stats");
 }
 
 void SelfInfoDataViewUI::OnEnable() {

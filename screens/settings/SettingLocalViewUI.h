@@ -11,8 +11,8 @@
 /// What the hall's settings are shown with (nothing).
 class SettingLocalContent : public AbsContent {};
 
-/// The settings in the hall (from the profile and the hall's header): the same four switches as
-/// in a game, read from the store each time the dialog opens.
+/// The settings in the hall (from the profile and the hall's header): the same switches and
+/// choice of language as in a game, read from the store each time the dialog opens.
 class SettingLocalViewUI : public FadeInOutUIView {
  public:
   UIViewLayerModel Layer() const override { return UIViewLayerModel::SettingUI; }
@@ -29,6 +29,8 @@ class SettingLocalViewUI : public FadeInOutUIView {
   Engine::Ref<Engine::Toggle> _soundToggle;
   Engine::Ref<Engine::Toggle> _cueSensitivity;
   Engine::Ref<Engine::Toggle> _shadowToggle;
+  Engine::Ref<Engine::Toggle> _englishToggle;
+  Engine::Ref<Engine::Toggle> _chineseToggle;
 
  protected:
   void StartUp() override;

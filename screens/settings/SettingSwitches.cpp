@@ -2,8 +2,12 @@
 
 #include "data/GameDataManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Text.h"
 #include "framework/audio/AudioManager.h"
 #include "framework/events/EventDistribute.h"
+#include "framework/util/Strings.h"
+#include "screens/common/ScreenParts.h"
 
 using Vorel::Audio::AudioManager;
 
@@ -45,7 +49,26 @@ void SetSensitivity(bool on) {
 
 void SetVibrate(bool on) { GameDataManager::SetVibrateValue(on); }
 
+void SetLanguage(const std::string& language) {
+  if (language == Vorel::Strings::Language() && language == GameDataManager::GetLanguage()) return;
+  GameDataManager::SetLanguage(language);
+}
+
 }  // namespace SettingSwitches
+
+namespace {
+
+constexpr const char* kEnglish = "en";
+constexpr const char* kChinese = "zh";
+
+void SetWithoutNotice(Engine::Toggle* toggle, bool on) {
+  if (!toggle) return;
+  toggle->SetIsOnWithoutNotify(on);
+  // The switch's look follows its value; a value set without notice must be shown too.
+  if (auto* view = toggle->GetGameObject()->GetComponent<ToggleView>()) view->Show();
+}
+
+}  // namespace
 
 void SettingToggles::Wire() {
   const auto wire = [](Engine::Toggle* toggle, void (*apply)(bool)) {
@@ -55,17 +78,44 @@ void SettingToggles::Wire() {
   wire(sound.Get(), &SettingSwitches::SetSound);
   wire(sensitivity.Get(), &SettingSwitches::SetSensitivity);
   wire(shadow.Get(), &SettingSwitches::SetVibrate);
+  const std::pair<Engine::Ref<Engine::Toggle>, const char*> languages[] = {{english, kEnglish}, {chinese, kChinese}};
+  for (size_t i = 0; i < 2; ++i) {
+    Engine::Toggle* toggle = languages[i].first.Get();
+    const char* language = languages[i].second;
+    if (!toggle) continue;
+    // Each language is named in its own words, whatever language is in use, so a player who
+    // cannot read the texts on screen still finds his own.
+    const std::string name = Vorel::Strings::GetIn(language, "settings.language.self");
+    for (Engine::Text* text : toggle->GetGameObject()->GetComponentsInChildren<Engine::Text>(true)) text->text = name;
+    const Engine::Ref<Engine::Toggle> other = languages[1 - i].first;
+    toggle->onValueChanged.AddListener([language, other](bool on) {
+      if (!on) return;
+      // The group turned the other one off; a toggle made outside a group is turned off here.
+      if (Engine::Toggle* o = other.Get(); o && o->IsOn()) SetWithoutNotice(o, false);
+      SettingSwitches::SetLanguage(language);
+    });
+  }
 }
 
 void SettingToggles::Read() {
-  const auto set = [](Engine::Toggle* toggle, bool on) {
-    if (!toggle) return;
-    toggle->SetIsOnWithoutNotify(on);
-    // The switch's look follows its value; a value set without notice must be shown too.
-    if (auto* view = toggle->GetGameObject()->GetComponent<ToggleView>()) view->Show();
+  SetWithoutNotice(music.Get(), GameDataManager::GetMusicValue());
+  SetWithoutNotice(sound.Get(), GameDataManager::GetSoundValue());
+  SetWithoutNotice(sensitivity.Get(), GameDataManager::GetSensitityValue());
+  SetWithoutNotice(shadow.Get(), GameDataManager::GetVibrateValue());
+  const bool chineseInUse = Vorel::Strings::Language() == kChinese;
+  SetWithoutNotice(english.Get(), !chineseInUse);
+  SetWithoutNotice(chinese.Get(), chineseInUse);
+}
+
+void WriteSettingLabels(const Engine::Transform& card) {
+  const std::pair<const char*, const char*> labels[] = {
+      {"TopPanel/Title", "settings.title"},
+      {"buttomPanel/MusicToggle/Label", "settings.music"},
+      {"buttomPanel/SoundToggle/Label", "settings.sound"},
+      {"buttomPanel/CueSensitityToggle/Label", "settings.sensitivity"},
+      {"buttomPanel/ShodowToggle/Label", "settings.vibration"},
+      {"buttomPanel/LanguageToggle/Label", "settings.language"},
+      {"Done/Text", "settings.done"},
   };
-  set(music.Get(), GameDataManager::GetMusicValue());
-  set(sound.Get(), GameDataManager::GetSoundValue());
-  set(sensitivity.Get(), GameDataManager::GetSensitityValue());
-  set(shadow.Get(), GameDataManager::GetVibrateValue());
+  for (const auto& [path, key] : labels) ScreenParts::SetKey(card, path, key);
 }

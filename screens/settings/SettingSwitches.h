@@ -7,6 +7,7 @@
 #include "engine/ui/Toggle.h"
 
 #include <cstdint>
+#include <string>
 
 /// A switch's look: `onPanel` while it is on, `offPanel` while it is off.
 class ToggleView : public Engine::Component {
@@ -36,18 +37,29 @@ void SetSound(bool on);
 void SetSensitivity(bool on);
 /// Stores the vibration switch (named "shadow" in the dialogs).
 void SetVibrate(bool on);
+/// Stores the language chosen ("en", "zh") and shows every text on screen in it at once.
+void SetLanguage(const std::string& language);
 
 }  // namespace SettingSwitches
 
-/// The four switches of a settings dialog, wired to SettingSwitches and read from the store.
+/// The switches of a settings dialog, wired to SettingSwitches and read from the store: the four
+/// on/off switches and the choice of language, one toggle per language in a group.
 struct SettingToggles {
   Engine::Ref<Engine::Toggle> music;
   Engine::Ref<Engine::Toggle> sound;
   Engine::Ref<Engine::Toggle> sensitivity;
   Engine::Ref<Engine::Toggle> shadow;
+  Engine::Ref<Engine::Toggle> english;
+  Engine::Ref<Engine::Toggle> chinese;
 
-  /// Adds the four change handlers (once, when the dialog is made).
+  /// Adds the change handlers (once, when the dialog is made) and names each language on its
+  /// toggle in its own words.
   void Wire();
-  /// Sets every switch from the stored settings, without storing anything.
+  /// Sets every switch from the stored settings, and the language toggles from the language in
+  /// use, without storing anything.
   void Read();
 };
+
+/// The dialog's labels, by key, so that a change of language shows them anew (the same layout
+/// in both dialogs, under `card`).
+void WriteSettingLabels(const Engine::Transform& card);

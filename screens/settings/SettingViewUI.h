@@ -11,7 +11,8 @@
 /// What the in-game settings are shown with (nothing).
 class SettingContent : public AbsContent {};
 
-/// The settings over a game (from the pause menu): music, sound, cue sensitivity, vibration.
+/// The settings over a game (from the pause menu): music, sound, cue sensitivity, vibration and
+/// the language.
 /// Each switch is stored and applied at once; closing gives the table its input back.
 class SettingViewUI : public FadeInOutUIView {
  public:
@@ -31,6 +32,9 @@ class SettingViewUI : public FadeInOutUIView {
   Engine::Ref<Engine::Toggle> _sound;
   Engine::Ref<Engine::Toggle> _sensitity;
   Engine::Ref<Engine::Toggle> _Shadow;
+  /// The choice of language: one toggle per language, one of them on.
+  Engine::Ref<Engine::Toggle> _english;
+  Engine::Ref<Engine::Toggle> _chinese;
   Engine::Ref<Engine::Button> closeBtn;
   Engine::Ref<Engine::Button> doneBtn;
   bool isShow = false;

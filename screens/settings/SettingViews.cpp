@@ -2,7 +2,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
-#include "framework/util/Strings.h"
 #include "framework/views/UIManager.h"
 #include "pool/BasePlayer.h"
 #include "screens/common/ScreenParts.h"
@@ -12,21 +11,10 @@
 #include <glm/glm.hpp>
 
 using ScreenParts::At;
-using Vorel::Strings::Get;
 
 namespace {
 
 constexpr float kScaleTime = 0.3f;
-
-/// The labels of a settings card (the same layout in both dialogs).
-void WriteLabels(const Engine::Transform& card) {
-  ScreenParts::SetText(card, "TopPanel/Title", Get("settings.title"));
-  ScreenParts::SetText(card, "buttomPanel/MusicToggle/Label", Get("settings.music"));
-  ScreenParts::SetText(card, "buttomPanel/SoundToggle/Label", Get("settings.sound"));
-  ScreenParts::SetText(card, "buttomPanel/CueSensitityToggle/Label", Get("settings.sensitivity"));
-  ScreenParts::SetText(card, "buttomPanel/ShodowToggle/Label", Get("settings.vibration"));
-  ScreenParts::SetText(card, "Done/Text", Get("settings.done"));
-}
 
 /// Scales the dialog's card. The dim under the card's middle is needed only while the card does
 /// not cover it (the card is opaque): shown for the scaling, hidden once the card is full size.
@@ -34,7 +22,8 @@ Engine::Tween ScaleTo(Engine::Transform& view, Engine::GameObject* body, float t
   Engine::Transform* under = view.Find("Mask/Under");
   if (under) under->GetGameObject().SetActive(true);
   if (!body) return {};
-  Engine::Tween tween = Engine::Tweens::Scale(body->GetTransform(), glm::vec3(to), kScaleTime);
+  // On unscaled time: over a game the pause menu holds the table still (TablePause), not the dialog.
+  Engine::Tween tween = Engine::Tweens::Scale(body->GetTransform(), glm::vec3(to), kScaleTime).SetUpdate(true);
   if (overshoot) tween.SetEase(Engine::Ease::OutBack);
   if (under && to >= 1.0f) {
     Engine::Ref<Engine::GameObject> dim(&under->GetGameObject());
@@ -51,7 +40,7 @@ Engine::Tween ScaleTo(Engine::Transform& view, Engine::GameObject* body, float t
 
 void SettingViewUI::StartUp() {
   FadeInOutUIView::StartUp();
-  if (Engine::GameObject* body = panelBody.Get()) WriteLabels(body->GetTransform());
+  if (Engine::GameObject* body = panelBody.Get()) WriteSettingLabels(body->GetTransform());
   Toggles().Wire();
   Engine::Ref<SettingViewUI> me(this);
   for (Engine::Button* button : {closeBtn.Get(), doneBtn.Get()}) {
@@ -62,7 +51,7 @@ void SettingViewUI::StartUp() {
   }
 }
 
-SettingToggles SettingViewUI::Toggles() const { return {_music, _sound, _sensitity, _Shadow}; }
+SettingToggles SettingViewUI::Toggles() const { return {_music, _sound, _sensitity, _Shadow, _english, _chinese}; }
 
 void SettingViewUI::OnEnable() {
   isShow = true;
@@ -106,11 +95,14 @@ void SettingLocalViewUI::StartUp() {
   if (!_soundToggle) _soundToggle = At<Engine::Toggle>(&self, "Root/buttomPanel/SoundToggle/Switch");
   if (!_cueSensitivity) _cueSensitivity = At<Engine::Toggle>(&self, "Root/buttomPanel/CueSensitityToggle/Switch");
   if (!_shadowToggle) _shadowToggle = At<Engine::Toggle>(&self, "Root/buttomPanel/ShodowToggle/Switch");
-  if (!_root || !_musicToggle || !_soundToggle || !_cueSensitivity || !_shadowToggle) {
+  if (!_englishToggle) _englishToggle = At<Engine::Toggle>(&self, "Root/buttomPanel/LanguageToggle/Choice/English");
+  if (!_chineseToggle) _chineseToggle = At<Engine::Toggle>(&self, "Root/buttomPanel/LanguageToggle/Choice/Chinese");
+  if (!_root || !_musicToggle || !_soundToggle || !_cueSensitivity || !_shadowToggle || !_englishToggle ||
+      !_chineseToggle) {
     Engine::Log().error("SettingLocalViewUI: a control of the settings is missing");
   }
   if (Engine::GameObject* root = _root.Get()) {
-    WriteLabels(root->GetTransform());
+    WriteSettingLabels(root->GetTransform());
     root->GetTransform().SetLocalScale(glm::vec3(0.0f));
   }
   Toggles().Wire();
@@ -124,7 +116,9 @@ void SettingLocalViewUI::StartUp() {
   }
 }
 
-SettingToggles SettingLocalViewUI::Toggles() const { return {_musicToggle, _soundToggle, _cueSensitivity, _shadowToggle}; }
+SettingToggles SettingLocalViewUI::Toggles() const {
+  return {_musicToggle, _soundToggle, _cueSensitivity, _shadowToggle, _englishToggle, _chineseToggle};
+}
 
 void SettingLocalViewUI::ScaleRoot(float to) {
   rootScale_.Kill();

@@ -46,12 +46,14 @@ std::string TextAt(const json& dump, const std::string& path) {
 
 class HallScript : public ::testing::Test {
  protected:
-  TestSupport::ProcessResult Play(const std::string& name, const std::string& script, bool debug = false) {
+  TestSupport::ProcessResult Play(const std::string& name, const std::string& script, bool debug = false,
+                                  const std::vector<std::string>& options = {}) {
     const std::string path = dir_ / name;
     std::ofstream(path) << script;
     std::vector<std::string> command{CUEHALL_BINARY, "--headless", "--data-dir", dir_ / "data", "--frames", "200000",
                                      "--script", path};
     if (debug) command.push_back("--debug");
+    command.insert(command.end(), options.begin(), options.end());
     return TestSupport::RunProcess(command);
   }
   json ReadDump(const std::string& name) {
@@ -162,6 +164,40 @@ TEST_F(HallScript, AQuickMatchFromTheHallPaysAWinAndNotALossAndARematchTakesTheS
   EXPECT_EQ(coins("lost.json"), 500) << "a loss pays nothing";
   EXPECT_EQ(TextAt(lost, "SettlementView/Root/User1/Gain/num"), "+0");
   EXPECT_NE(Find(ReadDump("hall.json"), "HallUIView"), nullptr);
+}
+
+TEST_F(HallScript, TheLanguageChosenInTheHallsSettingsShowsAtOnceAndAfterARestartUnlessLangSaysOtherwise) {
+  constexpr const char* kChoice = "SettingLocalViewUI/Root/buttomPanel/LanguageToggle/Choice/";
+  constexpr const char* kQuickMatch = "HallUIView/Root/buttonpanel/QuickMatch/Text";
+  const auto chosen = Play("choose.jsonl",
+                           TestSupport::LoginScript() + Op("\"op\": \"click\", \"path\": \"HallUIView/Root/topPanel/Setting\"") +
+                               Op("\"op\": \"wait_view\", \"view\": \"SettingLocalViewUI\"") + Op("\"op\": \"wait\", \"seconds\": 0.6") +
+                               Op("\"op\": \"click\", \"path\": \"" + std::string(kChoice) + "Chinese\"") +
+                               Op("\"op\": \"wait\", \"seconds\": 0.2") + Dump("now.json") +
+                               Op("\"op\": \"click\", \"path\": \"SettingLocalViewUI/Root/Done\"") +
+                               Op("\"op\": \"wait\", \"seconds\": 0.6") + Op("\"op\": \"quit\""));
+  ASSERT_EQ(chosen.exitCode, 0) << chosen.output;
+  const json now = ReadDump("now.json");
+  EXPECT_EQ(now.at("settings").at("language"), "zh") << "stored at once";
+  EXPECT_EQ(TextAt(now, "SettingLocalViewUI/Root/TopPanel/Title"), "设置") << "the dialog";
+  EXPECT_EQ(TextAt(now, kQuickMatch), "快速比赛") << "and the hall under it";
+  EXPECT_EQ(TextAt(now, "HallUIView/Root/topPanel/Setting/Text"), "设置");
+
+  // A restart keeps the choice; --lang wins over it for its run, and stores nothing.
+  const std::string look = Op("\"op\": \"wait_view\", \"view\": \"HallUIView\", \"timeout\": 5") +
+                           Op("\"op\": \"wait\", \"seconds\": 1");
+  const struct {
+    const char* dump;
+    std::vector<std::string> options;
+    const char* quickMatch;
+  } starts[] = {{"again.json", {}, "快速比赛"}, {"lang-en.json", {"--lang", "en"}, "Quick match"}, {"after.json", {}, "快速比赛"}};
+  for (const auto& start : starts) {
+    const auto run = Play(std::string(start.dump) + "l", look + Dump(start.dump) + Op("\"op\": \"quit\""), false, start.options);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const json dump = ReadDump(start.dump);
+    EXPECT_EQ(TextAt(dump, kQuickMatch), start.quickMatch) << start.dump;
+    EXPECT_EQ(dump.at("settings").at("language"), "zh") << start.dump;
+  }
 }
 
 }  // namespace

@@ -41,8 +41,9 @@ int FreePort() {
 /// A cuehall-server process on loopback, stopped with SIGTERM at the end.
 class ServerProcess {
  public:
-  /// With a `log`, the server logs every request there.
-  explicit ServerProcess(std::vector<std::string> storage, const std::string& log = "") : port_(FreePort()) {
+  /// With a `log`, the server logs every request there; `port` 0 picks a free one.
+  explicit ServerProcess(std::vector<std::string> storage, const std::string& log = "", int port = 0)
+      : port_(port > 0 ? port : FreePort()) {
     std::vector<std::string> args{CUEHALL_SERVER_BINARY, "--port", std::to_string(port_), "--log-level",
                                   log.empty() ? "warn" : "debug"};
     args.insert(args.end(), storage.begin(), storage.end());
@@ -72,6 +73,7 @@ class ServerProcess {
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  int Port() const { return port_; }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
   json Status() const {
     httplib::Client client("127.0.0.1", port_);
@@ -119,12 +121,13 @@ class OnlineVisit : public ::testing::TestWithParam<std::string> {
 };
 
 TEST_P(OnlineVisit, TheSecondPlayerContinuesTheFirstPlayersRackAgainstHisName) {
+  // Each player's own turn is one deliberate miss (the computer breaks A's fresh room first).
   const std::string visit =
       "{\"op\": \"wait_scene\", \"scene\": \"Game\"}\n"
       "{\"op\": \"wait\", \"seconds\": 1.0}\n" +
       Dump("START.json") +
-      "{\"op\": \"autoplay\"}\n"
-      "{\"op\": \"wait_view\", \"view\": \"PZLSettlementUIView\", \"timeout\": 900}\n"
+      "{\"op\": \"shoot\", \"timeout\": 300}\n"
+      "{\"op\": \"wait_view\", \"view\": \"PZLSettlementUIView\", \"timeout\": 120}\n"
       "{\"op\": \"wait\", \"seconds\": 1.2}\n" +
       Dump("END.json") +
       "{\"op\": \"click\", \"path\": \"PZLSettlementUIView/BG/continue\"}\n"
@@ -136,19 +139,23 @@ TEST_P(OnlineVisit, TheSecondPlayerContinuesTheFirstPlayersRackAgainstHisName) {
     for (size_t at; (at = text.find("END")) != std::string::npos;) text.replace(at, 3, who + "-end");
     return text;
   };
-  // A visit that wins or loses the rack leaves nothing to continue: A then plays another room
-  // (the outcome depends on when the server's answers land between frames).
+  // A never ends the rack himself: his one shot pots nothing. The computer, which breaks a fresh
+  // room and plays on while it pots, can end it before A's turn comes (its black, or a foul on
+  // the black: about one fresh room in three); then A's room is over, and A enters the next fresh
+  // one, as a player would. The room B continues is always the one A left open.
   json aEnd;
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    const std::string start = attempt == 0 ? Login("Ada Stone") : std::string("{\"op\": \"wait_scene\", \"scene\": \"Hall\"}\n{\"op\": \"wait\", \"seconds\": 1.0}\n");
-    const auto a = Play("a", start + "{\"op\": \"enter_room\", \"expect\": \"enter\"}\n" + named(visit, "a"));
+  for (int room = 0; room < 8; ++room) {
+    const std::string start = room == 0 ? Login("Ada Stone") : "{\"op\": \"wait_scene\", \"scene\": \"Hall\"}\n";
+    const auto a = Play("a", start + "{\"op\": \"enter_room\", \"expect\": \"enter\"}\n" +
+                                 named(visit, "a"));
     ASSERT_EQ(a.exitCode, 0) << a.output;
     aEnd = Read("a-end.json");
     if (aEnd["room"]["state"] != 9) break;
   }
   const int32_t roomId = aEnd["room"]["id"];
   const int32_t aId = aEnd["player"]["id"];
-  ASSERT_NE(aEnd["room"]["state"], 9) << "every visit of A finished its rack";
+  ASSERT_EQ(aEnd["room"]["lastPlayerID"], aId) << aEnd["room"].dump();
+  ASSERT_NE(aEnd["room"]["state"], 9) << "the computer ended every rack A entered";
 
   const auto b = Play("b", Login("Bo Reyes") + "{\"op\": \"enter_room\", \"id\": " + std::to_string(roomId) +
                                ", \"expect\": \"enter\"}\n" + named(visit, "b"));
@@ -158,16 +165,25 @@ TEST_P(OnlineVisit, TheSecondPlayerContinuesTheFirstPlayersRackAgainstHisName) {
   bool facesA = false;
   for (const auto& p : bStart["participants"]) facesA = facesA || p.value("name", "") == "Ada Stone";
   EXPECT_TRUE(facesA) << bStart["participants"].dump();
-  // B's table starts from A's rack exactly as A left it.
+  // B's table starts from A's rack exactly as A left it: the rack fetched and the balls on the
+  // cloth, ball by ball.
+  ASSERT_EQ(aEnd["balls"].size(), 16u);
+  ASSERT_EQ(bStart["rack"].size(), 16u);
+  ASSERT_EQ(bStart["balls"].size(), 16u);
   for (const auto& ball : aEnd["balls"]) {
-    for (const auto& start : bStart["rack"]) {
-      if (start["index"] != ball["index"]) continue;
-      EXPECT_EQ(start["pocketed"], ball["pocketed"]) << ball.dump();
-      if (!ball["pocketed"].get<bool>()) {
-        EXPECT_NEAR(start["pos"]["x"].get<double>(), ball["x"].get<double>(), 1e-4) << ball.dump();
-        EXPECT_NEAR(start["pos"]["z"].get<double>(), ball["z"].get<double>(), 1e-4) << ball.dump();
+    int matched = 0;
+    for (const json* list : {&bStart["rack"], &bStart["balls"]}) {
+      for (const auto& start : *list) {
+        if (start["index"] != ball["index"]) continue;
+        ++matched;
+        EXPECT_EQ(start["pocketed"], ball["pocketed"]) << ball.dump() << " / " << start.dump();
+        if (ball["pocketed"].get<bool>()) continue;
+        const json& at = start.contains("pos") ? start["pos"] : start;
+        EXPECT_NEAR(at["x"].get<double>(), ball["x"].get<double>(), 1e-4) << ball.dump() << " / " << start.dump();
+        EXPECT_NEAR(at["z"].get<double>(), ball["z"].get<double>(), 1e-4) << ball.dump() << " / " << start.dump();
       }
     }
+    EXPECT_EQ(matched, 2) << "ball " << ball["index"] << " is in B's rack and on B's table once each";
   }
   // The server's page shows both visits.
   const json status = server->Status();
@@ -180,18 +196,22 @@ TEST_P(OnlineVisit, TheSecondPlayerContinuesTheFirstPlayersRackAgainstHisName) {
 }
 
 // The server goes away in the middle of a visit: the visit still ends in the hall, with a notice,
-// and the game neither hangs nor crashes.
-TEST_P(OnlineVisit, AServerStoppedMidVisitEndsTheVisitInTheHallWithANotice) {
+// and the game neither hangs nor crashes. Nothing of it is lost: back on the same address, the
+// server gets the visit at the game's next start, and its room shows it.
+TEST_P(OnlineVisit, AVisitPlayedWhileTheServerIsAwayReachesItsRoomAtTheNextStart) {
   if (GetParam() != "sqlite") GTEST_SKIP() << "one storage is enough for the client's side";
   const std::string serverLog = dir / "server.log";
-  server = std::make_unique<ServerProcess>(std::vector<std::string>{"--db", dir / "fail.sqlite3"}, serverLog);
+  const std::vector<std::string> storage{"--db", dir / "fail.sqlite3"};
+  server = std::make_unique<ServerProcess>(storage, serverLog);
   const std::string script = Login("Ada Stone") +
                              "{\"op\": \"enter_room\", \"expect\": \"enter\"}\n"
                              "{\"op\": \"wait_scene\", \"scene\": \"Game\"}\n"
-                             "{\"op\": \"wait\", \"seconds\": 1.0}\n"
+                             "{\"op\": \"wait\", \"seconds\": 1.0}\n" +
+                             Dump("start.json") +
                              "{\"op\": \"autoplay\"}\n"
                              "{\"op\": \"wait_view\", \"view\": \"PZLSettlementUIView\", \"timeout\": 900}\n"
-                             "{\"op\": \"wait\", \"seconds\": 1.2}\n"
+                             "{\"op\": \"wait\", \"seconds\": 1.2}\n" +
+                             Dump("end.json") +
                              "{\"op\": \"click\", \"path\": \"PZLSettlementUIView/BG/continue\"}\n"
                              "{\"op\": \"wait_scene\", \"scene\": \"Hall\", \"timeout\": 30}\n"
                              "{\"op\": \"wait_view\", \"view\": \"PopUpsOK\", \"timeout\": 30}\n" +
@@ -211,17 +231,22 @@ TEST_P(OnlineVisit, AServerStoppedMidVisitEndsTheVisitInTheHallWithANotice) {
   pid_t game = -1;
   ASSERT_EQ(posix_spawn(&game, argv[0], &actions, nullptr, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
-  // Once the visit's rack has been handed out (the table is starting), the server stops.
+  // Once the visit's rack has been handed out (the table is starting), the server stops. A
+  // headless game plays faster than real time: it is held still meanwhile, so that the server is
+  // surely gone before the visit ends.
   bool started = false;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!started && std::chrono::steady_clock::now() < until) {
     std::ifstream lines(serverLog);
     const std::string text((std::istreambuf_iterator<char>(lines)), std::istreambuf_iterator<char>());
     started = text.find("POST /play/getRoomBallDataByIds") != std::string::npos;
-    if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!started) std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
+  ::kill(game, SIGSTOP);
   ASSERT_TRUE(started);
+  const int port = server->Port();
   EXPECT_EQ(server->Stop(), 0);
+  ::kill(game, SIGCONT);
   int status = 0;
   ::waitpid(game, &status, 0);
   std::ifstream in(log);
@@ -230,6 +255,37 @@ TEST_P(OnlineVisit, AServerStoppedMidVisitEndsTheVisitInTheHallWithANotice) {
   const json after = Read("after.json");
   EXPECT_EQ(after["scene"], "Hall");
   EXPECT_NE(after.dump().find("The server did not answer"), std::string::npos) << "the notice is shown";
+
+  // The server is back on the same address and database; the game starts again and does nothing
+  // but wait in the hall.
+  const json end = Read("end.json");
+  const int32_t roomId = end["room"]["id"];
+  server = std::make_unique<ServerProcess>(storage, dir / "server2.log", port);
+  {
+    const json before = server->Status();
+    for (const auto& room : before["rooms"]) {
+      if (room["id"] == roomId) {
+        ASSERT_EQ(room["visits"], 0) << "the visit cannot have reached the server yet";
+      }
+    }
+  }
+  const std::string again = dir / "again.jsonl";
+  std::ofstream(again) << "{\"op\": \"wait_scene\", \"scene\": \"Hall\", \"timeout\": 30}\n"
+                          "{\"op\": \"wait\", \"seconds\": 2.0}\n"
+                          "{\"op\": \"quit\"}\n";
+  const auto second = TestSupport::RunProcess({CUEHALL_BINARY, "--headless", "--data-dir", dir / "a", "--server",
+                                               server->Url(), "--script", again, "--frames", "400000"});
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  json shown;
+  const json page = server->Status();
+  for (const auto& room : page["rooms"]) {
+    if (room["id"] == roomId) shown = room;
+  }
+  ASSERT_TRUE(shown.is_object()) << "room " << roomId << " is not on the server's page: " << page.dump();
+  EXPECT_EQ(shown["visits"], 1) << shown.dump();
+  EXPECT_EQ(shown["lastName"], "Ada Stone") << shown.dump();
+  EXPECT_EQ(shown["remindBall"], end["room"]["remindBall"]) << shown.dump();
+  EXPECT_EQ(shown["state"], end["room"]["state"]) << shown.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, OnlineVisit, ::testing::Values("sqlite", "postgres"),

@@ -11,6 +11,10 @@
 #include "match/LoadingMatchView.h"
 #include "match/SelectEightGameType.h"
 #include "match/SettlementView.h"
+#include "pool/AIPlayer.h"
+#include "screens/ScreenComponents.h"
+#include "screens/hall/HallUIView.h"
+#include "screens/shop/ShopUIView.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
@@ -25,6 +29,11 @@ class QuickMatch : public VisitFixture {
  protected:
   static UIManager& UI() { return *UIManager::GetInstance(); }
   static int32_t Coins() { return GameDataManager::GetPlayerCoin(); }
+  /// Whether view V is shown (asking for one never made would make it).
+  template <class V>
+  static bool Shown() {
+    return UI().IsKnown<V>() && UI().FindDisplayUIView<V>() != nullptr;
+  }
   static void SetCoins(int32_t coins) {
     GameDataManager::GetPlayerData()->coin = coins;
     GameDataManager::SavePlayerData();
@@ -105,10 +114,59 @@ TEST_F(QuickMatch, ChoosingACardTakesTheStakeOrSaysTheCoinsAreShort) {
   EXPECT_EQ(Coins(), 50) << "nothing taken";
   auto* popUp = UI().FindDisplayUIView<PopUpsOKNO>();
   ASSERT_NE(popUp, nullptr);
+  EXPECT_EQ(popUp->_prompt_Text->text, "You need 50 more coins for this table. Win some in the hall's rooms?");
   Frames(30);
   popUp->Active_NO();
   Frames(30);
   EXPECT_EQ(UI().FindDisplayUIView<PopUpsOKNO>(), nullptr) << "its buttons close it";
+  EXPECT_FALSE(Shown<HallUIView>()) << "the other button stays with the cards";
+
+  // OK leads where coins are won: the hall's rooms (the shop only sells props for coins).
+  RegisterScreenComponents();  // the hall
+  UI().Display<ChoiseModel>(std::make_shared<SelectTypeContent>());
+  Frames(30);
+  EXPECT_FALSE(ChooseEntryCard(card));
+  UI().FindDisplayUIView<PopUpsOKNO>()->Active_OK();
+  Frames(30);
+  EXPECT_FALSE(Shown<PopUpsOKNO>());
+  EXPECT_FALSE(Shown<ChoiseModel>());
+  EXPECT_FALSE(Shown<SelectEightGameType>());
+  EXPECT_TRUE(Shown<HallUIView>());
+  EXPECT_FALSE(Shown<ShopUIView>());
+  EXPECT_EQ(Coins(), 50);
+}
+
+TEST_F(QuickMatch, TheTableChosenSetsTheComputersLevelAndARoomVisitKeepsTheDefault) {
+  const auto computerLevel = [this] {
+    auto* computer = dynamic_cast<BallPoolCore::Pool::AIPlayer*>(GetPuzzle().PlayerByID(0));
+    return computer ? computer->skill.level : -1;
+  };
+  // Higher stakes, a stronger computer: the shipped tables from the lowest stake up.
+  const int expected[] = {1, 2, 3, 3, 4, 4};
+  const auto& cards = GameModelManager::CardsModels();
+  ASSERT_EQ(cards.size(), std::size(expected));
+  for (size_t i = 0; i < cards.size(); ++i) {
+    Match()._EightBallCardModel = cards[i];
+    ASSERT_TRUE(Match().StartCardGame());
+    Frames(1);
+    EXPECT_EQ(computerLevel(), expected[i]) << "stake " << cards[i]->NeedCoin;
+  }
+  // A table with a level outside 1..4 plays at the nearest; one without plays at the default.
+  for (const auto& [level, plays] : {std::pair{9, 4}, std::pair{-3, 1}, std::pair{0, BallPoolCore::Pool::AIPlayer::DefaultLevel}}) {
+    auto card = std::make_shared<EightBallCardModel>(100, 1);
+    card->AILevel = level;
+    Match()._EightBallCardModel = card;
+    ASSERT_TRUE(Match().StartCardGame());
+    Frames(1);
+    EXPECT_EQ(computerLevel(), plays) << "AILevel " << level;
+  }
+
+  // The card stays the match manager's, but a room against the computer is not a quick match.
+  Match()._EightBallCardModel = cards.front();
+  Match().Init(RoomModel::CreateOriginalModel(3));
+  AnswerRack(nullptr);
+  Frames(1);
+  EXPECT_EQ(computerLevel(), BallPoolCore::Pool::AIPlayer::DefaultLevel);
 }
 
 TEST_F(QuickMatch, WithoutARoomTheLocalPlayerBreaksUnderTheBaseRulesAndTheResultFollows) {
@@ -135,7 +193,7 @@ TEST_F(QuickMatch, CardsBelowTheirLevelAreLockedAndABadTableOffersNone) {
   std::filesystem::create_directories(dir.Path() / "Data");
   const auto saved = Engine::Resources::Root();
   Engine::Resources::SetRoot(dir.Path());
-  std::ofstream(dir.Path() / "Data" / "Cards.json") << R"([{"NeedCoin": 10, "NeedLevel": 1}, {"NeedCoin": -5, "NeedLevel": 1},
+  std::ofstream(dir.Path() / "Data" / "Cards.json") << R"([{"NeedCoin": 10, "NeedLevel": 1, "AILevel": 9}, {"NeedCoin": -5, "NeedLevel": 1},
                                                           {"NeedCoin": 50, "NeedLevel": 9}])";
   std::ofstream(dir.Path() / "Data" / "Broken.json") << "[{\"NeedCoin\": 10,";
   ModelTable<EightBallCardModel> good("Data/Cards");
@@ -144,6 +202,7 @@ TEST_F(QuickMatch, CardsBelowTheirLevelAreLockedAndABadTableOffersNone) {
   const auto cards = SelectEightGameType::LoadCards([&]() -> const auto& { return good.Rows(); });
   ASSERT_EQ(cards.size(), 2u) << "the negative stake is left out";
   EXPECT_TRUE(log.Contains("row 2"));
+  EXPECT_TRUE(log.Contains("row 1 names computer level 9")) << "kept, and played at the nearest level";
   EXPECT_TRUE(SelectEightGameType::LoadCards([&]() -> const auto& { return broken.Rows(); }).empty());
   EXPECT_TRUE(log.Contains("card table not read"));
   Engine::Resources::SetRoot(saved);

@@ -141,7 +141,11 @@ TEST_F(EnglishViews, NoTemplateShowsAChineseCharacterAndEveryKeyHasItsText) {
     ++built;
     // Inactive parts too: they show later (a spinner, a level-up line).
     for (Engine::Text* text : view->GetComponentsInChildren<Engine::Text>(true)) {
-      EXPECT_EQ(FirstCjk(text->text), "") << text->GetGameObject()->Name() << ": " << text->text;
+      // The one exception: the choice of language names Chinese in its own words.
+      const bool chineseByName = text->text == Vorel::Strings::GetIn("zh", "settings.language.self");
+      if (!chineseByName) {
+        EXPECT_EQ(FirstCjk(text->text), "") << text->GetGameObject()->Name() << ": " << text->text;
+      }
       if (!text->textKey.empty()) {
         EXPECT_TRUE(en.contains(text->textKey)) << "no text for key " << text->textKey;
       }

@@ -9,6 +9,8 @@
 #include "screens/MenuScreenFixture.h"
 #include "screens/settings/SettingLocalViewUI.h"
 #include "screens/settings/SettingViewUI.h"
+#include "framework/util/Strings.h"
+#include "support/ScopedLanguage.h"
 
 #include <nlohmann/json.hpp>
 
@@ -119,7 +121,10 @@ TEST_F(Settings, EachSwitchOfEitherDialogIsStoredAndAppliedAtOnce) {
   Seconds(0.5);
 
   BallPoolCore::Pool::BasePlayer::EnableInput = false;
+  runtime.SetTimeScale(0.0);  // the pause menu under it holds the table still
   auto* game = Open<SettingViewUI>();
+  EXPECT_FLOAT_EQ(game->panelBody->GetTransform().LocalScale().x, 1.0f) << "the dialog opens on a held table";
+  runtime.SetTimeScale(1.0);
   EXPECT_FALSE(game->_music->IsOn()) << "the other dialog shows what was stored";
   game->_sound->SetIsOn(false);
   game->_sensitity->SetIsOn(true);
@@ -150,6 +155,61 @@ TEST_F(Settings, TheHallDialogReadsTheStoredSwitchesEachTimeItOpens) {
   EXPECT_FALSE(hall->_musicToggle->IsOn());
   EXPECT_FALSE(hall->_shadowToggle->IsOn());
   EXPECT_TRUE(hall->_shadowToggle->GetGameObject()->GetTransform().Find("Off")->GetGameObject().ActiveSelf());
+}
+
+TEST_F(Settings, TheLanguageChosenInEitherDialogIsStoredAndShownAtOnceUnderIt) {
+  const TestSupport::ScopedLanguage english("en");  // and English again afterwards
+  auto* profile = UIManager::GetInstance()->Display<SelfInfoDataViewUI>(std::make_shared<SelfInfoDataContent>());
+  Seconds(0.5);
+  const auto text = [](UIView* view, const char* path) {
+    return view->GetGameObject()->GetTransform().Find(path)->GetGameObject().GetComponent<Engine::Text>()->text;
+  };
+  struct Case {
+    const char* dialog;
+    const char* language;
+    const char* title;     // the dialog's own title
+    const char* heading;   // the profile's, under the dialog
+    const char* coins;     // written from code with a value
+  };
+  const Case cases[] = {{"hall", "zh", "设置", "个人信息", "500coins"},
+                        {"hall", "en", "Settings", "Profile", "500 coins"},
+                        {"game", "zh", "设置", "个人信息", "500coins"},
+                        {"game", "en", "Settings", "Profile", "500 coins"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.dialog) + " " + c.language);
+    const bool hall = std::string(c.dialog) == "hall";
+    UIView* dialog = hall ? static_cast<UIView*>(Open<SettingLocalViewUI>()) : static_cast<UIView*>(Open<SettingViewUI>());
+    Engine::Toggle* english = hall ? static_cast<SettingLocalViewUI*>(dialog)->_englishToggle.Get()
+                                   : static_cast<SettingViewUI*>(dialog)->_english.Get();
+    Engine::Toggle* chinese = hall ? static_cast<SettingLocalViewUI*>(dialog)->_chineseToggle.Get()
+                                   : static_cast<SettingViewUI*>(dialog)->_chinese.Get();
+    ASSERT_TRUE(english && chinese);
+    EXPECT_NE(english->IsOn(), chinese->IsOn()) << "one language is chosen";
+    // Each language is named in its own words, whatever is in use.
+    EXPECT_EQ(english->GetGameObject()->GetComponentInChildren<Engine::Text>(true)->text, "English");
+    EXPECT_EQ(chinese->GetGameObject()->GetComponentInChildren<Engine::Text>(true)->text, "中文");
+
+    (std::string(c.language) == "zh" ? chinese : english)->SetIsOn(true);
+    EXPECT_EQ(Stored()["language"], c.language) << "stored at once";
+    EXPECT_EQ(Vorel::Strings::Language(), c.language);
+    EXPECT_EQ(english->IsOn(), std::string(c.language) == "en");
+    EXPECT_EQ(chinese->IsOn(), std::string(c.language) == "zh");
+    EXPECT_EQ(text(dialog, "Root/TopPanel/Title"), c.title);
+    EXPECT_EQ(text(profile, "Root/topPanel/title"), c.heading);
+    EXPECT_EQ(profile->MiddleMono()->coins->text, c.coins);
+    if (hall) {
+      static_cast<SettingLocalViewUI*>(dialog)->Close();
+    } else {
+      static_cast<SettingViewUI*>(dialog)->Close();
+    }
+    Seconds(0.5);
+  }
+  // Chosen elsewhere: the dialog shows the language in use when it opens.
+  GameDataManager::SetLanguage("zh");
+  auto* hall = Open<SettingLocalViewUI>();
+  EXPECT_TRUE(hall->_chineseToggle->IsOn());
+  EXPECT_FALSE(hall->_englishToggle->IsOn());
+  EXPECT_TRUE(hall->_chineseToggle->GetGameObject()->GetTransform().Find("On")->GetGameObject().ActiveSelf());
 }
 
 }  // namespace

@@ -24,11 +24,12 @@ if [ "${#harnesses[@]}" -eq 0 ]; then echo "fuzz: no harnesses under $BUILD/fuzz
 
 run_one() {
   local name="$1" seconds="$2" build="$3" out="$4"
-  mkdir -p "$out/corpus/$name"
+  # Scratch folders under OUT too, also those of a harness that crashed before its own clean-up.
+  mkdir -p "$out/corpus/$name" "$out/tmp"
   local dict=()
   [ "$name" != body_encoding ] && dict=(-dict=fuzz/dict/cuehall.dict)
   # The game's readers run with the drivers the tests use; leaks are reported as findings.
-  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  TMPDIR="$out/tmp" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len=8192 \
     -print_final_stats=1 "${dict[@]}" -artifact_prefix="$out/$name-" \
     "$out/corpus/$name" "fuzz/corpus/$name" > "$out/$name.log" 2>&1 || true

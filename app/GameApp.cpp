@@ -119,7 +119,12 @@ bool RunWindowed(Engine::Runtime& runtime, int64_t frames, const BeforeFrame& be
   auto last = std::chrono::steady_clock::now();
   bool running = true;
   std::vector<Engine::InputEvent> events;  // kept across frames so its storage is reused
-  for (int64_t frame = 0; running && (frames == 0 || frame < frames); ++frame) {
+  // The game runs in whole frames of 1/60 s of game time, as it does headless, however long the
+  // screen takes: with frames of one length the table's solver makes a shot out of its inputs
+  // alone, so a recorded shot plays again exactly, here or on any other machine.
+  double owed = 0.0;
+  bool stopped = false;
+  for (int64_t frame = 0; running && !stopped && (frames == 0 || frame < frames);) {
     SDL_Event event;
     const Engine::Viewport viewport = window->InputViewport();
     events.clear();
@@ -128,10 +133,27 @@ bool RunWindowed(Engine::Runtime& runtime, int64_t frames, const BeforeFrame& be
       Engine::TranslateSdlEvent(event, viewport, events);
     }
     for (auto& e : events) Engine::InputSystem::Get().Queue(std::move(e));
-    if (!beforeFrame()) break;
     const auto now = std::chrono::steady_clock::now();
-    runtime.Frame(std::chrono::duration<double>(now - last).count());  // the render system presents
+    owed += std::chrono::duration<double>(now - last).count();
     last = now;
+    // Up to four frames catch up with a slow screen; beyond that the game slows down instead.
+    int due = static_cast<int>((owed + 0.25 * kHeadlessFrame) / kHeadlessFrame);
+    if (due > 4) {
+      due = 4;
+      owed = due * kHeadlessFrame;
+    }
+    if (due == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    owed -= due * kHeadlessFrame;
+    for (int k = 0; k < due && (frames == 0 || frame < frames); ++k, ++frame) {
+      if (!beforeFrame()) {
+        stopped = true;
+        break;
+      }
+      runtime.Frame(kHeadlessFrame);  // the render system presents
+    }
   }
   Engine::RenderSystem::Get().SetTarget(nullptr);
   return running;

@@ -45,7 +45,7 @@ using nlohmann::ordered_json;
 namespace {
 
 const std::map<std::string, Engine::Key> kKeys = {
-    {"Escape", Engine::Key::Escape}, {"Back", Engine::Key::Escape}, {"E", Engine::Key::E},
+    {"Escape", Engine::Key::Escape}, {"Back", Engine::Key::Escape}, {"E", Engine::Key::E}, {"R", Engine::Key::R},
     {"Space", Engine::Key::Space},   {"Return", Engine::Key::Return}, {"Backspace", Engine::Key::Backspace},
     {"Tab", Engine::Key::Tab},       {"Left", Engine::Key::Left},     {"Right", Engine::Key::Right},
     {"Up", Engine::Key::Up},         {"Down", Engine::Key::Down},     {"Delete", Engine::Key::Delete},
@@ -267,6 +267,23 @@ bool ScriptDriver::Run(Engine::Runtime& runtime, const json& op) {
                                                          : shots_->judged;
     }
     return WaitUntil(shots_->judged >= idleAfterJudged_, now, timeout, "the shot to be played and the balls to stop");
+  }
+  if (kind == "wait_turn") {
+    // A game that is over brings no turn: the wait fails at once rather than at its time-out.
+    if (auto* controller = BallPoolCore::CoreBallPoolManager::FindLive();
+        controller && controller->GameState() == BallPoolCore::CoreBallPoolManager::State::GAME_OVER) {
+      Fail("the game ended before the local player's turn");
+      return true;
+    }
+    return WaitUntil(LocalPlayerMayShoot(), now, timeout, "the local player's turn");
+  }
+  if (kind == "mark") {
+    // Wall-clock time as well as game time: a sped-up turn runs more game time than real time.
+    ordered_json line{{"mark", op.at("label").get<std::string>()},
+                      {"real_seconds", runtime.RealTime()},
+                      {"game_seconds", now}};
+    std::cout << line.dump() << std::endl;
+    return true;
   }
   if (kind == "tap") {
     Press(Number(op, "x"), Number(op, "y"));
@@ -517,18 +534,25 @@ ordered_json ScriptDriver::Dump(Engine::Runtime& runtime) {
   return out;
 }
 
-void AutoplayLocalTurn(int level) {
+bool LocalPlayerMayShoot() {
   using BallPoolCore::CoreBallPoolManager;
   auto* controller = CoreBallPoolManager::FindLive();
-  if (!controller) return;
+  if (!controller) return false;
   const auto state = controller->GameState();
-  if (state != CoreBallPoolManager::State::IDLE && state != CoreBallPoolManager::State::DONE_ROLLING) return;
+  if (state != CoreBallPoolManager::State::IDLE && state != CoreBallPoolManager::State::DONE_ROLLING) return false;
+  const BallPoolCore::Pool::BasePlayer* player = controller->NowPlayer();
+  const BallPoolCore::Pool::BasePoolCue* cue = controller->NowPlayerCue();
+  if (!player || !cue || player->Player_Type() != BallPoolCore::Pool::BasePlayer::PlayerType::Human) return false;
+  // A finger could not shoot now either (a question is open, the pause menu is up).
+  if (!BallPoolCore::Pool::BasePlayer::EnableInput) return false;
+  return cue->GetState() == BallPoolCore::Pool::BasePoolCue::State::RotateCue;
+}
+
+void AutoplayLocalTurn(int level) {
+  if (!LocalPlayerMayShoot()) return;
+  auto* controller = BallPoolCore::CoreBallPoolManager::FindLive();
   BallPoolCore::Pool::BasePlayer* player = controller->NowPlayer();
   BallPoolCore::Pool::BasePoolCue* cue = controller->NowPlayerCue();
-  if (!player || !cue || player->Player_Type() != BallPoolCore::Pool::BasePlayer::PlayerType::Human) return;
-  // A finger could not shoot now either (a question is open, the pause menu is up).
-  if (!BallPoolCore::Pool::BasePlayer::EnableInput) return;
-  if (cue->GetState() != BallPoolCore::Pool::BasePoolCue::State::RotateCue) return;
   BallPoolCore::Pool::Ball* ball = nullptr;
   BallPoolCore::Pool::PocketTrigger* pocket = nullptr;
   float power = 1.0f;

@@ -82,6 +82,9 @@ class ScriptDriver {
 /// Plays the local human's turns with the shot finder (the script's "autoplay" op), at a computer
 /// level (the top one: the shot finder as it is).
 void AutoplayLocalTurn(int level = BallPoolCore::Pool::ComputerLevel::kTop);
+/// True when the local player could shoot now: his turn, the table at rest, his cue aiming and
+/// nothing holding the input (a question, the pause menu).
+bool LocalPlayerMayShoot();
 
 /// The script's "shoot" op: when the local human may shoot, turns the cue the way the cue ball
 /// travels furthest before it could touch another ball, and fires with `power`. False (nothing

@@ -155,6 +155,19 @@ ordered_json ShotSimulator::PlayLine(const std::string& line) {
 }
 
 ordered_json ShotSimulator::Play(const json& shot) {
+  // A line that gives its aim turns the cue to it at once, without the shot finder: the
+  // finder's aim is replaced before the strike, so its answer would go unused. The guide then
+  // shows what the aim finds, exactly as after the finder's aim; only an aim whose guide finds
+  // nothing at all keeps lines drawn for the finder's aim, so such a line is played again
+  // with the finder.
+  bool needsFinder = false;
+  ordered_json answer = Play(shot, shot.is_object() && shot.contains("aim"), needsFinder);
+  if (needsFinder) answer = Play(shot, false, needsFinder);
+  return answer;
+}
+
+ordered_json ShotSimulator::Play(const json& shot, bool skipFinder, bool& needsFinder) {
+  needsFinder = false;
   try {
     if (!shot.is_object()) throw ShotError("a shot must be a JSON object");
     for (const auto& [key, _] : shot.items()) {
@@ -215,9 +228,20 @@ ordered_json ShotSimulator::Play(const json& shot) {
     if (!cue || !player || !white || controller->NowPlayerID != shooter) {
       throw ShotError("the game did not start (see the log)");
     }
+    // The turn handed to the shooter: the cue on the cue ball with the shooter's mask, then the
+    // finder's aim unless the line aims itself.
+    auto handTurn = [&] {
+      if (skipFinder) {
+        player->BasePlayer::HandleTurn();
+      } else {
+        player->HandleTurn();
+      }
+    };
     if (!isBreak) {
       controller->SetFirstFire(false);
-      controller->HandleTurn();  // the shooter's mask and aim follow the stage
+      // The shooter's mask and aim follow the stage, as the controller hands a turn over.
+      handTurn();
+      Reg::EventDistribute::DisposeEvent(Reg::AppEventType::CHANGE_MENMBER, controller->NowPlayerID);
     }
 
     if (shot.contains("cue_ball")) {
@@ -230,13 +254,18 @@ ordered_json ShotSimulator::Play(const json& shot) {
         }
       }
       white->GetTransform().SetPosition(spot);
-      player->HandleTurn();  // the cue points from the new spot as at the start of a turn
+      handTurn();  // the cue points from the new spot as at the start of a turn
     }
     if (shot.contains("aim")) {
       const glm::vec2 p = ReadXZ(shot, "aim");
       const glm::vec3 target(p.x, white->GetTransform().Position().y, p.y);
       if (glm::distance(target, white->GetTransform().Position()) < 1e-4f) throw ShotError("'aim' is the cue ball itself");
       player->AutoHandleTurn(target);
+      if (skipFinder && white->SphereCollider() &&
+          !BasePoolCue::Ray3(*white->SphereCollider(), cue->GetTransform().Forward(), cue->CheckLayerMask)) {
+        needsFinder = true;
+        return {};
+      }
     }
     if (spin) Reg::EventDistribute::DisposeEvent(Reg::AppEventType::CHANGE_WHITE_HIT_POINT, *spin);
 

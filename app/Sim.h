@@ -23,6 +23,12 @@ class ShotSimulator {
 
   /// One shot from one JSON object; a bad shot gives {"error": "..."}.
   nlohmann::ordered_json Play(const nlohmann::json& shot);
+  /// The shot as the finder-first turn plays it: the shot finder aims before the line's own aim
+  /// (what Play skips when the line aims); the answer is the same. For tests.
+  nlohmann::ordered_json PlayWithFinder(const nlohmann::json& shot) {
+    bool needsFinder = false;
+    return Play(shot, false, needsFinder);
+  }
   /// One input line (parsed here, so a line that is not JSON gets an error object too).
   nlohmann::ordered_json PlayLine(const std::string& line);
   /// The table: ball radius, surface, pockets, cue-ball start and the starting rack.
@@ -41,6 +47,10 @@ class ShotSimulator {
   double LastShotWallSeconds() const { return lastShotWallSeconds_; }
 
  private:
+  /// One try at a shot; `skipFinder`: the line's aim replaces the shot finder's. Sets
+  /// `needsFinder` when the shot must be played again with the finder.
+  nlohmann::ordered_json Play(const nlohmann::json& shot, bool skipFinder, bool& needsFinder);
+
   std::filesystem::path dataDir_;
   bool scratchData_ = false;
   std::shared_ptr<Engine::Preferences> preferences_;  // one connection for every line

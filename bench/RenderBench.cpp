@@ -7,9 +7,12 @@
 // server and the automation ops (a fresh data directory each): the login, the hall with 50 rooms,
 // the versus screen, the table in a visit (the computer's break under the in-game view), the
 // pause menu, the result view, a pop-up over the hall, and the menu screens (the shop, the daily
-// missions, the awards of a claim, the profile, the hall's and the in-game settings); the same
-// counters, frames after the
-// screen has settled. Target: every screen's draw_p99_ms <= 4 on one core.
+// missions, the awards of a claim, the profile, the hall's and the in-game settings), and the
+// quick match's screens (the card carousel scrolling all the time, the matching screen with its
+// coins flying, the settlement, and the testers' console over a game with 40 lines of output in
+// colour); the same counters, frames after the screen has settled. The versus screen is timed
+// from the frame it opens in, its entry animation frame by frame included (entry_max_ms: the
+// slowest frame of its first 0.7 s). Target: every screen's draw_p99_ms <= 4 on one core.
 // With CUEHALL_BENCH_SHOTS=DIR each screen is also saved as DIR/<screen>.png after its frames,
 // so that two builds can be compared pixel for pixel.
 // Sound is on: an audio device (SDL_AUDIODRIVER=dummy where there is no sound card), the
@@ -22,7 +25,9 @@
 #include "app/ScriptDriver.h"
 #include "app/TableGame.h"
 #include "bench/BenchDataDir.h"
+#include "data/ETaskCompletionCondition.h"
 #include "data/GameDataManager.h"
+#include "data/TaskManager.h"
 #include "engine/EngineComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "framework/audio/AudioManager.h"
@@ -37,7 +42,14 @@
 #include "framework/views/PopUpsOK.h"
 #include "framework/views/UIManager.h"
 #include "match/MatchManager.h"
+#include "match/LoadingMatchView.h"
 #include "match/PZLSettlementUIView.h"
+#include "match/SelectEightGameType.h"
+#include "match/SettlementView.h"
+#include "engine/ui/ScrollRect.h"
+#include "framework/debugconsole/DebugConsole.h"
+#include "framework/debugconsole/DebugConsolePanel.h"
+#include "framework/views/BGView.h"
 #include "data/GameDataManager.h"
 #include "server/LocalServerController.h"
 #include "wire/RoomModel.h"
@@ -60,6 +72,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -220,7 +233,8 @@ BENCHMARK(BM_GameFrameWithHud)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->
 /// The screens of BM_Screen, by argument.
 enum class ScreenCase {
   Login, Hall, Versus, TableInVisit, Pause, Result, PopUp,
-  Shop, Missions, Awards, Profile, HallSettings, GameSettings
+  Shop, Missions, Awards, Profile, HallSettings, GameSettings,
+  Carousel, Matching, Settlement, Console
 };
 
 const char* ScreenName(ScreenCase c) {
@@ -238,6 +252,10 @@ const char* ScreenName(ScreenCase c) {
     case ScreenCase::Profile: return "profile";
     case ScreenCase::HallSettings: return "hall_settings";
     case ScreenCase::GameSettings: return "in_game_settings";
+    case ScreenCase::Carousel: return "card_carousel";
+    case ScreenCase::Matching: return "matching";
+    case ScreenCase::Settlement: return "settlement";
+    case ScreenCase::Console: return "console_over_game";
   }
   return "?";
 }
@@ -257,7 +275,7 @@ std::deque<nlohmann::json> WayTo(ScreenCase c) {
                        R"({"op": "click", "path": "LoginViewUI/Root/Card/login"})", R"({"op": "wait", "seconds": 2.0})"})) {
     ops.push_back(op);
   }
-  if (c == ScreenCase::Hall || c == ScreenCase::PopUp) return ops;
+  if (c == ScreenCase::Hall || c == ScreenCase::PopUp || c == ScreenCase::Settlement) return ops;
   // The menu screens, from the hall.
   const auto then = [&ops](std::initializer_list<const char*> lines) {
     for (auto& op : Ops(lines)) ops.push_back(op);
@@ -272,7 +290,7 @@ std::deque<nlohmann::json> WayTo(ScreenCase c) {
       then({R"({"op": "click", "path": "HallUIView/Root/buttonpanel/Task"})", R"({"op": "wait_view", "view": "DailyUIView"})",
             R"({"op": "wait", "seconds": 0.6})"});
       if (c == ScreenCase::Missions) return ops;
-      // The start's own check-in is done: its claim opens the awards.
+      // The awards: see BM_Screen (a second start, whose check-in is done).
       return then({R"({"op": "click", "path": "DailyUIView/Root/bottomPanel/Playbtn"})",
                    R"({"op": "wait_view", "view": "AwardUIView"})", R"({"op": "wait", "seconds": 1.2})"});
     case ScreenCase::Profile:
@@ -281,6 +299,13 @@ std::deque<nlohmann::json> WayTo(ScreenCase c) {
     case ScreenCase::HallSettings:
       return then({R"({"op": "click", "path": "HallUIView/Root/topPanel/Setting"})",
                    R"({"op": "wait_view", "view": "SettingLocalViewUI"})", R"({"op": "wait", "seconds": 0.6})"});
+    case ScreenCase::Carousel:
+    case ScreenCase::Matching:
+      then({R"({"op": "click", "path": "HallUIView/Root/buttonpanel/QuickMatch"})",
+            R"({"op": "wait_view", "view": "SelectEightGameType"})", R"({"op": "wait", "seconds": 0.8})"});
+      if (c == ScreenCase::Carousel) return ops;
+      return then({R"({"op": "click", "path": "SelectEightGameType/Panel/Scroll/Viewport/Content/Card1"})",
+                   R"({"op": "wait_view", "view": "LoadingMatchView"})", R"({"op": "wait", "seconds": 0.3})"});
     default:
       break;
   }
@@ -289,7 +314,7 @@ std::deque<nlohmann::json> WayTo(ScreenCase c) {
   if (c == ScreenCase::Versus) return ops;
   ops.push_back(nlohmann::json::parse(R"({"op": "wait_scene", "scene": "Game"})"));
   ops.push_back(nlohmann::json::parse(R"({"op": "wait", "seconds": 1.0})"));
-  if (c == ScreenCase::TableInVisit || c == ScreenCase::Result) return ops;
+  if (c == ScreenCase::TableInVisit || c == ScreenCase::Result || c == ScreenCase::Console) return ops;
   ops.push_back(nlohmann::json::parse(R"({"op": "click", "path": "GameMainUIViewNew/BG/Pause"})"));
   ops.push_back(nlohmann::json::parse(R"({"op": "wait_view", "view": "SuspendUI"})"));
   ops.push_back(nlohmann::json::parse(R"({"op": "wait", "seconds": 0.6})"));
@@ -324,17 +349,33 @@ void BM_Screen(benchmark::State& state) {
   options.dataDir = dir;
   std::vector<double> draw;
   std::vector<double> frame;
+  // The awards need a mission to claim: the daily check-in, which a start counts once the player
+  // is known, so it is counted as a later start would after the first login.
+  std::deque<nlohmann::json> way = WayTo(screen == ScreenCase::Awards ? ScreenCase::Hall : screen);
   {
     Engine::Runtime runtime(options);
     runtime.Prefs().SetString(LocalServerController::GetRoomList_Key, StoredRooms(50));
     Engine::RenderSystem& renderSystem = Engine::RenderSystem::Get();
     renderSystem.SetTarget(std::make_shared<Engine::OffscreenTarget>());
     runtime.LoadSceneNow("Start");
-    Cuehall::ScriptDriver script(WayTo(screen), name);
+    Cuehall::ScriptDriver script(std::move(way), name);
     for (int i = 0; i < 60 * 120 && script.Step(runtime); ++i) runtime.Frame(1.0 / 60.0);
     if (script.Failed()) {
       state.SkipWithError(script.Failure().c_str());
       return;
+    }
+    if (screen == ScreenCase::Awards) {
+      Vorel::TaskSystem::TaskManager::Ins()->Trigger(Task::Online);
+      Cuehall::ScriptDriver claim(
+          Ops({R"({"op": "click", "path": "HallUIView/Root/buttonpanel/Task"})", R"({"op": "wait_view", "view": "DailyUIView"})",
+               R"({"op": "wait", "seconds": 0.6})", R"({"op": "click", "path": "DailyUIView/Root/bottomPanel/Playbtn"})",
+               R"({"op": "wait_view", "view": "AwardUIView"})", R"({"op": "wait", "seconds": 1.2})"}),
+          name);
+      for (int i = 0; i < 60 * 120 && claim.Step(runtime); ++i) runtime.Frame(1.0 / 60.0);
+      if (claim.Failed()) {
+        state.SkipWithError(claim.Failure().c_str());
+        return;
+      }
     }
     if (screen == ScreenCase::Result) {
       UIManager::GetInstance()->Display<PZLSettlementUIView>(std::make_shared<PZLSettlementContent>(
@@ -346,17 +387,60 @@ void BM_Screen(benchmark::State& state) {
           "Notice", "The room is being played by someone else. Please wait.", [] {}));
       for (int i = 0; i < 30; ++i) runtime.Frame(1.0 / 60.0);
     }
-    // The versus screen hands over to the table after a second: time what it shows until then,
-    // after its first frame (which draws the kept backdrop), reported alone.
-    if (screen == ScreenCase::Versus) {
-      const auto started = std::chrono::steady_clock::now();
-      runtime.Frame(1.0 / 60.0);
-      state.counters["first_frame_ms"] =
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    // Runs before every timed frame: what keeps the screen moving.
+    std::function<void(int)> each = [](int) {};
+    if (screen == ScreenCase::Carousel) {
+      // Scrolled all the time, its worst case: every card changes size every frame.
+      if (auto* carousel = UIManager::GetInstance()->FindDisplayUIView<SelectEightGameType>()) {
+        Engine::Ref<Engine::ScrollRect> scroll = carousel->_scrollRect;
+        each = [scroll](int i) {
+          if (auto* rect = scroll.Get()) rect->SetHorizontalNormalizedPosition(0.5f + 0.5f * std::sin(static_cast<float>(i) * 0.05f));
+        };
+      }
     }
-    const int frames = screen == ScreenCase::Versus ? 49 : 300;
+    if (screen == ScreenCase::Matching) {
+      each = [](int i) {
+        // The coins fly again every second; the screen's own 3 s would end the run.
+        if (i % 60 == 30) {
+          if (auto* view = UIManager::GetInstance()->FindDisplayUIView<LoadingMatchView>()) view->PlayAni();
+        }
+      };
+    }
+    if (screen == ScreenCase::Settlement) {
+      runtime.LoadSceneNow("Settlement");
+      UIManager& ui = *UIManager::GetInstance();
+      ui.Display<BGView>(std::make_shared<BGContent>());
+      MatchManager::GetInstance()->_EightBallCardModel = std::make_shared<EightBallCardModel>(100, 1);
+      auto sheet = std::make_shared<SingleGameDataModel>();
+      sheet->PlayerDatas[0] = {2, 1};
+      sheet->PlayerDatas[GameDataManager::GetPlayerID()] = {7, 0};
+      sheet->WinID = GameDataManager::GetPlayerID();
+      ui.Display<SettlementView>(std::make_shared<SettlementContent>(sheet));
+      for (int i = 0; i < 120; ++i) runtime.Frame(1.0 / 60.0);
+    }
+    if (screen == ScreenCase::Console) {
+      Vorel::DebugConsole::DebugConsole::SetEnabled(true);
+      auto* panel = Vorel::DebugConsole::DebugConsolePanel::Open(UIManager::GetInstance()->GetUIRoot()->GetTransform());
+      if (panel) {
+        if (Engine::Transform* root = panel->GetTransform().Find("Root")) root->GetGameObject().SetActive(true);
+      }
+      auto& console = Vorel::DebugConsole::DebugConsole::Ins();
+      for (int i = 0; i < 40; ++i) {
+        if (i % 3 == 0) console.Warning(fmt::format("warning {} of the run", i));
+        else if (i % 3 == 1) console.Error(fmt::format("error {} of the run", i));
+        else console.Print(fmt::format("line {}: nothing to worry about", i));
+      }
+      for (int i = 0; i < 30; ++i) runtime.Frame(1.0 / 60.0);
+      each = [&console](int i) {
+        if (i % 30 == 0) console.Print(fmt::format("<color=#56ccf2>tick</color> {}", i));
+      };
+    }
+    // The versus screen hands over to the table after a second: every frame it shows until
+    // then is timed, from the one it opens in (its entry animation included).
+    const int frames = screen == ScreenCase::Versus ? 50 : 300;
     for (auto _ : state) {
       for (int i = 0; i < frames; ++i) {
+        each(i);
         const auto started = std::chrono::steady_clock::now();
         runtime.Frame(1.0 / 60.0);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -377,10 +461,18 @@ void BM_Screen(benchmark::State& state) {
   state.counters["draw_p99_ms"] = Percentile(draw, 0.99);
   state.counters["frame_p50_ms"] = Percentile(frame, 0.5);
   state.counters["frame_p99_ms"] = Percentile(frame, 0.99);
+  if (screen == ScreenCase::Versus && !frame.empty()) {
+    state.counters["first_frame_ms"] = frame.front();
+    state.counters["entry_max_ms"] = *std::max_element(frame.begin(), frame.begin() + std::min<size_t>(frame.size(), 42));
+  }
   state.SetLabel(name);
 }
+// The awards first: the task system is made once a process and a start after other starts in
+// the same process does not count its daily check-in, which the awards case claims.
+BENCHMARK(BM_Screen)->Arg(static_cast<int>(ScreenCase::Awards))->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Screen)
-    ->DenseRange(0, 12)
+    ->DenseRange(0, 8)
+    ->DenseRange(10, 16)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -15,7 +15,10 @@
 #include "framework/scenes/SceneController.h"
 #include "framework/util/Strings.h"
 #include "framework/util/Tools.h"
+#include "framework/views/BGView.h"
 #include "framework/views/UIManager.h"
+#include "engine/ui/RectTransform.h"
+#include "match/VisitWatch.h"
 #include "match/PlayerInfoContentMatch.h"
 #include "platform/AppManager.h"
 #include "screens/hall/HallFormat.h"
@@ -50,6 +53,25 @@ void LoadMatchUIView::StartUp() {
   Reflection::Register<LoadMatchUIView>().Inject("ServerOperation", &LoadMatchUIView::ServerOperation);
   Binder::InjectObj(this);
   ResetVs();
+  if (Engine::Button* button = watchButton.Get()) {
+    Engine::Ref<LoadMatchUIView> self(this);
+    button->onClick.AddListener([self] {
+      if (self) self->WatchLastVisit();
+    });
+  }
+}
+
+void LoadMatchUIView::WatchLastVisit() {
+  const auto room = room_;
+  if (!room || !ServerOperation || VisitWatch::Watching()) return;
+  StopShow();
+  // Back from the watch to this screen, for the same room (still the player's to enter).
+  VisitWatch::Watch(*ServerOperation, room->id, [room] {
+    UIManager& ui = *UIManager::GetInstance();
+    ui.DisableAll();
+    ui.Display<BGView>(std::make_shared<BGContent>());
+    ui.Display<LoadMatchUIView>(std::make_shared<LoadContent>(room));
+  });
 }
 
 void LoadMatchUIView::ResetVs() {
@@ -78,6 +100,7 @@ void LoadMatchUIView::Display(ContentPtr content) {
 
   if (Engine::Text* title = roomTitle.Get()) title->text = Vorel::Strings::Format("versus.room", HallFormat::RoomNumber(room_->id));
   FillCards();
+  if (Engine::Button* button = watchButton.Get()) button->GetGameObject()->SetActive(room_->lastPlayerID > 0);
 
   Engine::CanvasGroup* alpha = _alpha.Get();
   Engine::GameObject* vs = _vsTransform.Get();
@@ -181,6 +204,11 @@ void LoadMatchUIView::OnVsLanded() {
 
 void LoadMatchUIView::Update() {
   if (!room_ || skipped_ || !GetGameObject()->ActiveSelf()) return;
+  // A press on "Watch the last visit" is the button's.
+  if (const Engine::Button* button = watchButton.Get(); button && button->GetGameObject()->ActiveInHierarchy()) {
+    const auto* rect = button->GetGameObject()->GetComponent<Engine::RectTransform>();
+    if (rect && rect->ContainsScreenPoint(Engine::Input::MousePosition())) return;
+  }
   if (Engine::Input::GetMouseButtonDown(0) || Engine::Input::GetKeyDown(Engine::Key::Space) ||
       (Engine::Input::TouchCount() > 0 && Engine::Input::GetTouch(0).phase == Engine::TouchPhase::Began)) {
     Skip();

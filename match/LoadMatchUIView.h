@@ -4,6 +4,7 @@
 #include "engine/core/Routine.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
 #include "framework/views/AbsContent.h"
 #include "framework/views/UIView.h"
 #include "server/IServerOperation.h"
@@ -60,6 +61,8 @@ class LoadMatchUIView : public UIView {
   Engine::Ref<Engine::Text> roomTitle;
   /// Optional: what the visit is about (beat the room's best, or the computer's fresh rack).
   Engine::Ref<Engine::Text> subtitle;
+  /// Optional: "Watch the last visit", shown for a room someone has visited.
+  Engine::Ref<Engine::Button> watchButton;
   /// The easing of the "vs" mark's drop.
   Engine::Ease scurve = Engine::Ease::OutBack;
 
@@ -84,6 +87,8 @@ class LoadMatchUIView : public UIView {
   void FillCards();
   void OnVsLanded();
   void StopShow();
+  /// Holds the show and plays the room's last visit; the screen comes back after it.
+  void WatchLastVisit();
 
   std::shared_ptr<RoomModel> room_;
   bool skipped_ = false;

@@ -28,6 +28,8 @@
 #include "match/GameOverCard.h"
 #include "match/TablePause.h"
 #include "match/TurnFastForward.h"
+#include "match/InstantReplay.h"
+#include "match/VisitWatch.h"
 #include "match/VisitGoalView.h"
 #include "screens/help/HowToPlayView.h"
 #include "match/WhiteHitPointUIHandleMono.h"
@@ -100,8 +102,26 @@ void RegisterMatchComponents() {
   registry.Register<TablePause>("TablePause").Field("holdingViews", &TablePause::holdingViews);
   registry.Register<TurnFastForward>("TurnFastForward")
       .Field("speed", &TurnFastForward::speed)
+      .Field("waitSpeed", &TurnFastForward::waitSpeed)
       .Field("note", &TurnFastForward::note)
       .Field("noteText", &TurnFastForward::noteText);
+  registry.Register<InstantReplay>("InstantReplay")
+      .Field("replayButton", &InstantReplay::replayButton)
+      .Field("bar", &InstantReplay::bar)
+      .Field("barText", &InstantReplay::barText)
+      .Field("normalButton", &InstantReplay::normalButton)
+      .Field("halfButton", &InstantReplay::halfButton)
+      .Field("quarterButton", &InstantReplay::quarterButton)
+      .Field("doneButton", &InstantReplay::doneButton)
+      .Field("holdSeconds", &InstantReplay::holdSeconds);
+  registry.Register<VisitWatch>("VisitWatch")
+      .Field("titleText", &VisitWatch::titleText)
+      .Field("shotText", &VisitWatch::shotText)
+      .Field("fastButton", &VisitWatch::fastButton)
+      .Field("fastText", &VisitWatch::fastText)
+      .Field("skipButton", &VisitWatch::skipButton)
+      .Field("fastSpeed", &VisitWatch::fastSpeed)
+      .Field("endSeconds", &VisitWatch::endSeconds);
   registry.Register<GameOverCard>("GameOverCard")
       .Field("card", &GameOverCard::card)
       .Field("winnerText", &GameOverCard::winnerText)
@@ -137,6 +157,7 @@ void RegisterMatchComponents() {
       .Field("rightUser", &LoadMatchUIView::rightUser)
       .Field("roomTitle", &LoadMatchUIView::roomTitle)
       .Field("subtitle", &LoadMatchUIView::subtitle)
+      .Field("watchButton", &LoadMatchUIView::watchButton)
       .Value("scurve", [](LoadMatchUIView& v, const nlohmann::json& j) { v.scurve = Engine::UiJson::ParseEase(j.get<std::string>()); });
   registry.Register<PZLSettlementUIView>("PZLSettlementUIView").Field("asideOffset", &PZLSettlementUIView::asideOffset);
   // The quick match: its frame, the card carousel, the matching screen and the result.

@@ -18,10 +18,12 @@
 #include "match/GameMainUIViewNew.h"
 #include "match/PZLSettlementUIView.h"
 #include "match/TopPelletManagement.h"
+#include "match/VisitPrefetch.h"
 #include "match/VisitEndText.h"
 #include "pool/BasePlayer.h"
 #include "pool/PZLBallPoolManager.h"
 #include "pool/RackCheck.h"
+#include "pool/ShotRecorder.h"
 #include "pool/TableManager.h"
 
 #include <fmt/format.h>
@@ -109,33 +111,36 @@ void MatchManager::Init(std::shared_ptr<RoomModel> newRoom) {
     _playerMessages.push_back(CreateAiPlayerMessage());
   } else {
     const int32_t lastPlayerID = room->lastPlayerID;
-    ServerOperation->Send(EProtocol::GetPlayer,
-                          [this, visit, lastPlayerID](EProtocol, std::any result) {
-                            if (!IsCurrentVisit(visit)) return;
-                            const auto* players = std::any_cast<std::vector<std::shared_ptr<PlayerDataModel>>>(&result);
-                            if (!players || players->empty() || !players->front()) {
-                              Engine::Log().warn("room {}: no record of its last visitor {}, the visit does not start",
-                                                 room->id, lastPlayerID);
-                              return;
-                            }
-                            _playerMessages.push_back(players->front()->ToPlayerMessage());
-                            if (_playerMessages.size() >= 2) TryToStart();
-                          },
-                          {lastPlayerID});
+    ServerCallBack visitorCame = [this, visit, lastPlayerID](EProtocol, std::any result) {
+      if (!IsCurrentVisit(visit)) return;
+      const auto* players = std::any_cast<std::vector<std::shared_ptr<PlayerDataModel>>>(&result);
+      if (!players || players->empty() || !players->front()) {
+        Engine::Log().warn("room {}: no record of its last visitor {}, the visit does not start", room->id,
+                           lastPlayerID);
+        return;
+      }
+      _playerMessages.push_back(players->front()->ToPlayerMessage());
+      if (_playerMessages.size() >= 2) TryToStart();
+    };
+    // Asked for on the way in (the hall's entry) when it could be; else asked now.
+    if (!VisitPrefetch::TakeLastVisitor(room->id, lastPlayerID, visitorCame)) {
+      ServerOperation->Send(EProtocol::GetPlayer, std::move(visitorCame), {lastPlayerID});
+    }
   }
 
-  ServerOperation->Send(EProtocol::GetRoomBall,
-                        [this, visit](EProtocol, std::any result) {
-                          if (!IsCurrentVisit(visit)) return;
-                          const auto* racks = std::any_cast<std::vector<std::shared_ptr<RoomBallModels>>>(&result);
-                          if (!racks && result.has_value()) {
-                            Engine::Log().warn("room {}: the stored rack is not a list of racks", room->id);
-                          }
-                          TakeRack(racks && !racks->empty() ? racks->front() : nullptr);
-                          roomBallInit = true;
-                          TryToStart();
-                        },
-                        {room->id});
+  ServerCallBack rackCame = [this, visit](EProtocol, std::any result) {
+    if (!IsCurrentVisit(visit)) return;
+    const auto* racks = std::any_cast<std::vector<std::shared_ptr<RoomBallModels>>>(&result);
+    if (!racks && result.has_value()) {
+      Engine::Log().warn("room {}: the stored rack is not a list of racks", room->id);
+    }
+    TakeRack(racks && !racks->empty() ? racks->front() : nullptr);
+    roomBallInit = true;
+    TryToStart();
+  };
+  if (!VisitPrefetch::TakeRack(room->id, rackCame)) {
+    ServerOperation->Send(EProtocol::GetRoomBall, std::move(rackCame), {room->id});
+  }
   // A server that never answers must not leave the player before a table that never starts.
   Engine::StartRoutine(Tools::WaitForSeconds(static_cast<float>(SERVER_TIME_OUT_SECONDS), [this, visit] {
     if (!IsCurrentVisit(visit) || started_) return;
@@ -295,6 +300,14 @@ void MatchManager::EndVisit(const SingleGameDataModel* sheet) {
   // pays and the visit is written, as one step. Leaving in between writes it first (ExitGame).
   pendingEnd_ = [this, visit, rack, goalBallCount, mvpBefore, reason = VisitEndText(controller->EndOfVisit())] {
     pendingEnd_ = nullptr;
+    // The visit's shots go with its rack, for the next visitor to watch. Taken now, not when the
+    // game ended: the last shot is judged inside that frame, and the recorder notes the rack it
+    // left (the cue ball back on its spot after a scratch) at the frame's end.
+    if (const auto* recorder = BallPoolCore::Pool::ShotRecorder::FindLive(); recorder && !recorder->Record().shots.empty()) {
+      ReplayRecordModel replay = recorder->Record();
+      if (const auto self = GameDataManager::GetPlayerMessage()) replay.shooter = self->name;
+      visit->replay = ReplayToText(replay);
+    }
     WriteVisitEnd(visit, rack, goalBallCount, mvpBefore, reason);
   };
   const uint64_t current = visit_;

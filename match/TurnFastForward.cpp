@@ -6,8 +6,10 @@
 #include "engine/ui/EventSystem.h"
 #include "framework/events/EventDistribute.h"
 #include "framework/util/Strings.h"
+#include "pool/Ball.h"
 #include "pool/BasePlayer.h"
 #include "pool/CoreBallPoolManager.h"
+#include "pool/TableManager.h"
 
 using BallPoolCore::CoreBallPoolManager;
 using BallPoolCore::Pool::BasePlayer;
@@ -33,6 +35,17 @@ bool TurnFastForward::ComputerTurn() {
   if (controller->GameState() == CoreBallPoolManager::State::GAME_OVER) return false;
   const BasePlayer* player = controller->NowPlayer();
   return player && player->Player_Type() == BasePlayer::PlayerType::Ai;
+}
+
+bool TurnFastForward::BallsRunning() {
+  const CoreBallPoolManager* controller = CoreBallPoolManager::GetInstance();
+  if (!controller || controller->GameState() != CoreBallPoolManager::State::ROLLING) return false;
+  const auto* table = BallPoolCore::Pool::TableManager::GetInstance();
+  if (!table) return false;
+  for (const auto& ball : table->Balls()) {
+    if (ball && !ball->Pocketed && ball->speed >= ball->minSpeed) return true;
+  }
+  return false;
 }
 
 void TurnFastForward::Update() {
@@ -67,9 +80,14 @@ void TurnFastForward::OnGameOver(const Reg::AppEvent&) {
 }
 
 void TurnFastForward::SetFast(bool fast) {
-  if (fast != fast_) {
-    fast_ = fast;
-    if (Engine::Runtime* runtime = Engine::Runtime::CurrentOrNull()) runtime->SetFramesPerFrame(fast ? speed : 1);
+  const bool changed = fast != fast_;
+  fast_ = fast;
+  // Read every frame while fast: a shot fired or come to rest changes the speed within the
+  // shown frame, and the run of frames ends there.
+  if (changed || fast) {
+    if (Engine::Runtime* runtime = Engine::Runtime::CurrentOrNull()) {
+      runtime->SetFramesPerFrame(!fast ? 1 : BallsRunning() ? speed : waitSpeed);
+    }
   }
   Vorel::Strings::Show(noteText.Get(), fast_ ? "table.fast.on" : "table.fast.hint");
 }

@@ -12,11 +12,17 @@ class GameObject;
 /// Plays the computer's turn faster on request: a tap on the table (again: normal speed) or a
 /// held Space. It runs more whole frames per shown frame (Runtime::SetFramesPerFrame), the same
 /// frames with the same fixed steps, so the turn ends exactly as it would have at normal speed.
-/// Normal speed comes back as soon as the turn passes, the game ends or a pause holds the table.
+/// The shots themselves play four times as fast, so the player still sees what went in; the
+/// waits in between (the computer turning its cue and winding up, the balls creeping to rest)
+/// hold nothing worth watching and pass far faster. Normal speed comes back as soon as the turn
+/// passes, the game ends or a pause holds the table.
 class TurnFastForward : public Engine::Component {
  public:
-  /// Frames per shown frame while fast.
+  /// Frames per shown frame while fast and a ball is still running.
   int speed = 4;
+  /// Frames per shown frame while fast and nothing runs: the computer aims and winds up, or the
+  /// balls settle. Such frames cost next to nothing (no ball moves, one of them is drawn).
+  int waitSpeed = 64;
   /// The note on screen during the computer's turn: how to speed it up, or that it is.
   Engine::Ref<Engine::GameObject> note;
   Engine::Ref<Engine::Text> noteText;
@@ -29,6 +35,8 @@ class TurnFastForward : public Engine::Component {
   /// Whether the computer is taking a turn that could be sped up now.
   static bool ComputerTurn();
   bool Fast() const { return fast_; }
+  /// Whether a ball of the table runs at a visible speed in a shot being played.
+  static bool BallsRunning();
 
  private:
   void OnChangeMember(const Reg::AppEvent& evt);

@@ -10,6 +10,7 @@
 #include "pool/Ball.h"
 #include "pool/BasePlayer.h"
 #include "pool/CoreBallPoolManager.h"
+#include "pool/ShotRecorder.h"
 #include "pool/TableManager.h"
 #include "pool/WhiteBall.h"
 
@@ -154,6 +155,7 @@ void BasePoolCue::FireWhiteBall(float powerScale) {
     DisableCue();
     return;
   }
+  ShotRecorder::OnStrike(*this, powerScale);
   table->CancelEmphasizeSelfBall(controller->NowPlayerID);
   EventDistribute::DisposeEvent(AppEventType::FIRE_WHITE_BALL, controller->NowPlayerID);
   const glm::vec3 force = GetTransform().Forward() * _power * powerScale;

@@ -22,6 +22,8 @@ std::string ProtocolName(EProtocol p) {
       return "EndVisit";
     case EProtocol::GetRankUserList:
       return "GetRankUserList";
+    case EProtocol::GetRoomReplay:
+      return "GetRoomReplay";
   }
   return std::to_string(static_cast<int32_t>(p));
 }

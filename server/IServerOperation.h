@@ -22,6 +22,9 @@ enum class EProtocol : int32_t {
   /// its rack and room record. The one call that ends a visit on the server: a record sent again
   /// (no answer came, the program stopped) is acknowledged without being applied twice.
   EndVisit = 0x20006,
+  /// (int32_t room id) -> std::string, the replay record of the room's last visit as stored
+  /// with its rack (ReplayToText), empty when the room has none.
+  GetRoomReplay = 0x20007,
   GetRankUserList = 0x30001,
 };
 
@@ -58,4 +61,7 @@ class IServerOperation {
   virtual ~IServerOperation() = default;
   /// Returns at once; `callBack` (may be empty) runs later on the main thread, at most once.
   virtual void Send(EProtocol p, ServerCallBack callBack, ServerArgs o) = 0;
+  /// True when the operations are performed in the order they were sent, each seeing what the
+  /// ones before it stored (a rack asked for right after a lock request is read after the lock).
+  virtual bool AnswersInSendOrder() const { return false; }
 };

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <limits>
 #include <typeindex>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -95,6 +97,9 @@ std::string Text(const Json& value) {
 }  // namespace
 
 std::string LocalServerController::RoomBallKey(int32_t roomId) { return GetRoomBall_Key_ + std::to_string(roomId); }
+std::string LocalServerController::RoomReplayKey(int32_t roomId) {
+  return GetRoomReplay_Key_ + std::to_string(roomId);
+}
 
 void LocalServerController::Awake() {
   Engine::DontDestroyOnLoad(GetGameObject());
@@ -140,6 +145,12 @@ bool LocalServerController::ApplyVisit(const PendingVisitModel& visit) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const auto& ball : visit.rack) list.push_back(*ball);
   store.SetString(rackKey, Text(list));
+  // The replay goes with its rack: a visit without one leaves none of an older visit behind.
+  if (visit.replay.empty()) {
+    store.DeleteKey(RoomReplayKey(visit.roomId));
+  } else {
+    store.SetString(RoomReplayKey(visit.roomId), nlohmann::json(visit.replay).dump());  // JSON, as every key
+  }
   *at = std::make_shared<RoomModel>(visit.room);
   WriteRooms(store, rooms);
   PendingVisits::Remove(store, visit.id);
@@ -217,6 +228,10 @@ void LocalServerController::CheckArguments(EProtocol p, const ServerArgs& o) {
                     Holds<std::shared_ptr<PendingVisitModel>>(o[0]) &&
                         std::any_cast<const std::shared_ptr<PendingVisitModel>&>(o[0]));
       return;
+    case EProtocol::GetRoomReplay:
+      CheckCount(p, o, 1);
+      CheckArgument(p, o, 0, Holds<int32_t>(o[0]));
+      return;
     case EProtocol::GetRankUserList:
       break;
   }
@@ -263,6 +278,11 @@ std::any LocalServerController::Perform(EProtocol p, const ServerArgs& o) {
       return GetRoom(AsList<int32_t>(o[0]), AsList<bool>(o[1]));
     case EProtocol::EndVisit:  // stored when sent; the delayed step only answers with the id
       return o[0];
+    case EProtocol::GetRoomReplay: {
+      const auto stored = nlohmann::json::parse(
+          Engine::Runtime::Current().Prefs().GetString(RoomReplayKey(std::any_cast<int32_t>(o[0])), "\"\""), nullptr, false);
+      return stored.is_string() ? stored.get<std::string>() : std::string();
+    }
     case EProtocol::GetRankUserList:
       break;
   }
@@ -318,10 +338,16 @@ std::any LocalServerController::GetRoom(const std::vector<int32_t>& ids, const s
     Engine::Log().warn("GetRoom: {} ids but {} lock flags; the ids without a flag are not locked", ids.size(),
                        flags.size());
   }
+  // Looked up by id once for all the ids asked (the played rooms may be many): the first room
+  // of an id answers, as a search from the front would.
+  std::unordered_map<int32_t, Rooms::iterator> byId;
+  byId.reserve(stored->size());
+  for (auto it = stored->begin(); it != stored->end(); ++it) byId.try_emplace((*it)->id, it);
   bool locked = false;
   for (size_t i = 0; i < ids.size(); ++i) {
-    const auto room = std::find_if(stored->begin(), stored->end(), [&](const auto& r) { return r->id == ids[i]; });
-    if (room == stored->end()) continue;
+    const auto at = byId.find(ids[i]);
+    if (at == byId.end()) continue;
+    const auto room = at->second;
     // The copy shows the room as it was before this request: a room just locked reads Unlock,
     // which is how the caller knows that it got the room.
     found.push_back(std::make_shared<RoomModel>(**room));
@@ -395,10 +421,13 @@ std::optional<LocalServerController::Rooms> LocalServerController::ReadRooms(Eng
     std::optional<int32_t> id;
   };
   std::vector<Bad> bad;
+  // The ids read so far, so that a list of many rooms is checked in one pass.
+  std::unordered_set<int32_t> ids;
+  ids.reserve(parsed.size());
   for (const auto& record : parsed) {
     try {
       auto room = std::make_shared<RoomModel>(record.get<RoomModel>());
-      if (std::any_of(rooms.begin(), rooms.end(), [&](const auto& r) { return r->id == room->id; })) {
+      if (!ids.insert(room->id).second) {
         bad.push_back({Text(record), fmt::format("room id {} is used by an earlier room", room->id), std::nullopt});
         continue;
       }
@@ -428,7 +457,7 @@ std::optional<LocalServerController::Rooms> LocalServerController::ReadRooms(Eng
     const std::string aside = PrefsWrapper::KeepAside(store, GetRoomList_Key, record.text);
     std::string rack = "it had no stored rack";
     // Its rack belongs to no room that reads; a room of the same id that does read keeps its own.
-    if (record.id && std::none_of(rooms.begin(), rooms.end(), [&](const auto& r) { return r->id == *record.id; })) {
+    if (record.id && !ids.contains(*record.id)) {
       const std::string rackKey = RoomBallKey(*record.id);
       if (const auto rackText = store.Get(rackKey)) {
         const std::string rackAside = PrefsWrapper::KeepAside(store, rackKey, *rackText);

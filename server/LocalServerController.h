@@ -38,6 +38,10 @@ class LocalServerController : public Engine::Component, public IServerOperation 
   static constexpr int32_t LOCAL_PLAYER_ID = 1;
 
   static std::string RoomBallKey(int32_t roomId);
+  /// Followed by the room id in decimal: the replay record of the visit that left the rack (its
+  /// text as a JSON string).
+  static constexpr const char* GetRoomReplay_Key_ = "GetRoomReplay_Key_";
+  static std::string RoomReplayKey(int32_t roomId);
 
   uint32_t FrameHooks() const override { return 0; }
   /// Keeps this object across scene loads.
@@ -51,6 +55,8 @@ class LocalServerController : public Engine::Component, public IServerOperation 
   /// still pending); only its answer waits for the delay. A write that fails tells the player
   /// which file cannot be written (StoreFailureNotice) and the operation is not answered.
   void Send(EProtocol p, ServerCallBack callBack, ServerArgs o) override;
+  /// Every operation waits the same delay and reads the store only when it runs.
+  bool AnswersInSendOrder() const override { return true; }
 
   /// Stores the rack and the room record of `visit` and removes it from the pending visits, in
   /// one transaction; does nothing for a record no longer pending (stored already). Returns

@@ -53,6 +53,7 @@ nlohmann::ordered_json PendingVisitModel::ToJson() const {
   j["pocketed"] = pocketed;
   j["coins"] = coins;
   j["exp"] = exp;
+  if (!replay.empty()) j["replay"] = replay;
   return j;
 }
 
@@ -85,6 +86,7 @@ std::shared_ptr<PendingVisitModel> PendingVisitModel::FromJson(const nlohmann::j
   RecordJson::Read(object, "pocketed", visit->pocketed);
   RecordJson::Read(object, "coins", visit->coins);
   RecordJson::Read(object, "exp", visit->exp);
+  RecordJson::Read(object, "replay", visit->replay);
   return visit;
 }
 

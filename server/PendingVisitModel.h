@@ -31,6 +31,9 @@ struct PendingVisitModel {
   int32_t pocketed = 0;      ///< the visitor's own balls pocketed in this visit
   int32_t coins = 0;         ///< paid on the device
   int32_t exp = 0;           ///< paid on the device
+  /// The visit's shots, to be watched by the next visitor: a replay record as ReplayToText
+  /// writes it (stored with the rack); empty when the visit has none.
+  std::string replay;
 
   /// A new id: the room, the time in milliseconds and random hex, unique on the device.
   static std::string NewId(int32_t roomId);

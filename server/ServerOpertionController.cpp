@@ -111,6 +111,8 @@ void ServerOpertionController::Send(EProtocol p, ServerCallBack callBack, Server
       return EventDistribute::DisposeEvent(AppEventType::GET_RANK_USER_LIST, std::move(o), std::move(callBack));
     case EProtocol::EndVisit:
       return UploadVisit(o, std::move(callBack));
+    case EProtocol::GetRoomReplay:
+      return GetRoomReplay(o, std::move(callBack));
   }
 }
 
@@ -404,6 +406,30 @@ void ServerOpertionController::OnGetRankUserList(const AppEvent& evt) {
     });
   };
   api->Request(*userId, *type);
+}
+
+void ServerOpertionController::GetRoomReplay(const ServerArgs& args, ServerCallBack callBack) {
+  const int32_t* roomId = args.empty() ? nullptr : std::any_cast<int32_t>(&args[0]);
+  if (!roomId) {
+    Engine::Log().warn("GetRoomReplay takes a room id: not sent");
+    return;
+  }
+  auto api = MakeApi<ApiGetRoomReplay>(GetGameObject(), "GetRoomReplay");
+  // A server that does not keep replays (or no answer): the player hears there is none to watch.
+  api->OnError = [callBack](const std::string& text, int32_t code) {
+    Engine::Log().warn("GetRoomReplay failed: {} (code {}); no replay", text, code);
+    if (callBack) callBack(EProtocol::GetRoomReplay, std::string());
+  };
+  api->OnSuccess = [callBack = std::move(callBack)](const std::string& answer) {
+    Guard("GetRoomReplay", [&] {
+      const auto data = GetData(answer, "data");
+      const auto replay = data && data->is_object() ? data->find("replay") : nlohmann::json::const_iterator{};
+      std::string text;
+      if (data && data->is_object() && replay != data->end() && replay->is_string()) text = replay->get<std::string>();
+      if (callBack) callBack(EProtocol::GetRoomReplay, std::move(text));
+    });
+  };
+  api->Request(*roomId);
 }
 
 void ServerOpertionController::UploadVisit(const ServerArgs& args, ServerCallBack callBack) {

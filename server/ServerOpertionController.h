@@ -64,6 +64,7 @@ class ServerOpertionController : public Engine::Component, public IServerOperati
   /// EndVisit: the whole visit in one request; completes with the visit's id once the server
   /// has it (stored now, or before under the same id).
   void UploadVisit(const ServerArgs& args, ServerCallBack callBack);
+  void GetRoomReplay(const ServerArgs& args, ServerCallBack callBack);
 
   /// A room's record goes up only after its rack: the server stores the rack with the record,
   /// so an UpRoom sent while the room's SaveRoomBall is on its way waits for it.

@@ -161,6 +161,12 @@ void ApiRankUser::Request(int32_t userId, int32_t type) {
   SendRequest(std::move(builder));
 }
 
+void ApiGetRoomReplay::Request(int32_t roomId) {
+  HttpClientBuilder builder;
+  builder.Path("play/getRoomReplay").Param("roomId", std::to_string(roomId));
+  SendRequest(std::move(builder));
+}
+
 void ApiUploadVisit::Request(const PendingVisitModel& visit) {
   const std::string encoded = EncodedData(visit.ToJson());
   if (encoded.empty()) return Fail("encode fail", 1);

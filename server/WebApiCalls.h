@@ -78,6 +78,14 @@ class ApiRankUser : public BaseAPI {
   void Request(int32_t userId, int32_t type);
 };
 
+/// GET "play/getRoomReplay?roomId={0}": the plain answer's "data"."replay" is the replay record
+/// stored with the room's rack (text), or null.
+class ApiGetRoomReplay : public BaseAPI {
+ public:
+  using BaseAPI::BaseAPI;
+  void Request(int32_t roomId);
+};
+
 /// POST "play/visitUpload", body encoded {"data": the whole visit}: the rack and the room record a
 /// visit left, stored together once per visit id; the plain answer's "data" names that id.
 class ApiUploadVisit : public BaseAPI {

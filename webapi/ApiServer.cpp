@@ -3,6 +3,7 @@
 #include "webapi/StatusPage.h"
 #include "wire/BodyEncoding.h"
 #include "wire/RecordJson.h"
+#include "wire/ReplayRecord.h"
 #include "wire/ValueRead.h"
 
 #include <httplib.h>
@@ -317,10 +318,23 @@ bool ApiServer::Bind() {
     }
     const RoomModel room = CheckRoom(Member(visit, "room"), Id(Member(visit, "roomId"), "'roomId'"));
     const std::string rack = CheckRack(Member(visit, "rack"));
+    // An addition older clients leave out: the visit's replay record, kept only when it reads
+    // as one (of this table or another); anything else is dropped and the visit goes on.
+    std::string replay;
+    if (const auto it = visit.find("replay"); it != visit.end() && it->is_string()) {
+      ReplayRecordModel record;
+      if (ReplayFromText(it->get<std::string>(), record) != ReplayReadResult::Malformed) replay = it->get<std::string>();
+    }
     requireSignedIn(caller);
     bool applied = false;
-    if (auto refusal = store.UploadVisit(id.get<std::string>(), room, rack, caller.id, applied)) throw Refused{*refusal};
+    if (auto refusal = store.UploadVisit(id.get<std::string>(), room, rack, caller.id, applied, replay)) {
+      throw Refused{*refusal};
+    }
     return nlohmann::json{{"id", id}, {"applied", applied}};
+  }};
+  (*endpoints)["/play/getRoomReplay"] = {"GET", false, false, [&store](const httplib::Request& req, const Caller&) {
+    const auto replay = store.GetReplay(QueryId(req, "roomId"));
+    return nlohmann::json{{"replay", replay ? nlohmann::json(*replay) : nlohmann::json(nullptr)}};
   }};
   (*endpoints)["/play/topRanking"] = {"GET", true, false, [&store](const httplib::Request& req, const Caller&) {
     const int32_t userId = QueryId(req, "userId");

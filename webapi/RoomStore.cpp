@@ -24,6 +24,8 @@ const char* const kSchema[] = {
     "staged_rack TEXT, visits INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS rooms_by_state ON rooms (state)",
     "CREATE TABLE IF NOT EXISTS visits (id TEXT PRIMARY KEY, room INTEGER NOT NULL, player INTEGER NOT NULL)",
+    // The replay record of the visit that left each room's rack (the game's "replay" text).
+    "CREATE TABLE IF NOT EXISTS replays (room INTEGER PRIMARY KEY, record TEXT NOT NULL)",
     "INSERT INTO counters (name, value) VALUES ('player', 0) ON CONFLICT DO NOTHING",
     "INSERT INTO counters (name, value) VALUES ('room', 0) ON CONFLICT DO NOTHING",
 };
@@ -268,8 +270,18 @@ std::optional<Refusal> RoomStore::UploadRoom(const RoomModel& room, int32_t call
   return refusal;
 }
 
+std::optional<std::string> RoomStore::GetReplay(int32_t roomId) {
+  std::optional<std::string> replay;
+  db_.Transact(false, [&](Session& s) {
+    const auto rows = s.Exec("SELECT record FROM replays WHERE room = $1", {P(roomId)});
+    replay = rows.empty() ? std::nullopt : rows[0][0];
+  });
+  return replay;
+}
+
 std::optional<Refusal> RoomStore::UploadVisit(const std::string& visitId, const RoomModel& room,
-                                              const std::string& rackJson, int32_t callerId, bool& applied) {
+                                              const std::string& rackJson, int32_t callerId, bool& applied,
+                                              const std::string& replay) {
   applied = false;
   std::optional<Refusal> refusal;
   try {
@@ -300,6 +312,9 @@ std::optional<Refusal> RoomStore::UploadVisit(const std::string& visitId, const 
            "staged_rack = NULL, visits = visits + 1 WHERE id = $5 AND state = 2 AND lock_holder = $6",
            {P(RecordText(room)), P(static_cast<int64_t>(room.state)), P(room.lastPlayerID), P(rackJson), P(room.id),
             P(callerId)});
+    // The replay goes with the rack it led to; a visit without one leaves none of an older one.
+    s.Exec("DELETE FROM replays WHERE room = $1", {P(room.id)});
+    if (!replay.empty()) s.Exec("INSERT INTO replays (room, record) VALUES ($1, $2)", {P(room.id), P(replay)});
     applied = true;
   });
   } catch (const Refused&) {

@@ -103,8 +103,11 @@ class RoomStore {
   /// A whole visit at once (the game's pending visit record): the rack and the room record stored
   /// in one transaction, keyed by `visitId` so that a record sent again is acknowledged without
   /// being applied twice. `applied` says whether this call stored it (false for a replay).
+  /// `replay` (a replay record's text, or empty) is stored with the rack; see GetReplay.
   std::optional<Refusal> UploadVisit(const std::string& visitId, const RoomModel& room, const std::string& rackJson,
-                                     int32_t callerId, bool& applied);
+                                     int32_t callerId, bool& applied, const std::string& replay = {});
+  /// The replay record stored with the room's rack by the visit that left it; none without one.
+  std::optional<std::string> GetReplay(int32_t roomId);
 
   /// A fresh free room; its id.
   int32_t CreateRoom();

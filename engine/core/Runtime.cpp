@@ -12,7 +12,6 @@
 namespace Engine {
 
 namespace {
-Runtime* g_current = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 16;
 }  // namespace
 
@@ -41,11 +40,11 @@ void GuardedHook(Component& c, const char* what, F&& call) {
 
 Runtime::Runtime(RuntimeOptions options)
     : options_(std::move(options)),
-      previous_(g_current),
+      previous_(current_),
       startedAt_(std::chrono::steady_clock::now()),
       activeScene_(std::make_unique<Scene>("Empty")),
       persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad")) {
-  g_current = this;
+  current_ = this;
 }
 
 Runtime::~Runtime() {
@@ -59,21 +58,24 @@ Runtime::~Runtime() {
   activeScene_.reset();
   persistentScene_.reset();
   systems_.clear();
-  if (g_current == this) g_current = previous_;
+  if (current_ == this) current_ = previous_;
 }
 
 Runtime& Runtime::Current() {
-  if (!g_current) throw std::logic_error("no Engine::Runtime exists");
-  return *g_current;
+  if (!current_) throw std::logic_error("no Engine::Runtime exists");
+  return *current_;
 }
-
-Runtime* Runtime::CurrentOrNull() { return g_current; }
 
 double Runtime::RealTime() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count();
 }
 
 void Runtime::AddSystem(std::shared_ptr<System> system) { systems_.push_back(std::move(system)); }
+
+size_t Runtime::NextSystemSlot() {
+  static size_t next = 0;
+  return next++;
+}
 
 void Runtime::ForEachSystem(const char* what, const std::function<void(System&)>& call) {
   // By index, holding each system: a system may be added (created on first use) mid-loop.

@@ -63,7 +63,7 @@ class Runtime {
 
   /// The current runtime; throws std::logic_error when there is none.
   static Runtime& Current();
-  static Runtime* CurrentOrNull();
+  static Runtime* CurrentOrNull() { return current_; }  // inline: asked on every rigidbody call
 
   // ----- Frame loop -----
   /// Runs one shown frame of `realSeconds` (scaled by the time scale for game time): one frame,
@@ -78,14 +78,14 @@ class Runtime {
   void AddSystem(std::shared_ptr<System> system);
   template <class T>
   T* GetSystem() const {
-    // Systems are asked for on hot paths (every rigidbody call): remember the answer per type.
-    const std::type_index type(typeid(T));
-    for (const auto& [known, system] : systemCache_) {
-      if (known == type) return static_cast<T*>(system);
-    }
+    // Systems are asked for on hot paths (every rigidbody call): the answer is remembered in a
+    // slot of its own per type, found without comparing type names.
+    const size_t slot = SystemSlot<T>();
+    if (slot < systemCache_.size() && systemCache_[slot]) return static_cast<T*>(systemCache_[slot]);
     for (const auto& s : systems_) {
       if (auto* typed = dynamic_cast<T*>(s.get())) {
-        systemCache_.emplace_back(type, typed);
+        if (slot >= systemCache_.size()) systemCache_.resize(slot + 1, nullptr);
+        systemCache_[slot] = typed;
         return typed;
       }
     }
@@ -214,6 +214,7 @@ class Runtime {
   void SwitchTo(std::unique_ptr<Scene> scene);
   std::unique_ptr<Scene> BuildScene(const std::string& name);
 
+  static inline Runtime* current_ = nullptr;
   RuntimeOptions options_;
   Runtime* previous_ = nullptr;
 
@@ -248,7 +249,14 @@ class Runtime {
   uint64_t hookListsVersion_ = 0;
 
   std::vector<std::shared_ptr<System>> systems_;
-  mutable std::vector<std::pair<std::type_index, System*>> systemCache_;
+  /// A small number of its own for each system type asked for, from 0 up.
+  static size_t NextSystemSlot();
+  template <class T>
+  static size_t SystemSlot() {
+    static const size_t slot = NextSystemSlot();
+    return slot;
+  }
+  mutable std::vector<System*> systemCache_;  // by SystemSlot; null: not found yet
   RoutineScheduler routines_;
   std::shared_ptr<Preferences> prefs_;
 };

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace Engine {
@@ -158,11 +159,12 @@ class ComponentRegistry {
            const nlohmann::json& value, TemplateContext& context, const std::string& where) const;
 
  private:
+  // Looked up for every value of every component a template builds: hashed, never walked in order.
   struct Type {
     std::function<std::shared_ptr<Component>()> create;
-    std::map<std::string, Setter> setters;
+    std::unordered_map<std::string, Setter> setters;
   };
-  std::map<std::string, Type> types_;
+  std::unordered_map<std::string, Type> types_;
 };
 
 /// Builds the object tree of template `path` (e.g. "View/PopUpsOK", "Scenes/Game") detached from

@@ -8,7 +8,7 @@
 namespace Engine {
 
 /// Keys the game reads. Escape is the back key.
-enum class Key { Unknown, Escape, E, Space, Return, Backspace, Tab, Left, Right, Up, Down, Delete, Home, End, Shift };
+enum class Key { Unknown, Escape, E, Space, Return, Backspace, Tab, Left, Right, Up, Down, Delete, Home, End, Shift, R };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 

@@ -33,6 +33,8 @@ Key MapKey(SDL_Keycode key) {
       return Key::Escape;
     case SDLK_e:
       return Key::E;
+    case SDLK_r:
+      return Key::R;
     case SDLK_SPACE:
       return Key::Space;
     case SDLK_RETURN:

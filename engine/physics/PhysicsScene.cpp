@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Engine {
 
@@ -33,9 +34,21 @@ uint32_t LayerOf(const Component& c) {
 
 }  // namespace
 
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;  // -0 is not 0 here, and NaN is itself
+}
+}  // namespace
+
+bool PhysicsScene::Entry::Written::Same(const Written& o) const {
+  return SameBits(position, o.position) && SameBits(rotation, o.rotation) && SameBits(localPosition, o.localPosition) &&
+         SameBits(localRotation, o.localRotation) && hasParent == o.hasParent && SameBits(parentPosition, o.parentPosition) &&
+         SameBits(parentRotation, o.parentRotation) && SameBits(parentScale, o.parentScale);
+}
+
 PhysicsScene& PhysicsScene::Get() { return Runtime::Current().GetOrAddSystem<PhysicsScene>(); }
 
-PhysicsScene* PhysicsScene::Find() { return Runtime::FindSystem<PhysicsScene>(); }
 
 Physics::BodyDef PhysicsScene::DefFor(Collider& collider) const {
   Physics::BodyDef def;
@@ -85,6 +98,7 @@ void PhysicsScene::Register(Collider& collider) {
   if (Rigidbody* rb = collider.AttachedRigidbody(); rb && rb->bodyKey_ == 0) {
     rb->bodyKey_ = key;
     rb->body_ = entries_.at(key).body;
+    entries_.at(key).rigidbody = rb;
   }
 }
 
@@ -130,6 +144,7 @@ void PhysicsScene::Refresh(Rigidbody& rigidbody) {
     if (rigidbody.bodyKey_ == 0) {
       rigidbody.bodyKey_ = it->first;
       rigidbody.body_ = it->second.body;
+      it->second.rigidbody = &rigidbody;
     }
     const Physics::BodyId body = it->second.body;
     world_.SetMass(body, rigidbody.Mass());
@@ -195,11 +210,22 @@ void PhysicsScene::SyncOut() {
     if (entry.sphere && entry.sphere->Center() != glm::vec3(0.0f)) offset = entry.sphere->WorldCenter() - t.Position();
     const glm::vec3 position = F(world_.GetPosition(entry.body)) - offset;
     const glm::quat rotation = F(world_.GetRotation(entry.body));
-    t.SetPosition(position);
-    t.SetRotation(rotation);
+    // A body at rest comes back as it went in: when its pose, its transform's local values and
+    // its parent's pose are those of the last write, writing again would give the same bits.
+    const Transform* parent = t.Parent();
+    const Entry::Written now{position, rotation, t.LocalPosition(), t.LocalRotation(), parent != nullptr,
+                             parent ? parent->Position() : glm::vec3(0.0f), parent ? parent->Rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                             parent ? parent->LossyScale() : glm::vec3(0.0f)};
+    if (!entry.written || !entry.written->Same(now)) {
+      t.SetPosition(position);
+      t.SetRotation(rotation);
+      entry.written = now;
+      entry.written->localPosition = t.LocalPosition();
+      entry.written->localRotation = t.LocalRotation();
+    }
     entry.syncedPosition = t.Position();
     entry.syncedRotation = t.Rotation();
-    if (Rigidbody* rb = collider->AttachedRigidbody(); rb && rb->bodyKey_ == key) {
+    if (Rigidbody* rb = entry.rigidbody.Get(); rb && rb->bodyKey_ == key) {
       rb->stepEnd_ = {entry.syncedPosition, entry.syncedRotation};
       rb->stepped_ = true;
     }
@@ -272,7 +298,7 @@ void PhysicsScene::RecordStepStart() {
   for (auto& [key, entry] : entries_) {
     Collider* collider = entry.collider.Get();
     if (!collider || !world_.IsValid(entry.body) || world_.IsKinematic(entry.body)) continue;
-    Rigidbody* rb = collider->AttachedRigidbody();
+    Rigidbody* rb = entry.rigidbody.Get();
     if (!rb || rb->bodyKey_ != key) continue;
     const Transform& t = rb->GetTransform();
     rb->stepStart_ = {t.Position(), t.Rotation()};

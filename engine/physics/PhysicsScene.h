@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 namespace Engine {
 
@@ -22,7 +23,7 @@ class PhysicsScene : public System {
  public:
   /// The physics scene of the current runtime, added on first use.
   static PhysicsScene& Get();
-  static PhysicsScene* Find();
+  static PhysicsScene* Find() { return Runtime::FindSystem<PhysicsScene>(); }
 
   Physics::World& World() { return world_; }
   const Physics::World& World() const { return world_; }
@@ -50,6 +51,22 @@ class PhysicsScene : public System {
     SphereCollider* sphere = nullptr;  // the collider as its shape (same object), looked up once
     BoxCollider* box = nullptr;
     Physics::BodyId body;
+    /// The rigidbody whose motion this body carries (its bodyKey_ names this entry), kept so that
+    /// every step need not look it up among the object's components.
+    Ref<Rigidbody> rigidbody;
+    /// What SyncOut last wrote to the transform, from what (compared bit for bit).
+    struct Written {
+      glm::vec3 position;
+      glm::quat rotation;
+      glm::vec3 localPosition;
+      glm::quat localRotation;
+      bool hasParent;
+      glm::vec3 parentPosition;
+      glm::quat parentRotation;
+      glm::vec3 parentScale;
+      bool Same(const Written& o) const;
+    };
+    std::optional<Written> written;
     glm::vec3 syncedPosition{0.0f};
     glm::quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
   };

@@ -65,8 +65,8 @@ bool Finite(const glm::dvec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v
 [[noreturn]] void Invalid(const std::string& what) {
   throw std::invalid_argument("Physics: " + what);
 }
-void RequireFinite(const glm::dvec3& v, const char* what) {
-  if (!Finite(v)) Invalid(std::string(what) + " is not finite");
+inline void RequireFinite(const glm::dvec3& v, const char* what) {
+  if (!Finite(v)) [[unlikely]] Invalid(std::string(what) + " is not finite");
 }
 void RequireNonNegative(double v, const char* what) {
   if (!(v >= 0.0) || !Finite(v)) Invalid(std::string(what) + " must be a finite value >= 0");
@@ -257,24 +257,29 @@ World& World::operator=(World&&) noexcept = default;
 // ---------------------------------------------------------------------------------------------
 // Bodies
 
-World::Body& World::Get(BodyId id) {
-  return const_cast<Body&>(static_cast<const World*>(this)->Get(id));
-}
-
-const World::Body& World::Get(BodyId id) const {
-  if (!IsValid(id)) {
-    throw std::logic_error("Physics: stale or null body id (index " + std::to_string(id.index) +
-                           ", generation " + std::to_string(id.generation) + ")");
-  }
-  return bodies_[id.index];
-}
-
-BodyId World::IdOf(uint32_t index) const { return BodyId{index, bodies_[index].generation}; }
-
 bool World::IsValid(BodyId id) const {
   return id.generation != 0 && id.index < bodies_.size() && bodies_[id.index].alive &&
          bodies_[id.index].generation == id.generation;
 }
+
+namespace {
+[[noreturn, gnu::cold]] void StaleId(BodyId id) {
+  throw std::logic_error("Physics: stale or null body id (index " + std::to_string(id.index) +
+                         ", generation " + std::to_string(id.generation) + ")");
+}
+}  // namespace
+
+// Every per-body call goes through here: the check stays inline, the message out of the way.
+inline const World::Body& World::Get(BodyId id) const {
+  if (!IsValid(id)) [[unlikely]] StaleId(id);
+  return bodies_[id.index];
+}
+
+World::Body& World::Get(BodyId id) {
+  return const_cast<Body&>(static_cast<const World*>(this)->Get(id));
+}
+
+BodyId World::IdOf(uint32_t index) const { return BodyId{index, bodies_[index].generation}; }
 
 BodyId World::CreateBody(const BodyDef& def) {
   if (def.shape == ShapeType::Sphere)
@@ -1034,9 +1039,9 @@ void World::Advance(double h, double fraction) {
     for (uint32_t i : spheres_) {
       const Body& A = bodies_[i];
       if (i == trig || !A.Collides()) continue;
+      if (!BoundsOverlap(A.lo, A.hi, T.lo, T.hi)) continue;
       uint64_t key = RoleKey(trig, i);
       if (Contains(inside_, key)) continue;
-      if (!BoundsOverlap(A.lo, A.hi, T.lo, T.hi)) continue;
       glm::dvec3 path = (A.end.displacement - T.end.displacement) * (whole ? 1.0 : fraction);
       std::optional<double> s;
       if (T.shape == ShapeType::Sphere)

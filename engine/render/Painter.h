@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +32,9 @@ struct TextStyle {
   TextVAlign valign = TextVAlign::Middle;
   bool bold = false;
   bool wrap = false;                  ///< wrap at the rectangle's width
+  /// The picture of the text, made at `size`, is drawn this many times as large: a label that
+  /// an animation scales is made at a few sizes and stretched between them.
+  float stretch = 1.0f;
 };
 
 /// 2D drawing on the reference screen (1280 x 720 pixels, origin bottom-left, y up, like input
@@ -47,6 +51,17 @@ class Painter {
   virtual void FillCircle(glm::vec2 centre, float radius, glm::vec4 color) = 0;
   /// A convex polygon, or a triangle fan from its first point.
   virtual void FillPolygon(const std::vector<glm::vec2>& points, glm::vec4 color) = 0;
+  /// The ellipse filling the axis-aligned rectangle.
+  virtual void FillEllipse(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
+    constexpr int kSegments = 48;
+    const glm::vec2 c = 0.5f * (min + max), half = 0.5f * (max - min);
+    std::vector<glm::vec2> points;
+    for (int i = 0; i < kSegments; ++i) {
+      const float a = 6.28318531f * static_cast<float>(i) / kSegments;
+      points.push_back(c + half * glm::vec2(std::cos(a), std::sin(a)));
+    }
+    FillPolygon(points, color);
+  }
   /// Triangles with a colour per vertex (for soft shading); three points per triangle.
   virtual void FillTriangles(const std::vector<glm::vec2>& points, const std::vector<glm::vec4>& colors) = 0;
   virtual void Line(glm::vec2 from, glm::vec2 to, float width, glm::vec4 fromColor, glm::vec4 toColor) = 0;

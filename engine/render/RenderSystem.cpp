@@ -118,7 +118,21 @@ void RenderSystem::DrawFrame() {
   glm::vec4 background = camera ? camera->backgroundColor : kNoCameraBackground;
   background.w = 1.0f;
   SdlPainter& painter = target_->Painter();
-  const std::vector<ScreenEntry> drawers = ScreenDrawersInOrder();
+  const std::vector<ScreenEntry> all = ScreenDrawersInOrder();
+  // What lies under a drawer that covers the whole screen is not drawn at all (a screen over
+  // the hall, the table under a full-screen menu): neither the world nor the lower drawers.
+  size_t covering = all.size();
+  for (size_t i = all.size(); i-- > 0;) {
+    bool covers = false;
+    Guarded("screen drawer", "CoversScreen", [&] { covers = all[i].drawer->CoversScreen(); });
+    if (covers) {
+      covering = i;
+      break;
+    }
+  }
+  const bool covered = covering < all.size();
+  const std::vector<ScreenEntry> drawers(covered ? all.begin() + static_cast<ptrdiff_t>(covering) : all.begin(), all.end());
+  stats_.coveredDrawers = covered ? static_cast<int>(covering) : 0;
 
   // Digests of the world and of the world with each screen drawer over it in turn, as far as
   // every part can say what it draws. The part that came out the same as last frame is kept as
@@ -129,7 +143,7 @@ void RenderSystem::DrawFrame() {
   size_t stable = 0;
   VisualHasher hash;
   const Viewport& vp = painter.GetViewport();
-  hash.Add(vp.windowWidth).Add(vp.windowHeight).Add(vp.scale).Add(vp.offsetX).Add(vp.offsetY);
+  hash.Add(vp.windowWidth).Add(vp.windowHeight).Add(vp.scale).Add(vp.offsetX).Add(vp.offsetY).Add(covered);
   const auto extend = [&] {
     chain.push_back(hash.Value());
     const size_t i = chain.size() - 1;
@@ -138,7 +152,7 @@ void RenderSystem::DrawFrame() {
     if (stable == i) ++stable;
     return true;
   };
-  if (DescribeWorld(camera, background, hash) && extend()) {
+  if ((covered || DescribeWorld(camera, background, hash)) && extend()) {
     for (const ScreenEntry& e : drawers) {
       bool described = false;
       Guarded("screen drawer", "DescribeScreen", [&] { described = e.drawer->DescribeScreen(hash); });
@@ -149,20 +163,20 @@ void RenderSystem::DrawFrame() {
 
   const glm::vec2 screenMax(Screen::kReferenceWidth, Screen::kReferenceHeight);
   size_t kept = 0;
-  if (stable >= 2) {  // the world alone keeps its own layer
+  if (stable >= 2) {  // the world alone keeps its own layer (and with a covering drawer there is none)
     const size_t wanted = stable - 1;
     const uint64_t signature = lastChain_[wanted];
     if (painter.DrawPicture(kFrameSlot, signature, glm::vec2(0.0f), screenMax)) {
       kept = wanted;
     } else if (painter.BeginPicture(kFrameSlot, signature, glm::vec2(0.0f), screenMax)) {
-      DrawWorld(camera, background);
+      if (!covered) DrawWorld(camera, background);
       for (size_t i = 0; i < wanted; ++i) DrawScreenDrawer(drawers[i]);
       painter.EndPicture();
       kept = wanted;
       stats_.keptRedrawn = true;
     }
   }
-  if (kept == 0) DrawWorld(camera, background);
+  if (kept == 0 && !covered) DrawWorld(camera, background);
   stats_.keptDrawers = static_cast<int>(kept);
   const ScreenDrawerList* list = ScreenDrawerList::Find();
   for (size_t i = kept; i < drawers.size(); ++i) {

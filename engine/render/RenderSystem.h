@@ -47,6 +47,7 @@ class RenderSystem : public System {
     bool backgroundRedrawn = false;
     int keptDrawers = 0;  ///< screen drawers copied from the kept picture of the frame's lower part
     bool keptRedrawn = false;  ///< that picture was drawn anew this frame
+    int coveredDrawers = 0;    ///< screen drawers not drawn, with the world, under one that covers the screen
     double milliseconds = 0;  ///< time spent in the last DrawFrame
   };
   const Stats& LastFrame() const { return stats_; }

@@ -84,6 +84,7 @@ OffscreenTarget::OffscreenTarget(int width, int height) {
     throw std::runtime_error(std::string("cannot make a software renderer: ") + Sdl()->SDL_GetError());
   }
   Attach(renderer);
+  painter_->SetDirectSurface(surface_);
 }
 
 OffscreenTarget::~OffscreenTarget() {

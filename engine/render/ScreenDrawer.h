@@ -17,6 +17,10 @@ class ScreenDrawer {
   /// keep a picture of a frame's unchanging lower drawers; false when the drawer cannot say
   /// (it and every drawer above it are then drawn each frame).
   virtual bool DescribeScreen(VisualHasher& /*hash*/) { return false; }
+  /// True when DrawScreen starts by painting the whole reference screen opaquely, so that
+  /// nothing drawn below it shows (the render system then draws neither the world nor the lower
+  /// drawers).
+  virtual bool CoversScreen() { return false; }
 };
 
 /// Registers with the current runtime, for its render system to draw once there is one (drawers

@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Engine {
 
 namespace {
@@ -18,6 +22,12 @@ namespace {
 constexpr float kPiece = 24.0f;
 // Circles and rings up to this radius (output pixels) are cached pictures; larger ones are fans.
 constexpr float kLargestPictureRadius = 180.0f;
+// Larger discs up to this radius are cached pictures shrunk to size (a fan of this size costs the
+// software renderer more than 10 ms); larger still are fans.
+constexpr float kLargestStretchedRadius = 720.0f;
+// The largest radius a disc picture is made at: larger discs stretch it (their edge, under three
+// pixels soft, is not seen on a glow or a mark that grows in).
+constexpr float kLargestMadeRadius = 256.0f;
 
 uint8_t Byte(float v) {
   return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -74,6 +84,7 @@ SdlPainter::~SdlPainter() {
   pictures_.Clear();
   ForgetCachedLayer();
   shapes_.Clear();
+  largeDiscs_.Clear();
   refilled_.Clear();
   loaded_.clear();
   text_.reset();
@@ -245,7 +256,7 @@ const SdlTexture* SdlPainter::Own(const Texture& texture) {
   return copy.get();
 }
 
-std::shared_ptr<SdlTexture> SdlPainter::ShapeTexture(float radius, float width, uint32_t argb, int* size) {
+std::shared_ptr<SdlTexture> SdlPainter::ShapeTexture(float radius, float width, uint32_t argb, int* size, bool large) {
   const float r = std::round(radius * 4.0f) / 4.0f;
   const float w = std::round(width * 4.0f) / 4.0f;
   const float outer = w > 0.0f ? r + w * 0.5f : r;
@@ -253,18 +264,48 @@ std::shared_ptr<SdlTexture> SdlPainter::ShapeTexture(float radius, float width, 
   const int s = 2 * static_cast<int>(std::ceil(outer + 1.0f));
   *size = s;
   const std::string key = fmt::format("shape:{}:{}:{:08x}", r, w, argb);
-  auto texture = std::static_pointer_cast<SdlTexture>(ProceduralTexture(key, s, s, [&](uint32_t* pixels) {
+  if (large) {
+    if (auto* cached = largeDiscs_.Find(key)) return *cached;
+  }
+  // The alpha is in the picture: the renderer copies such pictures several times faster than it
+  // copies a picture whose alpha it must change.
+  const uint32_t rgb = argb & 0x00ffffffu;
+  const float alpha = static_cast<float>(argb >> 24);
+  const auto fill = [&](uint32_t* pixels) {
     const float c = static_cast<float>(s) * 0.5f;
-    const float a = static_cast<float>(argb >> 24);
+    const auto at = [&](int x, int y) {
+      const float d = std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c);
+      float cover = std::clamp(outer - d + 0.5f, 0.0f, 1.0f);
+      if (inner >= 0.0f) cover *= std::clamp(d - inner + 0.5f, 0.0f, 1.0f);
+      return (static_cast<uint32_t>(std::lround(alpha * cover)) << 24) | rgb;
+    };
     for (int y = 0; y < s; ++y) {
-      for (int x = 0; x < s; ++x) {
-        const float d = std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c);
-        float cover = std::clamp(outer - d + 0.5f, 0.0f, 1.0f);
-        if (inner >= 0.0f) cover *= std::clamp(d - inner + 0.5f, 0.0f, 1.0f);
-        pixels[y * s + x] = (static_cast<uint32_t>(std::lround(a * cover)) << 24) | (argb & 0x00ffffffu);
+      uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * s;
+      // A disc's inside is solid: only the pixels near its edge are worked out one by one
+      // (one pixel of margin keeps them exactly as the formula gives them).
+      const float dy = static_cast<float>(y) + 0.5f - c;
+      const float solid = outer - 1.5f;
+      int from = s;
+      int to = s;
+      if (inner < 0.0f && solid > 0.0f && dy * dy < solid * solid) {
+        const float half = std::sqrt(solid * solid - dy * dy);
+        from = std::max(0, static_cast<int>(std::ceil(c - half)) + 1);
+        to = std::min(s, static_cast<int>(std::floor(c + half)) - 1);
+        if (to <= from) from = to = s;
       }
+      for (int x = 0; x < std::min(from, s); ++x) row[x] = at(x, y);
+      if (from < to) std::fill(row + from, row + to, argb);
+      for (int x = std::max(to, std::min(from, s)); x < s; ++x) row[x] = at(x, y);
     }
-  }));
+  };
+  if (!large) return std::static_pointer_cast<SdlTexture>(ProceduralTexture(key, s, s, fill));
+  if (s > 4096 || !renderer_) return nullptr;
+  std::vector<uint32_t> pixels(static_cast<size_t>(s) * static_cast<size_t>(s), 0u);
+  fill(pixels.data());
+  auto texture = MakeTexture(UploadPixels(pixels.data(), s, s), s, s);
+  if (!texture) return nullptr;
+  Sdl()->SDL_SetTextureScaleMode(texture->Handle(), SDL_ScaleModeLinear);
+  largeDiscs_.Put(key, texture);
   return texture;
 }
 
@@ -275,6 +316,119 @@ void SdlPainter::CopyShape(glm::vec2 centre, float radius, float width, uint32_t
   const SDL_Rect dest{static_cast<int>(std::lround(centre.x)) - size / 2,
                       static_cast<int>(std::lround(centre.y)) - size / 2, size, size};
   Copy(shape->Handle(), nullptr, dest);
+}
+
+namespace {
+/// dst = src * (255 - a) / 255 + colour * a / 255 per channel, in whole numbers, as SDL's
+/// blended fill of an XRGB surface computes it (the unused byte comes out 0).
+void BlendRow(uint32_t* p, int n, unsigned r, unsigned g, unsigned b, unsigned a) {
+  const unsigned inva = 255u - a;
+  const unsigned pr = r * a / 255u, pg = g * a / 255u, pb = b * a / 255u;
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i factor = _mm_set1_epi16(static_cast<short>(inva));
+  const __m128i add = _mm_set_epi16(0, static_cast<short>(pr), static_cast<short>(pg), static_cast<short>(pb), 0,
+                                    static_cast<short>(pr), static_cast<short>(pg), static_cast<short>(pb));
+  const __m128i one = _mm_set1_epi16(1);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i rgb = _mm_set1_epi32(0x00ffffff);
+  // x / 255 == (x + 1 + (x >> 8)) >> 8 for every product of two bytes.
+  const auto divide = [&](__m128i x) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8); };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i lo = _mm_add_epi16(divide(_mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), factor)), add);
+    const __m128i hi = _mm_add_epi16(divide(_mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), factor)), add);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_and_si128(_mm_packus_epi16(lo, hi), rgb));
+  }
+#endif
+  for (; i < n; ++i) {
+    const uint32_t q = p[i];
+    const unsigned sr = inva * ((q >> 16) & 0xffu) / 255u + pr;
+    const unsigned sg = inva * ((q >> 8) & 0xffu) / 255u + pg;
+    const unsigned sb = inva * (q & 0xffu) / 255u + pb;
+    p[i] = (sr << 16) | (sg << 8) | sb;
+  }
+}
+}  // namespace
+
+bool SdlPainter::DiscDirect(glm::vec2 centre, glm::vec2 radii, uint32_t argb) {
+  SDL_Surface* surface = directSurface_;
+  if (!surface || (drawingPicture_ && !capturing_) || drawingLayer_ || clipEmpty_ || !surface->format ||
+      surface->format->format != SDL_PIXELFORMAT_XRGB8888 || SDL_MUSTLOCK(surface) || radii.x < 1.0f || radii.y < 1.0f) {
+    return false;
+  }
+  Sdl()->SDL_RenderFlush(renderer_);
+  const SDL_Rect bounds = Intersect(clips_.empty() ? ScreenRect() : clips_.back(), SDL_Rect{0, 0, surface->w, surface->h});
+  const unsigned a = argb >> 24;
+  const unsigned r = (argb >> 16) & 0xffu, g = (argb >> 8) & 0xffu, b = argb & 0xffu;
+  // Row by row: the solid span inside at once, the pixels of the rim one by one with their
+  // coverage (the distance to the rim, in pixels, from the ellipse's own gradient).
+  const int y0 = std::max(bounds.y, static_cast<int>(std::floor(centre.y - radii.y - 1.0f)));
+  const int y1 = std::min(bounds.y + bounds.h, static_cast<int>(std::ceil(centre.y + radii.y + 1.0f)));
+  const int xMin = bounds.x;
+  const int xMax = bounds.x + bounds.w;
+  const float inner = std::max(0.0f, 1.0f - 1.5f / std::min(radii.x, radii.y));
+  const float grow = 1.0f + 1.0f / std::min(radii.x, radii.y);
+  auto* pixels = static_cast<uint8_t*>(surface->pixels);
+  for (int y = y0; y < y1; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * surface->pitch);
+    const float v = (static_cast<float>(y) + 0.5f - centre.y) / radii.y;
+    const float outerHalf = radii.x * std::sqrt(std::max(0.0f, grow * grow - v * v)) + 1.0f;
+    const float solidHalf = inner > std::abs(v) ? radii.x * std::sqrt(inner * inner - v * v) : -1.0f;
+    const int from = std::max(xMin, static_cast<int>(std::floor(centre.x - outerHalf)));
+    const int to = std::min(xMax, static_cast<int>(std::ceil(centre.x + outerHalf)));
+    int solidFrom = to;
+    int solidTo = to;
+    if (solidHalf > 0.0f) {
+      solidFrom = std::clamp(static_cast<int>(std::ceil(centre.x - solidHalf)), from, to);
+      solidTo = std::clamp(static_cast<int>(std::floor(centre.x + solidHalf)), solidFrom, to);
+    }
+    const auto rim = [&](int x) {
+      const float u = (static_cast<float>(x) + 0.5f - centre.x) / radii.x;
+      const float d = std::sqrt(u * u + v * v);
+      const float slope = std::sqrt(u * u / (radii.x * radii.x) + v * v / (radii.y * radii.y));
+      const float distance = slope > 0.0f ? (1.0f - d) * d / slope : std::min(radii.x, radii.y);
+      const float cover = std::clamp(distance + 0.5f, 0.0f, 1.0f);
+      const auto alpha = static_cast<unsigned>(std::lround(static_cast<float>(a) * cover));
+      if (alpha == 0) return;
+      BlendRow(row + x, 1, r, g, b, alpha);
+    };
+    for (int x = from; x < solidFrom; ++x) rim(x);
+    if (solidFrom < solidTo) {
+      if (a == 255) {
+        std::fill(row + solidFrom, row + solidTo, argb & 0x00ffffffu);
+      } else {
+        BlendRow(row + solidFrom, solidTo - solidFrom, r, g, b, a);
+      }
+    }
+    for (int x = solidTo; x < to; ++x) rim(x);
+  }
+  return true;
+}
+
+bool SdlPainter::CopyDisc(glm::vec2 centre, glm::vec2 radii, uint32_t argb) {
+  const float largest = std::max(radii.x, radii.y);
+  if (largest > kLargestStretchedRadius || radii.x <= 0.0f || radii.y <= 0.0f) return false;
+  // Above the exact pictures a disc is made at the next of a few radii (four a doubling, at most
+  // kLargestMadeRadius) and shrunk or stretched to size, so a disc that an animation scales is
+  // not made anew at every radius, and a very large one costs no more than a large one.
+  const bool large = largest > kLargestPictureRadius;
+  if (large && DiscDirect(centre, radii, argb)) return true;
+  float made = std::round(largest * 4.0f) / 4.0f;
+  if (large) {
+    const float step = std::ceil(std::log2(largest / kLargestPictureRadius) * 4.0f - 1e-3f) / 4.0f;
+    made = std::min(kLargestMadeRadius, kLargestPictureRadius * std::exp2(std::max(0.0f, step)));
+  }
+  int size = 0;
+  auto shape = ShapeTexture(made, 0.0f, argb, &size, large);
+  if (!shape || made <= 0.0f) return false;
+  const glm::vec2 shown = static_cast<float>(size) * radii / made;
+  const SDL_Rect dest{static_cast<int>(std::lround(centre.x - 0.5f * shown.x)),
+                      static_cast<int>(std::lround(centre.y - 0.5f * shown.y)), static_cast<int>(std::lround(shown.x)),
+                      static_cast<int>(std::lround(shown.y))};
+  Sdl()->SDL_SetTextureScaleMode(shape->Handle(), SDL_ScaleModeLinear);
+  Copy(shape->Handle(), nullptr, dest);
+  return true;
 }
 
 // ----- Shapes -----
@@ -290,12 +444,33 @@ SDL_Rect SdlPainter::PixelRect(glm::vec2 min, glm::vec2 max) const {
   return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
+
+bool SdlPainter::BlendFillDirect(const SDL_Rect* rects, int count, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  SDL_Surface* surface = directSurface_;
+  if (!surface || (drawingPicture_ && !capturing_) || drawingLayer_ || clipEmpty_ || !surface->format ||
+      surface->format->format != SDL_PIXELFORMAT_XRGB8888 || SDL_MUSTLOCK(surface)) {
+    return false;
+  }
+  // What the renderer has queued lands first, so the order of drawing holds.
+  Sdl()->SDL_RenderFlush(renderer_);
+  const SDL_Rect bounds = Intersect(clips_.empty() ? ScreenRect() : clips_.back(), SDL_Rect{0, 0, surface->w, surface->h});
+  auto* pixels = static_cast<uint8_t*>(surface->pixels);
+  for (int k = 0; k < count; ++k) {
+    const SDL_Rect area = Intersect(rects[k], bounds);
+    for (int y = area.y; y < area.y + area.h; ++y) {
+      BlendRow(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * surface->pitch) + area.x, area.w, r, g, b, a);
+    }
+  }
+  return true;
+}
+
 void SdlPainter::FillRect(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
   const uint32_t argb = Pack(color);
   if ((argb >> 24) == 0 || clipEmpty_) return;
   const SDL_Rect rect = PixelRect(min, max);
   if (rect.w <= 0 || rect.h <= 0) return;
   const SDL_Color c = Unpack(argb);
+  if (c.a < 255 && BlendFillDirect(&rect, 1, c.r, c.g, c.b, c.a)) return;
   UseBlending(c.a < 255);
   Sdl()->SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   Sdl()->SDL_RenderFillRect(renderer_, &rect);
@@ -343,7 +518,9 @@ void SdlPainter::FillRoundedRect(glm::vec2 min, glm::vec2 max, float radius, glm
     rects[count++] = SDL_Rect{x0, y0 + r, r, h - 2 * r};
     rects[count++] = SDL_Rect{x1 - r, y0 + r, r, h - 2 * r};
   }
-  if (count > 0) Sdl()->SDL_RenderFillRects(renderer_, rects, count);
+  if (count > 0 && !(c.a < 255 && BlendFillDirect(rects, count, c.r, c.g, c.b, c.a))) {
+    Sdl()->SDL_RenderFillRects(renderer_, rects, count);
+  }
   int size = 0;
   auto corner = ShapeTexture(static_cast<float>(r), 0.0f, argb, &size);
   if (!corner) return;
@@ -359,6 +536,7 @@ void SdlPainter::FillCircle(glm::vec2 centre, float radius, glm::vec4 color) {
   const float r = radius * viewport_.scale;
   if ((argb >> 24) == 0 || clipEmpty_ || r <= 0.0f) return;
   const glm::vec2 o = ToOutput(centre);
+  if (r > kLargestPictureRadius && CopyDisc(o, glm::vec2(r), argb)) return;
   if (r > kLargestPictureRadius) {
     const std::vector<glm::vec2> outline = CircleOutline(o, r, CircleSegments(r));
     FanInOutput(outline, argb);
@@ -366,6 +544,14 @@ void SdlPainter::FillCircle(glm::vec2 centre, float radius, glm::vec4 color) {
     return;
   }
   CopyShape(o, r, 0.0f, argb);
+}
+
+void SdlPainter::FillEllipse(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
+  const uint32_t argb = Pack(color);
+  if ((argb >> 24) == 0 || clipEmpty_) return;
+  const glm::vec2 radii = 0.5f * glm::abs(max - min) * viewport_.scale;
+  if (CopyDisc(ToOutput(0.5f * (min + max)), radii, argb)) return;
+  Painter::FillEllipse(min, max, color);
 }
 
 void SdlPainter::Ring(glm::vec2 centre, float radius, float width, glm::vec4 color) {
@@ -563,14 +749,21 @@ void SdlPainter::Text(const std::string& utf8, glm::vec2 min, glm::vec2 max, con
   const float alpha = Alpha(style.color.w);
   if (alpha <= 0.0f) return;
   const float scale = viewport_.scale;
-  const int wrap = style.wrap ? std::max(1, static_cast<int>(std::lround((max.x - min.x) * scale))) : 0;
+  // A stretched picture is made for the rectangle as it would be at the picture's own size.
+  const float stretch = style.stretch > 0.0f ? style.stretch : 1.0f;
+  const int wrap = style.wrap ? std::max(1, static_cast<int>(std::lround((max.x - min.x) * scale / stretch))) : 0;
   const auto align = style.align == TextAlign::Center  ? SdlText::Align::Center
                      : style.align == TextAlign::Right ? SdlText::Align::Right
                                                        : SdlText::Align::Left;
   auto texture = text_->Render(utf8, FontPixels(style), style.bold, Rgb(style.color), wrap, align);
   if (!texture) return;
-  const float w = static_cast<float>(texture->Width()) / scale;
-  const float h = static_cast<float>(texture->Height()) / scale;
+  const bool stretched = std::abs(stretch - 1.0f) > 1e-4f;
+  const int pw = stretched ? std::max(1, static_cast<int>(std::lround(static_cast<float>(texture->Width()) * stretch)))
+                           : texture->Width();
+  const int ph = stretched ? std::max(1, static_cast<int>(std::lround(static_cast<float>(texture->Height()) * stretch)))
+                           : texture->Height();
+  const float w = static_cast<float>(pw) / scale;
+  const float h = static_cast<float>(ph) / scale;
   const float x = style.align == TextAlign::Left     ? min.x
                   : style.align == TextAlign::Center ? 0.5f * (min.x + max.x - w)
                                                      : max.x - w;
@@ -579,8 +772,7 @@ void SdlPainter::Text(const std::string& utf8, glm::vec2 min, glm::vec2 max, con
                                                          : min.y + h;
   const glm::vec2 o = ToOutput({x, top});
   // Whole output pixels and the picture's own size keep glyphs sharp.
-  const SDL_Rect dest{static_cast<int>(std::lround(o.x)), static_cast<int>(std::lround(o.y)), texture->Width(),
-                      texture->Height()};
+  const SDL_Rect dest{static_cast<int>(std::lround(o.x)), static_cast<int>(std::lround(o.y)), pw, ph};
   Sdl()->SDL_SetTextureColorMod(texture->Handle(), 255, 255, 255);
   Sdl()->SDL_SetTextureAlphaMod(texture->Handle(), Byte(alpha));
   Copy(texture->Handle(), nullptr, dest);
@@ -670,14 +862,55 @@ bool SdlPainter::DrawPicture(uint64_t slot, uint64_t signature, glm::vec2 min, g
   return true;
 }
 
+bool SdlPainter::BeginCapture(uint64_t slot, uint64_t signature, glm::vec2 min, glm::vec2 max) {
+  SDL_Surface* surface = directSurface_;
+  if (!surface->format || surface->format->format != SDL_PIXELFORMAT_XRGB8888 || SDL_MUSTLOCK(surface)) return false;
+  const SDL_Rect r = Intersect(Intersect(PixelRect(min, max), ScreenRect()), SDL_Rect{0, 0, surface->w, surface->h});
+  if (r.w <= 0 || r.h <= 0) return false;
+  // Drawn on the output itself, so the outer clips must leave the whole rectangle to it.
+  const SDL_Rect outer = clips_.empty() ? ScreenRect() : clips_.back();
+  const SDL_Rect inside = Intersect(outer, r);
+  if (inside.x != r.x || inside.y != r.y || inside.w != r.w || inside.h != r.h) return false;
+  const int w = viewport_.windowWidth;
+  const int h = viewport_.windowHeight;
+  Picture* picture = pictures_.Find(slot);
+  if (!picture || !picture->texture || !picture->captured || picture->texture->Width() != w ||
+      picture->texture->Height() != h) {
+    SDL_Texture* handle =
+        Sdl()->SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!handle) return false;
+    auto texture = MakeTexture(handle, w, h);
+    Sdl()->SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
+    picture = &pictures_.Put(slot, Picture{std::move(texture)});
+    picture->captured = true;
+  }
+  picture->valid = false;
+  picture->signature = signature;
+  picture->x = r.x;
+  picture->y = r.y;
+  picture->w = r.w;
+  picture->h = r.h;
+  drawingPicture_ = picture;
+  capturing_ = true;
+  pictureSavedClips_ = clips_;
+  clips_.assign(1, r);
+  ApplyClip();
+  return true;
+}
+
 bool SdlPainter::BeginPicture(uint64_t slot, uint64_t signature, glm::vec2 min, glm::vec2 max) {
-  if (drawingPicture_ || drawingLayer_ || !renderer_ || !Sdl()->SDL_RenderTargetSupported(renderer_)) return false;
+  if (drawingPicture_ || drawingLayer_ || !renderer_) return false;
+  // On a surface of its own the picture is what the drawing leaves there: the very pixels of
+  // drawing without a picture, whatever way each shape is drawn.
+  if (directSurface_) return BeginCapture(slot, signature, min, max);
+  if (!Sdl()->SDL_RenderTargetSupported(renderer_)) return false;
   const SDL_Rect r = Intersect(PixelRect(min, max), ScreenRect());
   if (r.w <= 0 || r.h <= 0) return false;
   const int w = viewport_.windowWidth;
   const int h = viewport_.windowHeight;
   Picture* picture = pictures_.Find(slot);
-  if (!picture || !picture->texture || picture->texture->Width() != w || picture->texture->Height() != h) {
+  if (!picture || !picture->texture || picture->captured || picture->texture->Width() != w ||
+      picture->texture->Height() != h) {
     SDL_Texture* handle = Sdl()->SDL_CreateTexture(renderer_, pictureFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!handle) return false;
     auto texture = MakeTexture(handle, w, h);
@@ -702,6 +935,20 @@ bool SdlPainter::BeginPicture(uint64_t slot, uint64_t signature, glm::vec2 min, 
 void SdlPainter::EndPicture() {
   Picture* picture = drawingPicture_;
   if (!picture) return;
+  if (capturing_) {
+    Sdl()->SDL_RenderFlush(renderer_);
+    const auto* pixels = static_cast<const uint8_t*>(directSurface_->pixels) +
+                         static_cast<ptrdiff_t>(picture->y) * directSurface_->pitch + static_cast<ptrdiff_t>(picture->x) * 4;
+    const SDL_Rect r{picture->x, picture->y, picture->w, picture->h};
+    Sdl()->SDL_UpdateTexture(picture->texture->Handle(), &r, pixels, directSurface_->pitch);
+    drawingPicture_ = nullptr;
+    capturing_ = false;
+    clips_ = pictureSavedClips_;
+    pictureSavedClips_.clear();
+    ApplyClip();
+    picture->valid = true;
+    return;
+  }
   Sdl()->SDL_SetRenderTarget(renderer_, nullptr);
   drawingPicture_ = nullptr;
   clips_ = pictureSavedClips_;
@@ -740,7 +987,7 @@ bool SdlPainter::BeginCachedLayer(uint64_t signature) {
 void SdlPainter::EndCachedLayer() {
   if (!drawingLayer_) return;
   // Back to the picture being drawn, if the layer was drawn inside one.
-  Sdl()->SDL_SetRenderTarget(renderer_, drawingPicture_ ? drawingPicture_->texture->Handle() : nullptr);
+  Sdl()->SDL_SetRenderTarget(renderer_, drawingPicture_ && !capturing_ ? drawingPicture_->texture->Handle() : nullptr);
   drawingLayer_ = false;
   blendState_ = -1;
   ApplyClip();

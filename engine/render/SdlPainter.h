@@ -16,6 +16,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
 struct SDL_Vertex;
+struct SDL_Surface;
 
 namespace Engine {
 
@@ -46,6 +47,7 @@ class SdlPainter final : public Painter {
   void FillRect(glm::vec2 min, glm::vec2 max, glm::vec4 color) override;
   void FillRoundedRect(glm::vec2 min, glm::vec2 max, float radius, glm::vec4 color) override;
   void FillCircle(glm::vec2 centre, float radius, glm::vec4 color) override;
+  void FillEllipse(glm::vec2 min, glm::vec2 max, glm::vec4 color) override;
   void FillPolygon(const std::vector<glm::vec2>& points, glm::vec4 color) override;
   void FillTriangles(const std::vector<glm::vec2>& points, const std::vector<glm::vec4>& colors) override;
   void Line(glm::vec2 from, glm::vec2 to, float width, glm::vec4 fromColor, glm::vec4 toColor) override;
@@ -83,6 +85,13 @@ class SdlPainter final : public Painter {
   /// The pixel format of the pictures: the output's, so that drawing into a picture gives the
   /// very pixels that drawing to the output gives.
   void SetPictureFormat(uint32_t format) { pictureFormat_ = format; }
+  /// The surface a software renderer draws on (not owned), so that translucent fills are
+  /// blended here, pixel for pixel as the renderer blends them, several times faster; nullptr
+  /// (the default, and for any other renderer) leaves every fill to the renderer.
+  void SetDirectSurface(SDL_Surface* surface) { directSurface_ = surface; }
+  /// Blends `color` (0..255 channels, alpha below 255) over `rects` (output pixels) as the
+  /// software renderer's blended fill does; false when it is left to the renderer.
+  bool BlendFillDirect(const SDL_Rect* rects, int count, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
   // ----- A cached layer: what stays the same from frame to frame (the table) -----
   /// Returns true when the layer must be drawn again for `signature`: until EndCachedLayer the
@@ -114,10 +123,17 @@ class SdlPainter final : public Painter {
   /// Hairline polyline in output pixels.
   void Hairline(const std::vector<glm::vec2>& outputPoints, uint32_t argb, bool closed);
   void FanInOutput(const std::vector<glm::vec2>& outputPoints, uint32_t argb);
-  /// A cached anti-aliased disc or ring picture, in its colour.
-  std::shared_ptr<SdlTexture> ShapeTexture(float radius, float width, uint32_t argb, int* size);
+  /// A cached anti-aliased disc or ring picture, in its colour; `large` keeps it among the few
+  /// large discs.
+  std::shared_ptr<SdlTexture> ShapeTexture(float radius, float width, uint32_t argb, int* size, bool large = false);
   /// Copies the disc (width 0) or ring picture centred on `centre` (output pixels).
   void CopyShape(glm::vec2 centre, float radius, float width, uint32_t argb);
+  /// The picture of a disc stretched to the ellipse of radii `radii` about `centre` (output
+  /// pixels): made at the larger radius up to the largest exact picture, above it at one of a
+  /// few radii. False when the ellipse is too large for a picture.
+  bool CopyDisc(glm::vec2 centre, glm::vec2 radii, uint32_t argb);
+  /// The same ellipse blended straight onto the direct surface; false without one.
+  bool DiscDirect(glm::vec2 centre, glm::vec2 radii, uint32_t argb);
   void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& dest);
   /// The texture of this renderer for `texture` (a picture in memory is copied here first).
   const SdlTexture* Own(const Texture& texture);
@@ -139,6 +155,7 @@ class SdlPainter final : public Painter {
   std::unique_ptr<SdlText> text_;
   std::map<std::string, std::shared_ptr<Texture>> loaded_;  // nullptr remembers a failure
   LruCache<std::string, std::shared_ptr<SdlTexture>> shapes_{384};
+  LruCache<std::string, std::shared_ptr<SdlTexture>> largeDiscs_{12};  // about 1 MB each
   struct Refilled {
     std::shared_ptr<SdlTexture> texture;
     uint64_t version = 0;
@@ -151,13 +168,18 @@ class SdlPainter final : public Painter {
     uint64_t signature = 0;
     int x = 0, y = 0, w = 0, h = 0;  // the rectangle kept, in output pixels
     bool valid = false;
+    bool captured = false;  // taken from the direct surface after drawing, not drawn into
   };
   /// The picture of `slot` for the rectangle `min`..`max` when it is still good.
   Picture* FindPicture(uint64_t slot, uint64_t signature, glm::vec2 min, glm::vec2 max);
   void CopyPicture(const Picture& picture);
   LruCache<uint64_t, Picture> pictures_{6};
   uint32_t pictureFormat_ = 0;  // SDL_PIXELFORMAT_XRGB8888 until told
+  SDL_Surface* directSurface_ = nullptr;
   Picture* drawingPicture_ = nullptr;
+  bool capturing_ = false;  // the picture being drawn is drawn on the direct surface
+  /// BeginPicture on the direct surface: drawn there as usual, taken into the picture at the end.
+  bool BeginCapture(uint64_t slot, uint64_t signature, glm::vec2 min, glm::vec2 max);
   std::vector<SDL_Rect> pictureSavedClips_;
 
   SDL_Texture* layer_ = nullptr;

@@ -39,17 +39,15 @@ SdlText::SdlText(SDL_Renderer* renderer, std::weak_ptr<const void> owner)
 SdlText::~SdlText() {
   cache_.Clear();
   pixelCache_.Clear();
-  for (auto& [key, font] : fonts_) {
-    if (font) Fonts()->TTF_CloseFont(font);
-  }
+  fonts_.Clear();
   if (ttfReady_) Fonts()->TTF_Quit();
 }
 
 TTF_Font* SdlText::Font(int pixelSize, bool bold) {
   if (!ttfReady_) return nullptr;
   pixelSize = std::clamp(pixelSize, 1, 512);
-  const auto key = std::make_pair(pixelSize, bold);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  const int key = pixelSize * 2 + (bold ? 1 : 0);
+  if (auto* open = fonts_.Find(key)) return open->get();
   TTF_Font* font = nullptr;
   for (const std::string& file : FontFiles()) {
     font = Fonts()->TTF_OpenFontIndex(file.c_str(), pixelSize, 0);
@@ -60,15 +58,10 @@ TTF_Font* SdlText::Font(int pixelSize, bool bold) {
     Log().error("text: no font could be opened (tried {}); texts are not drawn", fmt::join(FontFiles(), ", "));
   }
   if (font && bold) Fonts()->TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-  if (fonts_.size() > 48) {
-    // Sizes come from layouts, so there are few; drop them all rather than grow without bound.
-    cache_.Clear();
-    for (auto& [k, f] : fonts_) {
-      if (f) Fonts()->TTF_CloseFont(f);
-    }
-    fonts_.clear();
-  }
-  fonts_[key] = font;
+  // Pictures already made keep nothing of their font, so closing one leaves the cache as it is.
+  std::shared_ptr<TTF_Font> owned;
+  if (font) owned.reset(font, [](TTF_Font* f) { Fonts()->TTF_CloseFont(f); });
+  fonts_.Put(key, owned);
   return font;
 }
 
@@ -107,6 +100,8 @@ std::shared_ptr<SdlTexture> SdlText::Render(const std::string& utf8, int pixelSi
   std::shared_ptr<SdlTexture> result;
   if (texture) {
     Sdl()->SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // Labels under a scaling animation are drawn a little smaller than made.
+    Sdl()->SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     result = std::make_shared<SdlTexture>(texture, surface->w, surface->h, owner_);
   } else {
     Log().warn("text: cannot make a texture for '{}': {}", utf8, Sdl()->SDL_GetError());

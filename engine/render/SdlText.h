@@ -54,7 +54,9 @@ class SdlText {
   std::weak_ptr<const void> owner_;
   bool ttfReady_ = false;
   bool reportedNoFont_ = false;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  // Open fonts by pixel size * 2 + bold; the least used is closed when too many are open (a
+  // label under a scaling animation asks for a few sizes of its own).
+  LruCache<int, std::shared_ptr<TTF_Font>> fonts_{96};
   LruCache<std::string, std::shared_ptr<SdlTexture>> cache_{512};
   LruCache<std::string, std::shared_ptr<PixelTexture>> pixelCache_{64};
 };

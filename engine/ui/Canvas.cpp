@@ -140,6 +140,38 @@ void DrawNode(Painter& painter, const GameObject& object, const UiNode& node, fl
   for (int i = 0; i < opacities; ++i) painter.PopOpacity();
 }
 
+/// Whether the first thing drawn under `object` paints the whole reference screen opaquely.
+/// `decided` turns true at the first graphic that draws (or at anything that may hide it).
+bool FirstDrawnCoversScreen(const GameObject& object, const UiNode& node, bool& decided) {
+  for (auto* g : object.GetComponents<CanvasGroup>()) {
+    if (g->Enabled() && g->alpha < 1.0f) {
+      decided = true;
+      return false;
+    }
+  }
+  for (const auto& c : object.Components()) {
+    auto* graphic = dynamic_cast<Graphic*>(c.get());
+    if (!graphic || !graphic->Enabled() || graphic->IsDestroyed()) continue;
+    auto* image = dynamic_cast<Image*>(graphic);
+    if (image && image->DrawColor().w <= 0.0f) continue;  // draws nothing
+    decided = true;
+    if (!image || !image->CoversItsRectOpaquely() || !node.toScreen.IsAxisAligned()) return false;
+    const UiRect r = node.ScreenRect();
+    return r.min.x <= 0.0f && r.min.y <= 0.0f && r.max.x >= static_cast<float>(Screen::kReferenceWidth) &&
+           r.max.y >= static_cast<float>(Screen::kReferenceHeight);
+  }
+  if (!object.Children().empty() && ClipsChildren(object)) {
+    decided = true;
+    return false;
+  }
+  for (const auto& child : object.Children()) {
+    if (!child->ActiveSelf() || child->IsDestroyed()) continue;
+    const bool covers = FirstDrawnCoversScreen(*child, UiLayout::ChildNode(node, *child), decided);
+    if (decided) return covers;
+  }
+  return false;
+}
+
 void RaycastNode(const GameObject& object, const UiNode& node, glm::vec2 point, bool insideClip, int sortingOrder,
                  std::vector<RaycastResult>& hits) {
   // A group that lets the pointer through does so for everything below it.
@@ -192,6 +224,14 @@ bool Canvas::DescribeScreen(VisualHasher& hash) {
   // Anything may reach anywhere on the screen here: the whole frame is kept, not one rectangle.
   const UiRect everywhere{glm::vec2(-1e9f), glm::vec2(1e9f)};
   return DescribeSubtree(*owner, UiLayout::CanvasNode(*owner), everywhere, hash);
+}
+
+bool Canvas::CoversScreen() {
+  GameObject* owner = GetGameObject();
+  if (!owner || !IsActiveAndEnabled() || !IsRootCanvas()) return false;
+  UiLayout::RebuildTree(*owner);
+  bool decided = false;
+  return FirstDrawnCoversScreen(*owner, UiLayout::CanvasNode(*owner), decided);
 }
 
 void Canvas::Raycast(glm::vec2 screenPoint, std::vector<RaycastResult>& hits) {

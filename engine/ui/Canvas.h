@@ -29,6 +29,7 @@ class Canvas : public Component, public ScreenDrawer {
   int SortingOrder() const override { return sortingOrder; }
   void DrawScreen(Painter& painter) override;
   bool DescribeScreen(VisualHasher& hash) override;
+  bool CoversScreen() override;
 
   /// Appends the raycast targets under `screenPoint`, top-most first.
   void Raycast(glm::vec2 screenPoint, std::vector<RaycastResult>& hits);

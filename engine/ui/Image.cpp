@@ -122,7 +122,7 @@ void Image::Draw(Painter& painter, const UiNode& node) {
       if (std::abs(r.Width() - r.Height()) < 0.5f) {
         painter.FillCircle(r.Center(), 0.5f * r.Width(), c);
       } else {
-        painter.FillPolygon(ShapeOutline(r, shape, 0.0f), c);
+        painter.FillEllipse(r.min, r.max, c);
       }
     } else if (radius > 0.5f) {
       painter.FillRoundedRect(r.min, r.max, radius * std::min(scale.x, scale.y), c);

@@ -23,6 +23,23 @@ std::string Text::Resolve(std::string_view key) {
   return lookup ? lookup(key) : std::string(key);
 }
 
+namespace {
+/// The style a label scaled by `s` is drawn with: unscaled labels exactly, scaled ones at the
+/// next of a few sizes (twelve a doubling below its own size, six above it, four above half as
+/// large again, where a label only passes by as it zooms in) and shrunk to their place, so a
+/// label that grows or shrinks frame by frame is not rendered anew at every size it passes
+/// through.
+TextStyle ScaledStyle(TextStyle style, float fontSize, float s) {
+  if (std::abs(s - 1.0f) < 1e-3f || s <= 0.0f) return style;
+  const float steps = s > 1.5f ? 4.0f : (s > 1.0f ? 6.0f : 12.0f);
+  const float step = std::ceil(std::log2(s) * steps - 1e-3f) / steps;
+  const float made = std::exp2(step);
+  style.size = fontSize * made;
+  style.stretch = s / made;
+  return style;
+}
+}  // namespace
+
 void Text::SetKey(std::string key) {
   words_ = nullptr;
   textKey = std::move(key);
@@ -87,7 +104,7 @@ void Text::Draw(Painter& painter, const UiNode& node) {
     if (HasColorTags(text)) {
       DrawTagged(painter, min, max, style);
     } else {
-      painter.Text(text, min, max, style);
+      painter.Text(text, min, max, ScaledStyle(style, fontSize, s));
     }
   }
 

@@ -11,6 +11,7 @@
 #include "framework/views/UIManager.h"
 #include "framework/views/WaitingBlockView.h"
 #include "match/LoadMatchUIView.h"
+#include "match/VisitPrefetch.h"
 #include "screens/hall/HallUIView.h"
 #include "server/IServerOperation.h"
 #include "framework/util/Strings.h"
@@ -72,6 +73,7 @@ void IntoRoom(int32_t roomId, std::function<void(std::shared_ptr<RoomModel>)> en
     HideOverlay();
     // The player has been told already why no answer came (the saved data cannot be written).
     if (StoreFailureNotice::Count() == failuresBefore) Notice(NO_ANSWER_KEY);
+    VisitPrefetch::Forget();
     if (done) done(Outcome::TimedOut);
   }));
   const auto settle = [pending, done](Outcome outcome) {
@@ -79,6 +81,7 @@ void IntoRoom(int32_t roomId, std::function<void(std::shared_ptr<RoomModel>)> en
     pending->settled = true;
     Engine::StopRoutine(pending->timer);
     HideOverlay();
+    if (outcome != Outcome::Enter) VisitPrefetch::Forget();
     if (done) done(outcome);
   };
   server->Send(
@@ -103,6 +106,7 @@ void IntoRoom(int32_t roomId, std::function<void(std::shared_ptr<RoomModel>)> en
         }
         switch (outcome) {
           case Outcome::Enter:
+            VisitPrefetch::Entered(*server, room);
             settle(outcome);
             if (enter) enter(room);
             return;
@@ -134,6 +138,8 @@ void IntoRoom(int32_t roomId, std::function<void(std::shared_ptr<RoomModel>)> en
         }
       },
       {roomId, true});
+  // The visit's first answers are asked for now, not once the table has loaded.
+  VisitPrefetch::Entering(*server, roomId);
 }
 
 void ShowMatchEntry(std::shared_ptr<RoomModel> room) {

@@ -89,6 +89,28 @@ TEST_F(Sim, TheSameShotGivesTheSameAnswer) {
   EXPECT_EQ(sim_.Play(shot).dump(), sim_.Play(shot).dump());
 }
 
+TEST_F(Sim, AnAimedLineAnswersAsIfTheShotFinderHadAimedFirst) {
+  // A line's own aim replaces the finder's before the strike, so the finder is skipped; the
+  // guide left by the aim (the struck ball's line, which steers it) must be the same either way.
+  const json thin = Rack({{3, 2.0f, -3.0f}, {9, -3.0f, 4.0f}}, 0.0f, 6.0f);
+  const json cases[] = {
+      {{"power", 1.0}, {"cue_ball", {{"x", 2.5}, {"z", 8.0}}}, {"aim", {{"x", 0.1}, {"z", -5.6}}}},
+      {{"break", false}, {"stage", 2}, {"power", 0.6}, {"aim", {{"x", -3.0}, {"z", 8.0}}}, {"spin", {{"x", 0.2}, {"y", 0.5}}}},
+      // No spin: the guide's lines put the struck ball and the cue ball on their way.
+      {{"break", false}, {"stage", 2}, {"rack", thin}, {"power", 0.5}, {"aim", {{"x", 2.0}, {"z", -3.0}}}},
+      {{"break", false}, {"stage", 8}, {"group", 2}, {"rack", thin}, {"cue_ball", {{"x", -1.0}, {"z", 0.0}}},
+       {"power", 0.4}, {"aim", {{"x", -3.0}, {"z", 4.0}}}},
+      // Straight into a corner pocket's mouth: the guide finds nothing there.
+      {{"break", false}, {"stage", 2}, {"rack", thin}, {"cue_ball", {{"x", 4.0}, {"z", 9.6}}}, {"power", 0.3},
+       {"aim", {{"x", 5.6}, {"z", 11.2}}}},
+  };
+  for (const json& shot : cases) {
+    const auto out = sim_.Play(shot);
+    ASSERT_FALSE(out.contains("error")) << shot.dump() << ": " << out.dump();
+    EXPECT_EQ(out.dump(), sim_.PlayWithFinder(shot).dump()) << shot.dump();
+  }
+}
+
 TEST_F(Sim, ALaterShotPotsFromALaidOutRack) {
   const json shot = {{"break", false}, {"stage", 4}, {"group", 2}, {"rack", Rack({{3, 4.0f, 0.0f}}, 1.0f, 0.0f)},
                      {"aim", {{"x", 4.0}, {"z", 0.0}}}, {"power", 0.4}};

@@ -179,7 +179,7 @@ TEST_F(Visit, AVisitContinuesTheRackTheLastVisitorLeft) {
 
 TEST_F(Visit, TheComputersTurnPlayedFastEndsTheVisitOnTheSameRackAndTheResultSaysWhy) {
   // The same visit twice from a fresh record: once watched, once with Space held through the
-  // computer's turns (four frames to a shown frame).
+  // computer's turns (more frames to a shown frame).
   const auto visit = [&](const std::string& data, bool fast) {
     auto run = Play(std::string(kLogin) + "{\"op\": \"enter_room\", \"id\": 0, \"expect\": \"enter\"}\n"
                     "{\"op\": \"wait_scene\", \"scene\": \"Game\", \"timeout\": 15}\n" +
@@ -195,7 +195,9 @@ TEST_F(Visit, TheComputersTurnPlayedFastEndsTheVisitOnTheSameRackAndTheResultSay
   const json watched = visit("watched", false);
   const json fast = visit("fast", true);
   EXPECT_EQ(Read("watched-turn.json")["speed"], 1);
-  EXPECT_EQ(Read("fast-turn.json")["speed"], 4) << "the computer's turn runs four frames to a shown frame";
+  const int speed = Read("fast-turn.json")["speed"];
+  EXPECT_TRUE(speed == 4 || speed == 64) << speed << ": four frames to a shown frame while balls run, 64 while the "
+                                                    "computer aims or the balls settle";
   EXPECT_EQ(Read("fast-turn.json")["controller"]["now_player"], 0);
   ASSERT_TRUE(watched["server"].contains("GetRoomBall_Key_0"));
   EXPECT_EQ(fast["server"]["GetRoomBall_Key_0"].dump(), watched["server"]["GetRoomBall_Key_0"].dump());

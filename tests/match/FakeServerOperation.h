@@ -24,6 +24,9 @@ class FakeServerOperation : public IServerOperation {
   void Send(EProtocol p, ServerCallBack callBack, ServerArgs o) override {
     sent.push_back({p, std::move(callBack), std::move(o)});
   }
+  bool AnswersInSendOrder() const override { return inOrder; }
+  /// Whether it claims to answer in send order, as the offline server does.
+  bool inOrder = false;
 
   /// How many sends of `p` there were.
   size_t Count(EProtocol p) const {

@@ -6,6 +6,7 @@
 #include "framework/events/EventDistribute.h"
 #include "framework/views/PopUpsOK.h"
 #include "match/PZLSettlementUIView.h"
+#include "match/VisitPrefetch.h"
 #include "server/PendingVisitModel.h"
 #include "support/TestSupport.h"
 
@@ -125,6 +126,60 @@ TEST_F(Visit, ASecondVisitDoesNotStartBeforeItsOwnRack) {
   AnswerLastVisitor();
   EXPECT_EQ(shownPlayers.size(), 1u);
   EXPECT_FALSE(Match().roomBallInit);
+}
+
+TEST_F(Visit, TheAnswersAskedForOnTheWayInStartTheVisitWithoutAskingAgain) {
+  // The hall let the player into a visited room; both answers came while the versus screen
+  // showed.
+  auto room = VisitedRoom(3);
+  VisitPrefetch::Entered(Server(), room);
+  ASSERT_EQ(Server().Count(EProtocol::GetRoomBall), 1u);
+  ASSERT_EQ(Server().Count(EProtocol::GetPlayer), 1u);
+  AnswerLastVisitor();
+  AnswerRack(StoredRack({{5, {1.0f, -2.0f}}}, {0.0f, 6.0f}));
+  Match().Init(room);
+  EXPECT_EQ(Server().Count(EProtocol::GetRoomBall), 1u) << "nothing asked twice";
+  EXPECT_EQ(Server().Count(EProtocol::GetPlayer), 1u);
+  EXPECT_FALSE(Started()) << "not inside the scene's set-up, before its views are open";
+  Frames(1);
+  ASSERT_TRUE(Started());
+  EXPECT_EQ(shownPlayers[0]->at(1)->name, "Mira");
+  ASSERT_NE(GetBall(5), nullptr);
+  EXPECT_NEAR(GetBall(5)->GetTransform().Position().x, 1.0f, 1e-4f) << "the rack answered early is laid out";
+
+  // A rack still on its way when the table loads starts the game when it comes.
+  auto fresh = RoomModel::CreateOriginalModel(4);
+  VisitPrefetch::Entered(Server(), fresh);
+  Match().Init(fresh);
+  EXPECT_EQ(Server().Count(EProtocol::GetRoomBall), 2u);
+  AnswerRack(nullptr);
+  EXPECT_EQ(shownRooms.back(), fresh);
+
+  // Early answers belong to their room: another room, or an entry given up, asks anew.
+  VisitPrefetch::Entered(Server(), RoomModel::CreateOriginalModel(6));
+  Match().Init(RoomModel::CreateOriginalModel(7));
+  EXPECT_EQ(std::any_cast<int32_t>(Server().LastArgs(EProtocol::GetRoomBall).at(0)), 7);
+  VisitPrefetch::Entered(Server(), RoomModel::CreateOriginalModel(8));
+  VisitPrefetch::Forget();
+  AnswerRack(nullptr);  // room 6's, unwanted
+  AnswerRack(nullptr);  // room 7's
+  AnswerRack(nullptr);  // room 8's, dropped
+  const size_t asked = Server().Count(EProtocol::GetRoomBall);
+  Match().Init(RoomModel::CreateOriginalModel(8));
+  EXPECT_EQ(Server().Count(EProtocol::GetRoomBall), asked + 1);
+}
+
+TEST_F(Visit, AServerThatAnswersInOrderIsAskedForTheRackWithTheLockOthersOnceItIsTaken) {
+  for (const bool inOrder : {true, false}) {
+    Server().sent.clear();
+    Server().inOrder = inOrder;
+    VisitPrefetch::Entering(Server(), 9);
+    EXPECT_EQ(Server().Count(EProtocol::GetRoomBall), inOrder ? 1u : 0u) << inOrder;
+    VisitPrefetch::Entered(Server(), RoomModel::CreateOriginalModel(9));
+    EXPECT_EQ(Server().Count(EProtocol::GetRoomBall), 1u) << inOrder;
+    EXPECT_EQ(Server().Count(EProtocol::GetPlayer), 0u) << "a fresh room has no last visitor";
+    VisitPrefetch::Forget();
+  }
 }
 
 TEST_F(Visit, NoVisitBeforeTheLoginAndNoRoomWorkForAGameWithoutARoom) {

@@ -9,6 +9,7 @@
 #include "engine/ui/UiComponents.h"
 #include "match/FakeServerOperation.h"
 #include "match/MatchComponents.h"
+#include "match/VisitPrefetch.h"
 #include "pool/PZLBallPoolManager.h"
 #include "pool/TableFixture.h"
 #include "wire/RoomModel.h"
@@ -33,6 +34,8 @@ class VisitFixture : public TableFixture {
     RegisterViewComponents();
     RegisterMatchComponents();  // the result view at game over
     Server().sent.clear();
+    Server().inOrder = false;
+    VisitPrefetch::Forget();  // no early answers of an earlier test's entry
     TableFixture::SetUp();
     Engine::Random::InitState(7);
     // Logged in. The login writes the id before anything makes the player's message; here the

@@ -591,3 +591,21 @@ TEST_F(OfflineServer, AWriteThatFailsIsToldAtOnceNamingTheFile) {
 }
 
 }  // namespace
+
+TEST_F(OfflineServer, AVisitsReplayIsStoredWithItsRackAndReplacedByTheNextVisit) {
+  StoreRooms({Room(0, RoomModel::State::Lock, -1)});
+  auto first = PendingVisitOf(Prefs(), 0);
+  first->replay = "43485250";
+  PendingVisits::Add(Prefs(), *first);
+  Call<std::any>(EProtocol::EndVisit, {first});
+  // Through the pending record's text as well: a restart delivers what was written.
+  EXPECT_EQ(PendingVisitModel::FromJson(json::parse(first->ToJson().dump()))->replay, "43485250");
+  EXPECT_EQ(std::any_cast<std::string>(Call<std::any>(EProtocol::GetRoomReplay, {int32_t{0}})), "43485250");
+  EXPECT_EQ(std::any_cast<std::string>(Call<std::any>(EProtocol::GetRoomReplay, {int32_t{7}})), "") << "a room with none";
+
+  // A later visit without a record leaves no replay of the earlier one beside its rack.
+  StoreRooms({Room(0, RoomModel::State::Lock, -1)});
+  const auto second = PendingVisitOf(Prefs(), 0);
+  Call<std::any>(EProtocol::EndVisit, {second});
+  EXPECT_EQ(std::any_cast<std::string>(Call<std::any>(EProtocol::GetRoomReplay, {int32_t{0}})), "");
+}

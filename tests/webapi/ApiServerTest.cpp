@@ -2,6 +2,8 @@
 
 #include "wire/BodyEncoding.h"
 
+#include "wire/ReplayRecord.h"
+
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
@@ -169,6 +171,31 @@ TEST_P(ApiServerTest, AWholeVisitIsStoredOnceHoweverOftenItIsSent) {
   EXPECT_EQ(Lock(b, roomId).envelope["data"]["lists"][0]["info"]["remindBall"], 13) << "free again, as the visit left it";
   EXPECT_EQ(send(a, "visit-2").envelope["data"]["applied"], false) << "B holds the room now: too late, dropped";
   EXPECT_EQ(send(b, "").code(), 1);
+}
+
+TEST_P(ApiServerTest, AVisitsReplayIsServedWithItsRackAndOnlyWhenItReadsAsOne) {
+  const Device a = Login("Ada");
+  const Device b = Login("Bo");
+  const int32_t roomId = RoomList(a)[0]["info"]["id"];
+  ReplayRecordModel record;
+  record.shooter = "Ada";
+  record.rack = RackRecords();
+  record.shots.resize(2);
+  const std::string text = ReplayToText(record);
+  // Visited in turns (nobody enters a room he left last).
+  const auto visitWith = [&](const Device& who, const std::string& id, const json& replay) {
+    json room = Lock(who, roomId).envelope["data"]["lists"][0]["info"];
+    room["lastPlayerID"] = who.id;
+    json visit = {{"id", id}, {"playerId", who.id}, {"roomId", roomId}, {"room", room}, {"rack", Rack(1.0)}};
+    if (!replay.is_null()) visit["replay"] = replay;
+    const Answer stored = Call("POST", "/play/visitUpload", Encode({{"data", visit}}), &who, false);
+    EXPECT_EQ(stored.envelope["data"]["applied"], true) << id;
+    return Call("GET", "/play/getRoomReplay?roomId=" + std::to_string(roomId), "", nullptr, false).envelope["data"]["replay"];
+  };
+  EXPECT_EQ(visitWith(a, "visit-1", text), text);
+  EXPECT_EQ(visitWith(b, "visit-2", "not a record"), nullptr) << "dropped, and the older replay with it";
+  EXPECT_EQ(visitWith(a, "visit-3", text), text);
+  EXPECT_EQ(visitWith(b, "visit-4", nullptr), nullptr) << "a client that sends none leaves none";
 }
 
 TEST_P(ApiServerTest, ALockNotReleasedExpires) {

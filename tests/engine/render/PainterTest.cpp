@@ -235,3 +235,96 @@ TEST(WindowTarget, PointerEventsMapToTheDrawnReferenceScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Two painters on two offscreen targets: one blends translucent fills itself, the other leaves
+/// them to the renderer. Every pixel must come out the same.
+TEST(PainterDirectBlend, TranslucentFillsBlendExactlyAsTheRendererDoes) {
+  Engine::OffscreenTarget direct(640, 360);
+  Engine::OffscreenTarget renderer(640, 360);
+  renderer.Painter().SetDirectSurface(nullptr);
+  const auto draw = [](Engine::SdlPainter& p) {
+    // A background with every channel value, then translucent rectangles, rounded ones and a
+    // clipped one over it and over each other.
+    for (int i = 0; i < 64; ++i) {
+      const float v = static_cast<float>(i) / 63.0f;
+      p.FillRect({i * 20.0f, 0.0f}, {i * 20.0f + 20.0f, 720.0f}, {v, 1.0f - v, std::fmod(v * 7.0f, 1.0f), 1.0f});
+    }
+    const struct {
+      glm::vec2 min, max;
+      glm::vec4 color;
+      float radius;
+    } cases[] = {
+        {{10, 10}, {700, 400}, {0.07f, 0.11f, 0.16f, 0.9f}, 0.0f},     // a dark panel
+        {{300, 200}, {1270, 710}, {1.0f, 1.0f, 1.0f, 0.5f}, 24.0f},    // a rounded, half-white one
+        {{-50, -50}, {1330, 770}, {0.95f, 0.82f, 0.29f, 0.01f}, 0.0f}, // off the screen on every side
+        {{101, 333}, {103, 335}, {0.2f, 0.9f, 0.4f, 0.996f}, 0.0f},    // tiny, nearly opaque
+    };
+    for (const auto& c : cases) {
+      if (c.radius > 0.0f) {
+        p.FillRoundedRect(c.min, c.max, c.radius, c.color);
+      } else {
+        p.FillRect(c.min, c.max, c.color);
+      }
+    }
+    p.PushClip({200, 100}, {900, 300});
+    p.FillRect({0, 0}, {1280, 720}, {0.5f, 0.1f, 0.9f, 0.3f});
+    p.PopClip();
+  };
+  for (Engine::OffscreenTarget* target : {&direct, &renderer}) {
+    target->BeginFrame();
+    draw(target->Painter());
+    target->EndFrame();
+  }
+  int differing = 0;
+  for (int y = 0; y < 360; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      differing += RenderTest::PixelAt(direct.Surface(), x, y) != RenderTest::PixelAt(renderer.Surface(), x, y) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+TEST(PainterLargeShapes, LargeDiscsAndEllipsesAreFilledWithSoftEdges) {
+  // Larger than the exact pictures: a disc of radius 500 reference pixels (250 output pixels
+  // here) and a wide ellipse (radii 300 x 35 output pixels), blended in place on the surface and
+  // drawn by the renderer from a picture.
+  for (const bool direct : {true, false}) {
+    SCOPED_TRACE(direct ? "blended in place" : "by the renderer");
+    Engine::OffscreenTarget target(640, 360);
+    if (!direct) target.Painter().SetDirectSurface(nullptr);
+    target.BeginFrame();
+    Engine::SdlPainter& painter = target.Painter();
+    painter.FillRect({0.0f, 0.0f}, {1280.0f, 720.0f}, {0, 0, 0, 1});
+    painter.FillCircle({640, 360}, 500.0f, {1, 1, 1, 1});
+    painter.FillEllipse({40, 60}, {1240, 200}, {0.0f, 0.0f, 1.0f, 1.0f});
+    target.EndFrame();
+    SDL_Surface* s = target.Surface();
+    EXPECT_EQ(RenderTest::PixelAt(s, 320, 100), 0xffffffu) << "the centre";
+    EXPECT_EQ(RenderTest::PixelAt(s, 320 + 240, 180), 0xffffffu) << "inside the rim";
+    EXPECT_EQ(RenderTest::PixelAt(s, 320 + 260, 180), 0u) << "outside the rim";
+    EXPECT_EQ(RenderTest::PixelAt(s, 320 + 172, 180 - 172), 0xffffffu) << "round, not square";
+    EXPECT_EQ(RenderTest::PixelAt(s, 320 + 185, 180 - 180), 0u);
+    // The ellipse, around (320, 295).
+    EXPECT_EQ(RenderTest::PixelAt(s, 36, 295), 0x0000ffu);
+    EXPECT_EQ(RenderTest::PixelAt(s, 600, 295), 0x0000ffu) << "near its end, clear of the disc";
+    EXPECT_EQ(RenderTest::PixelAt(s, 600, 276), 0u) << "narrower near its end";
+    EXPECT_EQ(RenderTest::PixelAt(s, 14, 295), 0u);
+    // A soft rim: grey pixels between white and black along the disc's edge (its visible part is
+    // over 600 pixels long), and no hole inside.
+    int soft = 0;
+    for (int y = 0; y < 250; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const uint32_t p = RenderTest::PixelAt(s, x, y);
+        soft += p != 0u && p != 0xffffffu && (p & 0xffu) == ((p >> 16) & 0xffu) ? 1 : 0;
+      }
+    }
+    EXPECT_GE(soft, 300);
+    int holes = 0;
+    for (int x = 320 - 200; x < 320 + 200; ++x) holes += RenderTest::PixelAt(s, x, 60) != 0xffffffu ? 1 : 0;
+    EXPECT_EQ(holes, 0);
+  }
+}
+
+}  // namespace

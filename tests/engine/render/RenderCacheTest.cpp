@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -162,6 +163,48 @@ TEST_F(RenderCacheTest, TheFramesUnchangedLowerPartIsKeptAndWhatChangesAboveItIs
   EXPECT_NE(changed, atRest);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Frame(), changed) << "frame " << i;
   EXPECT_EQ(stats.keptDrawers, 2);
+}
+
+/// A screen that covers the whole screen opaquely hides what lies under it: neither the world nor
+/// the canvases below are drawn, and the frame is the same as with them gone.
+TEST_F(RenderCacheTest, WhatACoveringScreenHidesIsNotDrawn) {
+  AddCamera();
+  GameObject* top = runtime_->NewGameObject("Top");
+  top->AddComponent<Engine::RectTransform>();
+  top->AddComponent<Engine::Canvas>()->sortingOrder = 5;
+  GameObject* cover = Add("Cover", top, {0, 0});
+  cover->GetComponent<Engine::RectTransform>()->Stretch();
+  auto* coverImage = cover->AddComponent<Engine::Image>();
+  coverImage->color = {0.2f, 0.3f, 0.4f, 1.0f};
+  Add("Card", cover, {500, 300})->AddComponent<Engine::Image>()->cornerRadius = 30.0f;
+  auto* group = top->AddComponent<Engine::CanvasGroup>();
+  const Engine::RenderSystem::Stats& stats = Engine::RenderSystem::Get().LastFrame();
+
+  const auto covered = Frame();
+  EXPECT_EQ(stats.coveredDrawers, 1) << "the canvas below";
+  canvasObject->SetActive(false);
+  runtime_->Frame(1.0 / 60.0);
+  EXPECT_EQ(Frame(), covered) << "the same frame without what was hidden";
+  canvasObject->SetActive(true);
+  runtime_->Frame(1.0 / 60.0);
+
+  // Whatever lets the lower canvases show keeps them drawn.
+  const std::vector<std::pair<const char*, std::function<void(bool)>>> showThrough = {
+      {"translucent", [&](bool on) { coverImage->color.w = on ? 0.5f : 1.0f; }},
+      {"rounded", [&](bool on) { coverImage->cornerRadius = on ? 12.0f : 0.0f; }},
+      {"fading", [&](bool on) { group->alpha = on ? 0.9f : 1.0f; }},
+      {"smaller", [&](bool on) { cover->GetComponent<Engine::RectTransform>()->SetSizeDelta(on ? glm::vec2(-2, 0) : glm::vec2(0)); }},
+  };
+  for (const auto& [name, set] : showThrough) {
+    set(true);
+    runtime_->Frame(1.0 / 60.0);
+    Frame();
+    EXPECT_EQ(stats.coveredDrawers, 0) << name;
+    set(false);
+    runtime_->Frame(1.0 / 60.0);
+    Frame();
+    EXPECT_EQ(stats.coveredDrawers, 1) << name;
+  }
 }
 
 }  // namespace

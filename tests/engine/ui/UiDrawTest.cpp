@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 namespace {
 
 using Engine::GameObject;
@@ -109,6 +112,36 @@ TEST_F(UiDrawTest, PicturesFillsAndClippedScrollContent) {
 }  // namespace
 
 namespace {
+
+TEST_F(UiDrawTest, ALabelThatAnimationScalesIsMadeAtFewSizesAndShownAtItsOwn) {
+  GameObject* mark = Add("Mark", canvasObject, {200, 100});
+  GameObject* label = Add("Label", mark, {200, 100});
+  label->AddComponent<Engine::Text>()->text = "VS";
+  label->GetComponent<Engine::Text>()->fontSize = 24.0f;
+  std::set<float> made;
+  for (int step = 0; step <= 300; ++step) {
+    // From four times its size down to a quarter, as an entry animation runs.
+    const float s = 4.0f * std::pow(1.0f / 16.0f, static_cast<float>(step) / 300.0f);
+    mark->GetTransform().SetLocalScale({s, s, 1.0f});
+    Frame();
+    RecordingPainter painter;
+    canvas->DrawScreen(painter);
+    ASSERT_EQ(painter.ops.size(), 1u);
+    const auto& text = painter.ops[0];
+    EXPECT_NEAR(text.size * text.stretch, 24.0f * s, 1e-3f * s) << "shown at its own size, scale " << s;
+    EXPECT_LE(text.stretch, 1.0001f) << "only ever shrunk, so it stays sharp";
+    EXPECT_NEAR(text.max.x - text.min.x, 200.0f * s, 1e-2f);
+    made.insert(text.size);
+  }
+  EXPECT_LE(made.size(), 12u * 4u + 1u) << "twelve sizes a doubling over four doublings";
+  mark->GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
+  Frame();
+  RecordingPainter painter;
+  canvas->DrawScreen(painter);
+  ASSERT_EQ(painter.ops.size(), 1u);
+  EXPECT_EQ(painter.ops[0].size, 24.0f) << "unscaled: exactly its font size";
+  EXPECT_EQ(painter.ops[0].stretch, 1.0f);
+}
 
 TEST(ColorTags, SplitTextIntoColouredRuns) {
   using Engine::ParseColorTags;

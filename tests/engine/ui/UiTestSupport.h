@@ -41,6 +41,8 @@ class RecordingPainter : public Engine::Painter {
     float radius = 0.0f;
     float degrees = 0.0f;
     size_t points = 0;
+    float size = 0.0f;     ///< a text's font size
+    float stretch = 1.0f;  ///< and how much its picture is stretched
   };
   std::vector<Op> ops;
   std::vector<std::string> loaded;
@@ -72,7 +74,10 @@ class RecordingPainter : public Engine::Painter {
     Add("image", min, max, tint).degrees = degrees;
   }
   void Text(const std::string& utf8, glm::vec2 min, glm::vec2 max, const Engine::TextStyle& style) override {
-    Add("text", min, max, style.color).text = utf8;
+    Op& op = Add("text", min, max, style.color);
+    op.text = utf8;
+    op.size = style.size;
+    op.stretch = style.stretch;
   }
   glm::vec2 MeasureText(const std::string& utf8, const Engine::TextStyle& style) override {
     return {static_cast<float>(utf8.size()) * style.size * 0.5f, style.size};

@@ -24,7 +24,7 @@ constexpr const char* kSecret = "fuzz-device-secret-0123456789";
 const char* const kPaths[] = {"/user/login",         "/play/dataDownload",          "/play/dataUpload",
                               "/play/getRoomList",   "/play/getRoomDataByIds",      "/play/getRoomBallDataByIds",
                               "/play/roomDataUpload", "/play/roomBallDataUpload",   "/play/visitUpload",
-                              "/play/topRanking",    "/play/nowhere"};
+                              "/play/topRanking",    "/play/getRoomReplay",         "/play/nowhere"};
 const char* const kMethods[] = {"POST", "GET", "PUT"};
 
 WebApi::Database* g_db = nullptr;  // for the run: never destroyed, as the statics it uses go first at exit

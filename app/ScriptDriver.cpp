@@ -101,7 +101,9 @@ ordered_json DumpViewObject(const Engine::GameObject& object) {
   ordered_json node{{"name", object.Name()}, {"active", object.ActiveSelf()}};
   ordered_json components = ordered_json::array();
   for (const auto& component : object.Components()) {
-    if (component) components.push_back(Engine::SimpleTypeName(std::type_index(typeid(*component))));
+    if (!component) continue;
+    const Engine::Component& dynamic = *component;
+    components.push_back(Engine::SimpleTypeName(std::type_index(typeid(dynamic))));
   }
   node["components"] = components;
   if (const auto* field = object.GetComponent<Engine::InputField>()) {

@@ -307,7 +307,7 @@ class Pool {
     Spawn(worker);
   }
 
-  const SimJobsOptions& options_;
+  [[maybe_unused]] const SimJobsOptions& options_;
   std::ostream& out_;
   std::vector<Worker> workers_;
   std::deque<Line> queue_;             // read, not yet handed to a worker, in input order

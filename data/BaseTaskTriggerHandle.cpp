@@ -23,7 +23,8 @@ bool ReadInteger(const std::any& o, int64_t& out) {
 template <class T>
 bool ReadWholeFloat(const std::any& o, int64_t& out) {
   if (const auto* v = std::any_cast<T>(&o)) {
-    if (!std::isfinite(*v) || std::trunc(*v) != *v || std::fabs(*v) > std::numeric_limits<int32_t>::max()) return false;
+    constexpr double kLargest = std::numeric_limits<int32_t>::max();
+    if (!std::isfinite(*v) || std::trunc(*v) != *v || std::fabs(static_cast<double>(*v)) > kLargest) return false;
     out = static_cast<int64_t>(*v);
     return true;
   }

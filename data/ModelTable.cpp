@@ -168,7 +168,7 @@ void ReadRows(std::string_view path, const std::function<void(const TableRow&)>&
   nlohmann::ordered_json table;
   try {
     table = nlohmann::ordered_json::parse(*text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number past a double (1e400)
     throw Engine::ResourceError(file + ": invalid JSON: " + e.what());
   }
   if (!table.is_array()) throw Engine::ResourceError(file + ": a table must be a JSON array of rows");

@@ -84,6 +84,11 @@ std::chrono::system_clock::time_point ParseIsoTime(const std::string& text) {
   } else {
     BadTime(text);
   }
+  // The clock counts nanoseconds: it holds about 292 years either side of 1970, and a year
+  // outside them (1013, 2999) would overflow it.
+  using Clock = std::chrono::system_clock;
+  constexpr auto kReach = std::chrono::duration_cast<std::chrono::seconds>(Clock::duration::max()).count() - 1;
+  if (seconds < -kReach || seconds > kReach) BadTime(text);
   return std::chrono::system_clock::from_time_t(seconds) +
          std::chrono::duration_cast<std::chrono::system_clock::duration>(Ticks(ticks));
 }

@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-class PlayerDataModel;
+struct PlayerDataModel;
 class PlayerInfoContentMatch;
 
 namespace Engine {

@@ -18,7 +18,7 @@
 #include <vector>
 
 namespace Reg {
-class AppEvent;
+struct AppEvent;
 }
 
 /// Runs a game from outside the table: who the two participants are and, in a room visit, the

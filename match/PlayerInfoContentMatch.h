@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class PlayerDataModel;
+struct PlayerDataModel;
 
 namespace Engine {
 class Image;

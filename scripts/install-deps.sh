@@ -11,6 +11,8 @@ PACKAGES=(
   fonts-wqy-microhei fonts-dejavu-core
   libcpp-httplib-dev zlib1g-dev libbrotli-dev libpqxx-dev postgresql
   xvfb xauth xdotool
+  # the sanitizer tree and the libFuzzer harnesses (fuzz/)
+  clang libclang-rt-14-dev
 )
 
 # The operator page's screenshot test only: CUEHALL_PAGE_TEST=1 adds the browser (about 300 MB).

@@ -18,9 +18,13 @@ cmake --build build -j"$JOBS"
 bash scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j"$JOBS"
 
 if [ "${CUEHALL_SKIP_SANITIZERS:-}" != "1" ]; then
-  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCUEHALL_SANITIZE=ON -DCUEHALL_BUILD_BENCH=OFF \
-    -DCUEHALL_WERROR="$WERROR"
+  # Built by clang with the libFuzzer harnesses (fuzz/) beside the unit tests: the libraries
+  # compile once for both.
+  CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCUEHALL_SANITIZE=ON -DCUEHALL_BUILD_BENCH=OFF \
+    -DCUEHALL_WERROR="$WERROR" -DCUEHALL_FUZZ=ON
   cmake --build build-asan -j"$JOBS"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     bash scripts/with-postgres.sh ctest --test-dir build-asan --output-on-failure -j"$JOBS" -L unit
+  # A smoke run of every fuzz harness (README, "Fuzzing"), on all cores.
+  bash scripts/fuzz.sh "${CUEHALL_FUZZ_SECONDS:-60}" "$JOBS" build-asan
 fi

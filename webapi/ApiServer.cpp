@@ -392,6 +392,7 @@ bool ApiServer::Bind() {
              nullptr);
     }
   };
+  dispatch_ = handle;
   svr.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content(kStatusPage, "text/html; charset=utf-8"); });
   svr.Get("/status", [this](const httplib::Request&, httplib::Response& res) {
     nlohmann::json rooms = nlohmann::json::array();
@@ -457,6 +458,7 @@ bool ApiServer::Bind() {
 }
 
 void ApiServer::Run() { server_->listen_after_bind(); }
+void ApiServer::Dispatch(const httplib::Request& req, httplib::Response& res) const { dispatch_(req, res); }
 void ApiServer::Stop() { server_->stop(); }
 bool ApiServer::IsRunning() const { return server_->is_running(); }
 

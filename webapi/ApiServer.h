@@ -3,11 +3,14 @@
 #include "webapi/RoomStore.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace httplib {
 class Server;
+struct Request;
+struct Response;
 }
 
 namespace WebApi {
@@ -39,11 +42,16 @@ class ApiServer {
   void Stop();
   bool IsRunning() const;
 
+  /// Answers one request as the endpoints do, without a connection (after Bind): for the
+  /// harnesses that feed the server's readers bodies and headers straight from memory.
+  void Dispatch(const httplib::Request& req, httplib::Response& res) const;
+
  private:
   RoomStore& store_;
   Options options_;
   int port_ = 0;
   std::unique_ptr<httplib::Server> server_;
+  std::function<void(const httplib::Request&, httplib::Response&)> dispatch_;
 };
 
 /// The hex SHA-256 of `text`.

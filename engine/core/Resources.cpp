@@ -91,7 +91,8 @@ const nlohmann::json& LoadJson(std::string_view path) {
   nlohmann::json parsed;
   try {
     parsed = nlohmann::json::parse(*text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // Syntax errors, and numbers no double holds (1e400), which the parser reports as out of range.
     throw ResourceError(file->string() + ": invalid JSON: " + e.what());
   }
   return cache.emplace(std::string(path), std::move(parsed)).first->second;

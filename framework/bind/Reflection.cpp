@@ -68,7 +68,8 @@ std::vector<InjectField> Reflection::GetFieldByAttribute(const BoxedObject& obj)
     return derived.first != base && base->asThis(derived.first->borrow(derived.second)) != nullptr;
   };
   std::vector<InjectField> fields;
-  for (const auto& [record, part] : bases) {
+  for (const auto& base : bases) {
+    const TypeRecord* record = base.first;  // a plain name: clang 14 lambdas cannot capture bindings
     const bool nearest =
         std::none_of(bases.begin(), bases.end(), [&](const auto& other) { return derivesFrom(other, record); });
     if (nearest) fields.insert(fields.end(), record->fields.begin(), record->fields.end());

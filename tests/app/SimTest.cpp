@@ -116,7 +116,7 @@ TEST_F(Sim, ALaterShotPotsFromALaidOutRack) {
                      {"aim", {{"x", 4.0}, {"z", 0.0}}}, {"power", 0.4}};
   const auto out = sim_.Play(shot);
   ASSERT_FALSE(out.contains("error")) << out.dump();
-  EXPECT_EQ(out["pocketed"], json::array({3}));
+  EXPECT_EQ(out["pocketed"], nlohmann::ordered_json::array({3}));
   EXPECT_EQ(out["foul"], 1);
   EXPECT_FALSE(out["turn_passes"].get<bool>());
   EXPECT_TRUE(out["rack"][2]["pocketed"].get<bool>());

@@ -183,6 +183,10 @@ TEST(IsoTime, ReadsOffsetsAndUtc) {
   EXPECT_EQ(ParseIsoTime("2023-11-14T21:13:20.5-01:00"), t + std::chrono::milliseconds(500));
   EXPECT_THROW(ParseIsoTime("yesterday"), RecordJson::Error);
   EXPECT_THROW(ParseIsoTime("2023-11-14T22:13:20+2"), RecordJson::Error);
+  // Years the clock (nanoseconds from 1970) cannot hold are refused, not overflowed.
+  EXPECT_THROW(ParseIsoTime("1013-01-02T09:30:00+01:00"), RecordJson::Error);
+  EXPECT_THROW(ParseIsoTime("2999-01-02T09:30:00Z"), RecordJson::Error);
+  EXPECT_NO_THROW(ParseIsoTime("2200-01-02T09:30:00Z"));
 }
 
 /// GameDataManager over the bound store; each test's runtime has its own data directory, so
@@ -273,7 +277,7 @@ TEST_F(Manager, ChangesAndTheirRefusals) {
       EXPECT_TRUE(log.Contains(c.logged));
     }
     if (c.accepted) {
-      EXPECT_EQ(Stored(), GameDataManager::GetPlayerData()->ToJson()) << "written at once";
+      EXPECT_EQ(Stored(), nlohmann::json::parse(GameDataManager::GetPlayerData()->ToJson().dump())) << "written at once";
     } else {
       EXPECT_EQ(Stored().dump(), before) << "a refusal writes nothing";
     }

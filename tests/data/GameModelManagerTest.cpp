@@ -111,6 +111,7 @@ TEST_F(TableFiles, AMissingOrMalformedTableFailsNamingTheFile) {
       "[{\"id\": 1.5}]",         // a fraction for an integer
       "[{\"resPath\": 3}]",      // a number for a text
       "[{\"id\": 3000000000}]",  // beyond 32 bits
+      "[{\"id\": 1e400}]",       // a number no double holds: the parser's out-of-range error
   };
   const char* malformedTasks[] = {
       "[{\"taskType\": 7}]",                          // no such task type

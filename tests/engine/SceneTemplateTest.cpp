@@ -152,6 +152,7 @@ TEST_F(SceneTemplateTest, BadTemplatesFailWithAnErrorNamingTheFile) {
   Write("Bad/UnknownKey.json", R"({"name": "X", "colour": "red"})");
   Write("Bad/BrokenRef.json", R"({"name": "X", "components": [{"type": "Table", "marker": "Nowhere"}]})");
   Write("Bad/NotJson.json", R"({"name": )");
+  Write("Bad/HugeNumber.json", R"({"name": "X", "position": [1e400, 0, 0]})");
   struct Case {
     const char* path;
     const char* message;
@@ -163,6 +164,7 @@ TEST_F(SceneTemplateTest, BadTemplatesFailWithAnErrorNamingTheFile) {
       {"Bad/UnknownKey", "unknown key 'colour'"},
       {"Bad/BrokenRef", "no object at path 'Nowhere'"},
       {"Bad/NotJson", "invalid JSON"},
+      {"Bad/HugeNumber", "invalid JSON"},  // the parser's out-of-range error, not a crash
   };
   for (const auto& c : cases) {
     try {

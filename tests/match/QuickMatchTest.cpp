@@ -137,7 +137,7 @@ TEST_F(QuickMatch, ChoosingACardTakesTheStakeOrSaysTheCoinsAreShort) {
 }
 
 TEST_F(QuickMatch, TheTableChosenSetsTheComputersLevelAndARoomVisitKeepsTheDefault) {
-  const auto computerLevel = [this] {
+  const auto computerLevel = [] {
     auto* computer = dynamic_cast<BallPoolCore::Pool::AIPlayer*>(GetPuzzle().PlayerByID(0));
     return computer ? computer->skill.level : -1;
   };

@@ -14,16 +14,6 @@
 using Vorel::Bind::Binder;
 using Vorel::Bind::Binding;
 
-namespace {
-
-// Compact; a name with broken UTF-8 (typed at login) is stored with replacement characters
-// rather than failing the save.
-std::string Text(const nlohmann::ordered_json& record) {
-  return record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-}  // namespace
-
 void PrefsWrapper::BindService() {
   if (Binder::GetInstance<IGameDataOperator>()) return;
   Binder::Bind<IGameDataOperator>().To<PrefsWrapper>().ToSingle(Binding::NONE_NAME);
@@ -67,7 +57,7 @@ std::shared_ptr<Model> PrefsWrapper::LoadOrCreate(std::shared_ptr<Model>& record
   record = Load<Model>(store, key);
   if (!record) {
     record = create();
-    store.SetString(key, Text(record->ToJson()));
+    store.SetString(key, StoredText(record->ToJson()));
   }
   return record;
 }
@@ -94,7 +84,7 @@ std::shared_ptr<PlayerDataModel> PrefsWrapper::PlayerData() {
 
 void PrefsWrapper::SavePlayerData() {
   const auto record = PlayerData();
-  Store().SetString(PLAYER_DATA_KEY, Text(record->ToJson()));
+  Store().SetString(PLAYER_DATA_KEY, StoredText(record->ToJson()));
 }
 
 std::shared_ptr<SettingDataModel> PrefsWrapper::SettingData() {
@@ -103,7 +93,7 @@ std::shared_ptr<SettingDataModel> PrefsWrapper::SettingData() {
 
 void PrefsWrapper::SaveSettingData() {
   const auto record = SettingData();
-  Store().SetString(SETTING_DATA_KEY, Text(record->ToJson()));
+  Store().SetString(SETTING_DATA_KEY, StoredText(record->ToJson()));
 }
 
 void PrefsWrapper::DelAllKeys() {

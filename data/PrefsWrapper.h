@@ -36,6 +36,12 @@ class PrefsWrapper : public IGameDataOperator {
   /// Copies `text`, the unreadable value of `key`, to a key of its own beside it
   /// ("<key>.corrupt-<unix time>", then "-2", "-3", ... so an earlier copy is never overwritten)
   /// and returns that key. Also for the other readers of these preferences (the offline server).
+  /// A record as the store keeps it: compact JSON; a name with broken UTF-8 (typed at login) is
+  /// stored with replacement characters rather than failing the save.
+  template <class Json>
+  static std::string StoredText(const Json& record) {
+    return record.dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
   static std::string KeepAside(Engine::Preferences& store, const std::string& key, const std::string& text);
 
   std::shared_ptr<PlayerDataModel> PlayerData() override;

@@ -111,15 +111,8 @@ float CoinsAniView::Duration() const {
 
 // ----- The matching screen -----
 
-namespace {
-int32_t Stake() {
-  const auto& card = MatchManager::GetInstance()->_EightBallCardModel;
-  return card ? card->NeedCoin : 0;
-}
-}  // namespace
-
 void LoadingMatchView::Fill() {
-  const int32_t stake = Stake();
+  const int32_t stake = MatchManager::GetInstance()->CardStake();
   if (auto* text = _user1Coin.Get()) text->text = FormatN0(stake);
   if (auto* text = _user2Coin.Get()) text->text = FormatN0(stake);
   if (auto* text = potText.Get()) text->text = "0";
@@ -182,7 +175,7 @@ void LoadingMatchView::PlayAni() {
                                 *shown = v;
                                 text->text = FormatN0(std::llround(v));
                               },
-                              2.0f * static_cast<float>(Stake()), 0.9f)
+                              2.0f * static_cast<float>(MatchManager::GetInstance()->CardStake()), 0.9f)
                .SetDelay(0.3f)
                .SetTarget(text);
   }

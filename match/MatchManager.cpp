@@ -431,6 +431,8 @@ void MatchManager::ExitToHall() {
   }
 }
 
+int32_t MatchManager::CardStake() const { return _EightBallCardModel ? _EightBallCardModel->NeedCoin : 0; }
+
 bool MatchManager::StartCardGame() {
   try {
     SetPlayersVersusComputer();

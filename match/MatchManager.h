@@ -46,6 +46,8 @@ class MatchManager : public ClassSingleton<MatchManager> {
   /// The entry card chosen for the next game (set by the card list, read by the entry and
   /// result views).
   std::shared_ptr<EightBallCardModel> _EightBallCardModel;
+  /// The quick match's stake: the entry card's NeedCoin, 0 without a card.
+  int32_t CardStake() const;
   /// The score sheet of the last finished game.
   std::shared_ptr<SingleGameDataModel> _SingleGameData;
   /// The room of the current visit; null outside a visit.

@@ -27,11 +27,6 @@ using Vorel::Strings::Get;
 
 namespace {
 
-int32_t Stake() {
-  const auto& card = MatchManager::GetInstance()->_EightBallCardModel;
-  return card ? card->NeedCoin : 0;
-}
-
 template <class T>
 T* Found(Engine::Transform* transform) {
   return transform ? transform->GetGameObject().GetComponent<T>() : nullptr;
@@ -116,7 +111,7 @@ void SettlementView::Display(ContentPtr content) {
   isHome = false;
   AnimUIView::Display(content);
   const SingleGameDataModel& sheet = *shown->model;
-  const int32_t stake = Stake();
+  const int32_t stake = MatchManager::GetInstance()->CardStake();
   const int32_t coinsBefore = GameDataManager::GetPlayerCoin();
   payout_ = CardGamePayout::For(sheet, GameDataManager::GetPlayerID(), stake);
 
@@ -191,7 +186,7 @@ void SettlementView::EnterAnimEnd(ContentPtr content) {
 
 void SettlementView::LoadToMatch() {
   if (leaving_) return;
-  const int32_t stake = Stake();
+  const int32_t stake = MatchManager::GetInstance()->CardStake();
   if (!GameDataManager::ChangePlayerCoin(-stake)) {
     Engine::Ref<SettlementView> self(this);
     ShowCoinsShort(stake, [self] {

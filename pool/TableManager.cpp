@@ -13,12 +13,6 @@
 
 namespace BallPoolCore::Pool {
 
-namespace {
-std::shared_ptr<IBallController> BallController() {
-  return Vorel::Bind::Binder::GetInstance<IBallController>();
-}
-}  // namespace
-
 Ball* TableManager::OneBall() const { return _1ball.Get(); }
 WhiteBall* TableManager::WhiteBall() const { return _whiteBall.Get(); }
 
@@ -90,7 +84,7 @@ void TableManager::ResetRoomBallModels(const RoomBallModels& models) const {
 }
 
 void TableManager::ForEachOwnBall(int playerID, const std::function<void(BallEffect&)>& apply) {
-  auto controller = BallController();
+  auto controller = Vorel::Bind::Binder::GetInstance<IBallController>();
   if (!controller) return;
   const BallType mask = controller->GetHitBallTypeByPlayerIndex(playerID);
   for (auto& ball : _balls) {

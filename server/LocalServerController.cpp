@@ -88,11 +88,6 @@ void CheckArgument(EProtocol p, const ServerArgs& o, size_t position, bool fits)
   if (!fits) Refuse(fmt::format("本次{}数据{}类型错误：{}", ProtocolName(p), position, TypeNameOf(o[position])));
 }
 
-// Compact, as every stored record.
-template <class Json>
-std::string Text(const Json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 }  // namespace
 
@@ -128,7 +123,7 @@ bool LocalServerController::ApplyVisit(const PendingVisitModel& visit) {
   const auto at = std::find_if(rooms.begin(), rooms.end(), [&](const auto& r) { return r->id == visit.roomId; });
   if (at == rooms.end() || !IsWholeRack(visit.rack)) {
     // It can never be stored: kept aside rather than tried at every start.
-    const std::string aside = PrefsWrapper::KeepAside(store, PendingVisits::PENDING_VISIT_KEY, Text(visit.ToJson()));
+    const std::string aside = PrefsWrapper::KeepAside(store, PendingVisits::PENDING_VISIT_KEY, PrefsWrapper::StoredText(visit.ToJson()));
     PendingVisits::Remove(store, visit.id);
     transaction.Commit();
     Engine::Log().error("房间ID错误-id：{} (visit {} not stored, kept under \"{}\")", visit.roomId, visit.id, aside);
@@ -144,7 +139,7 @@ bool LocalServerController::ApplyVisit(const PendingVisitModel& visit) {
   }
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const auto& ball : visit.rack) list.push_back(*ball);
-  store.SetString(rackKey, Text(list));
+  store.SetString(rackKey, PrefsWrapper::StoredText(list));
   // The replay goes with its rack: a visit without one leaves none of an older visit behind.
   if (visit.replay.empty()) {
     store.DeleteKey(RoomReplayKey(visit.roomId));
@@ -400,7 +395,7 @@ void LocalServerController::SaveRoomBall(int32_t roomId, const RoomBallModels& r
   }
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const auto& ball : rack) list.push_back(*ball);
-  Engine::Runtime::Current().Prefs().SetString(key, Text(list));
+  Engine::Runtime::Current().Prefs().SetString(key, PrefsWrapper::StoredText(list));
 }
 
 std::optional<LocalServerController::Rooms> LocalServerController::ReadRooms(Engine::Preferences& store) {
@@ -428,7 +423,7 @@ std::optional<LocalServerController::Rooms> LocalServerController::ReadRooms(Eng
     try {
       auto room = std::make_shared<RoomModel>(record.get<RoomModel>());
       if (!ids.insert(room->id).second) {
-        bad.push_back({Text(record), fmt::format("room id {} is used by an earlier room", room->id), std::nullopt});
+        bad.push_back({PrefsWrapper::StoredText(record), fmt::format("room id {} is used by an earlier room", room->id), std::nullopt});
         continue;
       }
       rooms.push_back(std::move(room));
@@ -438,7 +433,7 @@ std::optional<LocalServerController::Rooms> LocalServerController::ReadRooms(Eng
         const auto value = record["id"].get<int64_t>();
         if (value >= 0 && value <= std::numeric_limits<int32_t>::max()) id = static_cast<int32_t>(value);
       }
-      bad.push_back({Text(record), e.what(), id});
+      bad.push_back({PrefsWrapper::StoredText(record), e.what(), id});
     }
   }
   for (auto& room : rooms) {
@@ -496,7 +491,7 @@ int32_t LocalServerController::NextRoomId(Engine::Preferences& store, const Room
 void LocalServerController::WriteRooms(Engine::Preferences& store, const Rooms& rooms) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const auto& room : rooms) list.push_back(*room);
-  store.SetString(GetRoomList_Key, Text(list));
+  store.SetString(GetRoomList_Key, PrefsWrapper::StoredText(list));
 }
 
 std::shared_ptr<RoomModel> LocalServerController::NewRoom(Engine::Preferences& store, int32_t id) {

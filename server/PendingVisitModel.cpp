@@ -15,10 +15,6 @@
 
 namespace {
 
-std::string Text(const nlohmann::ordered_json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 void Write(Engine::Preferences& store, const std::vector<std::shared_ptr<PendingVisitModel>>& visits) {
   if (visits.empty()) {
     store.DeleteKey(PendingVisits::PENDING_VISIT_KEY);
@@ -26,7 +22,7 @@ void Write(Engine::Preferences& store, const std::vector<std::shared_ptr<Pending
   }
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const auto& visit : visits) list.push_back(visit->ToJson());
-  store.SetString(PendingVisits::PENDING_VISIT_KEY, Text(list));
+  store.SetString(PendingVisits::PENDING_VISIT_KEY, PrefsWrapper::StoredText(list));
 }
 
 }  // namespace

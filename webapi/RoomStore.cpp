@@ -9,7 +9,7 @@ namespace WebApi {
 namespace {
 
 /// Rolls a transaction back after a refusal (the refusal itself is kept by the caller).
-struct Refused {};
+struct VisitRefused {};
 
 // Every statement stays within what the PostgreSQL-compatible distributed databases run: plain
 // tables, single-statement conditional updates with RETURNING, ON CONFLICT DO NOTHING, no
@@ -295,7 +295,7 @@ std::optional<Refusal> RoomStore::UploadVisit(const std::string& visitId, const 
     const auto rows = s.Exec("SELECT record, state, lock_holder FROM rooms WHERE id = $1", {P(room.id)});
     if (rows.empty()) {
       refusal = Refusal{ApiCode::UnknownRecord, "no such room"};
-      throw Refused{};
+      throw VisitRefused{};
     }
     const RoomModel stored = ReadRoom(rows[0][0], ToInt(rows[0][1]));
     // The visit's lock: still held, or expired with nobody after it. A room someone else took
@@ -306,7 +306,7 @@ std::optional<Refusal> RoomStore::UploadVisit(const std::string& visitId, const 
     if (!fromHere(room.lastPlayerID, stored.lastPlayerID) || !fromHere(room.mvpPlayerID, stored.mvpPlayerID) ||
         room.state == RoomModel::State::Lock) {
       refusal = Refusal{ApiCode::BadRequest, "the record names another player or keeps the lock"};
-      throw Refused{};
+      throw VisitRefused{};
     }
     s.Exec("UPDATE rooms SET record = $1, state = $2, last_player = $3, lock_holder = -1, rack = $4, "
            "staged_rack = NULL, visits = visits + 1 WHERE id = $5 AND state = 2 AND lock_holder = $6",
@@ -317,7 +317,7 @@ std::optional<Refusal> RoomStore::UploadVisit(const std::string& visitId, const 
     if (!replay.empty()) s.Exec("INSERT INTO replays (room, record) VALUES ($1, $2)", {P(room.id), P(replay)});
     applied = true;
   });
-  } catch (const Refused&) {
+  } catch (const VisitRefused&) {
     // rolled back; `refusal` says why
   }
   return refusal;

@@ -11,7 +11,7 @@ namespace Engine {
 
 namespace {
 
-glm::dvec3 D(const glm::vec3& v) { return glm::dvec3(v); }
+glm::dvec3 Double(const glm::vec3& v) { return glm::dvec3(v); }
 
 /// The fixed step forces are spread over: the current runtime's, or the default one.
 double FixedStep() {
@@ -75,7 +75,7 @@ void Rigidbody::SetVelocity(const glm::vec3& velocity) {
   if (body.IsNull()) {
     pendingVelocity_ = velocity;
   } else if (!scene->World().IsKinematic(body)) {
-    scene->World().SetVelocity(body, D(velocity));
+    scene->World().SetVelocity(body, Double(velocity));
   }
 }
 
@@ -91,14 +91,14 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& angularVelocity) {
   if (body.IsNull()) {
     pendingAngularVelocity_ = angularVelocity;
   } else if (!scene->World().IsKinematic(body)) {
-    scene->World().SetAngularVelocity(body, D(angularVelocity));
+    scene->World().SetAngularVelocity(body, Double(angularVelocity));
   }
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
   if (isKinematic_) return;
   const double dt = FixedStep();
-  glm::dvec3 impulse = D(force);
+  glm::dvec3 impulse = Double(force);
   switch (mode) {
     case ForceMode::Force:
       impulse *= dt;
@@ -127,7 +127,7 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
   const auto body = BodyFor(*this, scene);
   if (body.IsNull()) return;  // spin needs the shape's inertia: only bodies in the simulation take it
   const double dt = FixedStep();
-  glm::dvec3 j = D(torque);
+  glm::dvec3 j = Double(torque);
   switch (mode) {
     case ForceMode::Force:
       j *= dt;

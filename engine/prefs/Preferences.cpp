@@ -22,16 +22,16 @@ void BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
 }
 
 /// An open, readied database, or why there is none.
-struct Connection {
+struct OpenDatabase {
   sqlite3* db = nullptr;
   bool unreadable = false;  ///< the file is there but is not (or no longer) a database
   std::string error;
 
-  Connection() = default;
-  Connection(Connection&& other) noexcept
+  OpenDatabase() = default;
+  OpenDatabase(OpenDatabase&& other) noexcept
       : db(std::exchange(other.db, nullptr)), unreadable(other.unreadable), error(std::move(other.error)) {}
-  Connection& operator=(Connection&&) = delete;
-  ~Connection() { sqlite3_close(db); }
+  OpenDatabase& operator=(OpenDatabase&&) = delete;
+  ~OpenDatabase() { sqlite3_close(db); }
   sqlite3* Release() { return std::exchange(db, nullptr); }
 
   /// Records a failed step; false so that callers can return it.
@@ -47,8 +47,8 @@ struct Connection {
 
 /// Opens `file` and readies its table. A damaged file may open and even hold a readable
 /// schema, so the quick integrity check is what finds a half-overwritten one.
-Connection Connect(const std::filesystem::path& file, Preferences::Durability durability) {
-  Connection c;
+OpenDatabase Connect(const std::filesystem::path& file, Preferences::Durability durability) {
+  OpenDatabase c;
   int rc = sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     c.Failed(rc);
@@ -107,14 +107,14 @@ std::filesystem::path KeepAside(const std::filesystem::path& file) {
 std::unique_ptr<Preferences> Preferences::Open(const std::filesystem::path& file, Durability durability) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  Connection first = Connect(file, durability);
+  OpenDatabase first = Connect(file, durability);
   if (first.db) return std::make_unique<Preferences>(OpenKey(), file, first.Release());
   if (!first.unreadable) throw PreferencesError("cannot open preferences database " + file.string() + ": " + first.error);
 
   const std::filesystem::path aside = KeepAside(file);
   Log().warn("preferences database {} could not be read ({}): kept it aside as {} and started a fresh one",
              file.string(), first.error, aside.string());
-  Connection fresh = Connect(file, durability);
+  OpenDatabase fresh = Connect(file, durability);
   if (!fresh.db) throw PreferencesError("cannot open preferences database " + file.string() + ": " + fresh.error);
   auto prefs = std::make_unique<Preferences>(OpenKey(), file, fresh.Release());
   prefs->keptAside_ = aside;

@@ -12,7 +12,7 @@ namespace Engine {
 
 namespace {
 
-glm::vec4 Mix(glm::vec4 a, glm::vec4 b, float t) {
+glm::vec4 MixColor(glm::vec4 a, glm::vec4 b, float t) {
   return glm::vec4(glm::vec3(a) + (glm::vec3(b) - glm::vec3(a)) * t, a.w);
 }
 
@@ -170,7 +170,7 @@ void BoxRenderer::Draw(WorldView& view) {
         const glm::vec2 outward = -turn * glm::vec2(-e.y, e.x);
         const float lit = glm::dot(outward, kLight);
         const glm::vec4 c =
-            lit >= 0.0f ? Mix(color, glm::vec4(1.0f), 0.28f * lit) : Mix(color, glm::vec4(0, 0, 0, 1), -0.35f * lit);
+            lit >= 0.0f ? MixColor(color, glm::vec4(1.0f), 0.28f * lit) : MixColor(color, glm::vec4(0, 0, 0, 1), -0.35f * lit);
         for (const glm::vec2& p : {fill[i], fill[j], inner[j], fill[i], inner[j], inner[i]}) {
           points.push_back(p);
           colors.push_back(c);
@@ -196,8 +196,8 @@ void BoxRenderer::Draw(WorldView& view) {
   }
   if (bevel) {
     const float b = std::clamp(std::min(max.x - min.x, max.y - min.y) * 0.12f, 1.0f, 3.0f);
-    painter.FillRoundedRect(min, max, radius, Mix(color, glm::vec4(0, 0, 0, 1), 0.3f));
-    painter.FillRoundedRect({min.x, min.y + b}, {max.x - b, max.y}, radius, Mix(color, glm::vec4(1.0f), 0.22f));
+    painter.FillRoundedRect(min, max, radius, MixColor(color, glm::vec4(0, 0, 0, 1), 0.3f));
+    painter.FillRoundedRect({min.x, min.y + b}, {max.x - b, max.y}, radius, MixColor(color, glm::vec4(1.0f), 0.22f));
     painter.FillRoundedRect(min + b, max - b, std::max(0.0f, radius - b), color);
   } else {
     painter.FillRoundedRect(min, max, radius, color);

@@ -21,11 +21,6 @@ namespace {
 
 constexpr float kStarGrow = 0.5f;
 
-Engine::GameObject* ObjectAt(const Engine::Transform& root, std::string_view path) {
-  Engine::Transform* found = root.Find(path);
-  return found ? &found->GetGameObject() : nullptr;
-}
-
 }  // namespace
 
 // ---- one reward ----
@@ -99,11 +94,11 @@ void AwardTopMono::Find() {
   if (found_) return;
   found_ = true;
   const Engine::Transform& self = GetTransform();
-  if (!middleStar) middleStar = ObjectAt(self, "StarBody/middlestar");
-  if (!leftSatr) leftSatr = ObjectAt(self, "StarBody/leftStar");
-  if (!leftStar1) leftStar1 = ObjectAt(self, "StarBody/leftStar1");
-  if (!rightSatr) rightSatr = ObjectAt(self, "StarBody/rightStar");
-  if (!rightStar2) rightStar2 = ObjectAt(self, "StarBody/rightstar1");
+  if (!middleStar) middleStar = ScreenParts::ObjectAt(self, "StarBody/middlestar");
+  if (!leftSatr) leftSatr = ScreenParts::ObjectAt(self, "StarBody/leftStar");
+  if (!leftStar1) leftStar1 = ScreenParts::ObjectAt(self, "StarBody/leftStar1");
+  if (!rightSatr) rightSatr = ScreenParts::ObjectAt(self, "StarBody/rightStar");
+  if (!rightStar2) rightStar2 = ScreenParts::ObjectAt(self, "StarBody/rightstar1");
 }
 
 void AwardTopMono::PlayStars() {
@@ -136,8 +131,8 @@ void AwardTopMono::HideStars() {
 void AwardMiddleMono::Find() {
   if (found_) return;
   found_ = true;
-  if (!bodyParent) bodyParent = ObjectAt(GetTransform(), "awards/Viewport/Content");
-  if (!emptyState) emptyState = ObjectAt(GetTransform(), "Empty");
+  if (!bodyParent) bodyParent = ScreenParts::ObjectAt(GetTransform(), "awards/Viewport/Content");
+  if (!emptyState) emptyState = ScreenParts::ObjectAt(GetTransform(), "Empty");
   ScreenParts::SetText(GetTransform(), "Empty", Vorel::Strings::Get("awards.none"));
   if (!bodyParent) Engine::Log().error("AwardMiddleMono: no 'awards/Viewport/Content' under {}", Name());
 }

@@ -28,6 +28,12 @@ C* At(const Engine::Transform* root, std::string_view path) {
   return found ? found->GetGameObject().GetComponent<C>() : nullptr;
 }
 
+/// The object at `path` under `root`, or null.
+inline Engine::GameObject* ObjectAt(const Engine::Transform& root, std::string_view path) {
+  Engine::Transform* found = root.Find(path);
+  return found ? &found->GetGameObject() : nullptr;
+}
+
 /// The button at `path` with `onClick` as its one listener; null (and a log line naming `owner`)
 /// when the layout has no such button.
 Engine::Button* Wire(const Engine::Transform& root, std::string_view path, std::function<void()> onClick,

@@ -9,6 +9,7 @@
 #include "framework/util/AppUtil.h"
 #include "framework/util/Strings.h"
 #include "framework/views/UIManager.h"
+#include "screens/common/ScreenParts.h"
 #include "screens/hall/HallFormat.h"
 #include "screens/profile/SelfInfoDataViewUI.h"
 #include "screens/settings/SettingLocalViewUI.h"
@@ -16,15 +17,7 @@
 
 #include <fmt/format.h>
 
-namespace {
-
-template <class C>
-C* ComponentAt(Engine::Transform* root, const char* path) {
-  Engine::Transform* found = root ? root->Find(path) : nullptr;
-  return found ? found->GetGameObject().GetComponent<C>() : nullptr;
-}
-
-}  // namespace
+using ScreenParts::At;
 
 void HallTopMono::Awake() {
   Engine::Transform* info = GetTransform().Find("SelfInformation");
@@ -32,17 +25,17 @@ void HallTopMono::Awake() {
     Engine::Log().error("HallTopMono: no 'SelfInformation' under {}", Name());
     return;
   }
-  userInfoBtn = ComponentAt<Engine::Button>(info, "infoView");
-  userName = ComponentAt<Engine::Text>(info, "infoView/username");
-  userPhoto = ComponentAt<Engine::Image>(info, "infoView/HeadBoard/mask/titlePhoto");
-  userExp = ComponentAt<Engine::Slider>(info, "infoView/ExpSlider");
+  userInfoBtn = At<Engine::Button>(info, "infoView");
+  userName = At<Engine::Text>(info, "infoView/username");
+  userPhoto = At<Engine::Image>(info, "infoView/HeadBoard/mask/titlePhoto");
+  userExp = At<Engine::Slider>(info, "infoView/ExpSlider");
   Engine::Transform* slider = info->Find("infoView/ExpSlider");
-  userExpText = ComponentAt<Engine::Text>(slider, "Lerftext");
-  userLevel = ComponentAt<Engine::Text>(slider, "satrExp/Level");
-  shopBtn = ComponentAt<Engine::Button>(info, "moneyPanel/Coin");
-  coin = ComponentAt<Engine::Text>(shopBtn ? &shopBtn->GetTransform() : nullptr, "coinText");
-  cash = ComponentAt<Engine::Text>(info, "moneyPanel/Cash/cashText");
-  settingBtn = ComponentAt<Engine::Button>(&GetTransform(), "Setting");
+  userExpText = At<Engine::Text>(slider, "Lerftext");
+  userLevel = At<Engine::Text>(slider, "satrExp/Level");
+  shopBtn = At<Engine::Button>(info, "moneyPanel/Coin");
+  coin = At<Engine::Text>(shopBtn ? &shopBtn->GetTransform() : nullptr, "coinText");
+  cash = At<Engine::Text>(info, "moneyPanel/Cash/cashText");
+  settingBtn = At<Engine::Button>(&GetTransform(), "Setting");
   if (auto* button = userInfoBtn.Get()) {
     button->onClick.AddListener(
         [] { UIManager::GetInstance()->Display<SelfInfoDataViewUI>(std::make_shared<SelfInfoDataContent>()); });
@@ -51,7 +44,7 @@ void HallTopMono::Awake() {
     button->onClick.AddListener([] { UIManager::GetInstance()->Display<ShopUIView>(std::make_shared<ShopContent>()); });
   }
   if (auto* button = settingBtn.Get()) {
-    if (Engine::Text* text = ComponentAt<Engine::Text>(&button->GetTransform(), "Text")) Vorel::Strings::Show(text, "hall.settings");
+    if (Engine::Text* text = At<Engine::Text>(&button->GetTransform(), "Text")) Vorel::Strings::Show(text, "hall.settings");
     button->onClick.AddListener(
         [] { UIManager::GetInstance()->Display<SettingLocalViewUI>(std::make_shared<SettingLocalContent>()); });
   }

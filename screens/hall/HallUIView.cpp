@@ -7,6 +7,7 @@
 #include "framework/bind/Binder.h"
 #include "framework/bind/Reflection.h"
 #include "framework/events/EventDistribute.h"
+#include "screens/common/ScreenParts.h"
 #include "screens/hall/HallBottomMono.h"
 #include "screens/hall/HallRoomListMono.h"
 #include "screens/hall/HallTopMono.h"
@@ -24,12 +25,6 @@ using Reg::EventDistribute;
 namespace {
 
 using Rooms = std::vector<std::shared_ptr<RoomModel>>;
-
-template <class C>
-C* ComponentAt(Engine::Transform& root, const char* path) {
-  Engine::Transform* found = root.Find(path);
-  return found ? found->GetGameObject().GetComponent<C>() : nullptr;
-}
 
 /// The rooms of a list answer; none for an answer that is not a room list.
 Rooms RoomsOf(const std::any& result) {
@@ -51,10 +46,10 @@ void HallUIView::StartUp() {
   Vorel::Bind::Reflection::Register<HallUIView>().Inject("ServerOperation", &HallUIView::ServerOperation);
   Vorel::Bind::Binder::InjectObj(this);
   Engine::Transform& self = GetTransform();
-  topPanel = ComponentAt<HallTopMono>(self, "Root/topPanel");
-  bottomPanel = ComponentAt<HallBottomMono>(self, "Root/buttonpanel");
-  newRoomBtn = ComponentAt<Engine::Button>(self, "Root/middlePanel/btn/newRoom");
-  oldRoomBtn = ComponentAt<Engine::Button>(self, "Root/middlePanel/btn/oldRoom");
+  topPanel = ScreenParts::At<HallTopMono>(&self, "Root/topPanel");
+  bottomPanel = ScreenParts::At<HallBottomMono>(&self, "Root/buttonpanel");
+  newRoomBtn = ScreenParts::At<Engine::Button>(&self, "Root/middlePanel/btn/newRoom");
+  oldRoomBtn = ScreenParts::At<Engine::Button>(&self, "Root/middlePanel/btn/oldRoom");
   if (Engine::Transform* middle = self.Find("Root/middlePanel")) {
     roomListMono = middle->GetGameObject().GetComponentInChildren<HallRoomListMono>(true);
   }

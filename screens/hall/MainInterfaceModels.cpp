@@ -45,7 +45,7 @@ const char* StateKey(RoomModel::State state) {
   return "panel.room.state.unknown";
 }
 
-std::vector<std::shared_ptr<RoomModel>> RoomsOf(const std::any& result) {
+std::vector<std::shared_ptr<RoomModel>> ListedRooms(const std::any& result) {
   std::vector<std::shared_ptr<RoomModel>> rooms;
   if (const auto* list = std::any_cast<std::vector<std::shared_ptr<RoomModel>>>(&result)) {
     for (const auto& room : *list) {
@@ -97,7 +97,7 @@ void RoomObjModel::StateBtnOnClick() {
   auto server = Vorel::Bind::Binder::GetInstance<IServerOperation>();
   if (!room_ || !server) return;
   OverlayRequest::Send(*server, EProtocol::GetRoom, {room_->id, true}, [server](const std::any& result) {
-    const auto rooms = RoomsOf(result);
+    const auto rooms = ListedRooms(result);
     const std::shared_ptr<RoomModel> room = rooms.empty() ? nullptr : rooms.front();
     if (!room) {
       Engine::Log().info("房间不存在");
@@ -148,7 +148,7 @@ void RoomListModel::Request(EProtocol p, ServerArgs args) {
   }
   std::weak_ptr<bool> alive = alive_;
   OverlayRequest::Send(
-      *server, p, std::move(args), [this](const std::any& result) { SetRoom(RoomsOf(result)); },
+      *server, p, std::move(args), [this](const std::any& result) { SetRoom(ListedRooms(result)); },
       [alive] { return !alive.expired() && *alive.lock(); });
 }
 

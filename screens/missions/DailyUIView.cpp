@@ -12,6 +12,7 @@
 #include "framework/events/EventDistribute.h"
 #include "framework/util/Strings.h"
 #include "framework/views/UIManager.h"
+#include "screens/common/ScreenParts.h"
 #include "screens/shop/ShopUIView.h"
 
 #include <fmt/format.h>
@@ -34,11 +35,6 @@ namespace {
 constexpr glm::vec2 kFanStep{14.0f, -12.0f};
 constexpr int kFanDepth = 2;
 constexpr float kFanLift = 0.12f;
-
-Engine::GameObject* ObjectAt(const Engine::Transform& root, std::string_view path) {
-  Engine::Transform* found = root.Find(path);
-  return found ? &found->GetGameObject() : nullptr;
-}
 
 std::shared_ptr<TaskConfigModel> RowOf(int32_t taskID) {
   try {
@@ -115,11 +111,11 @@ void DailyMiddleMono::Find() {
   if (found_) return;
   found_ = true;
   const Engine::Transform& self = GetTransform();
-  if (!parentBody) parentBody = ObjectAt(self, "CardPanel/CardLists");
+  if (!parentBody) parentBody = ScreenParts::ObjectAt(self, "CardPanel/CardLists");
   if (!leftBtn) leftBtn = At<Engine::Button>(&self, "CardPanel/BtnPanel/Leftbtn");
   if (!rightBtn) rightBtn = At<Engine::Button>(&self, "CardPanel/BtnPanel/rightBtn");
   if (!progressText) progressText = At<Engine::Text>(&self, "CardPanel/progress");
-  if (!emptyState) emptyState = ObjectAt(self, "CardPanel/Empty");
+  if (!emptyState) emptyState = ScreenParts::ObjectAt(self, "CardPanel/Empty");
   ScreenParts::SetText(self, "CardPanel/Empty/Title", Get("missions.empty.title"));
   ScreenParts::SetText(self, "CardPanel/Empty/Message", Get("missions.empty.message"));
   Engine::Ref<DailyMiddleMono> me(this);
@@ -271,7 +267,7 @@ void DailyButtomMono::Find() {
   if (found_) return;
   found_ = true;
   const Engine::Transform& self = GetTransform();
-  if (!bodyParent) bodyParent = ObjectAt(self, "awards/Viewport/Content");
+  if (!bodyParent) bodyParent = ScreenParts::ObjectAt(self, "awards/Viewport/Content");
   if (!playBtn) playBtn = At<Engine::Button>(&self, "Playbtn");
   if (!playBtnImage) playBtnImage = At<Engine::Image>(&self, "Playbtn");
   if (!content) content = At<Engine::Text>(&self, "Playbtn/Content");

@@ -15,16 +15,6 @@
 
 using ScreenParts::At;
 
-namespace {
-
-Engine::GameObject* ObjectAt(const Engine::Transform& root, std::string_view path) {
-  Engine::Transform* found = root.Find(path);
-  return found ? &found->GetGameObject() : nullptr;
-}
-
-
-}  // namespace
-
 // ---- one line ----
 
 void RankingItem::Find() {
@@ -37,7 +27,7 @@ void RankingItem::Find() {
   if (!photo) photo = At<Engine::Image>(self, "Portrait/mask/titlePhoto");
   if (!userName) userName = At<Engine::Text>(self, "Name");
   if (!score) score = At<Engine::Text>(self, "Score");
-  if (!you) you = ObjectAt(*self, "You");
+  if (!you) you = ScreenParts::ObjectAt(*self, "You");
 }
 
 void RankingItem::Show(const RankUserDataModel& entry, bool own) {
@@ -72,8 +62,8 @@ void RankingItem::Show(const RankUserDataModel& entry, bool own) {
 void RankingUIView::StartUp() {
   UIView::StartUp();
   const Engine::Transform& self = GetTransform();
-  content_ = ObjectAt(self, "Root/List/Viewport/Content");
-  own_ = ObjectAt(self, "Root/Own");
+  content_ = ScreenParts::ObjectAt(self, "Root/List/Viewport/Content");
+  own_ = ScreenParts::ObjectAt(self, "Root/Own");
   empty_ = At<Engine::Text>(&self, "Root/List/Empty");
   if (!content_ || !own_ || !empty_) Engine::Log().error("RankingUIView: a part of the ranking screen is missing");
   ScreenParts::Wire(self, "Root/Close", [] { UIManager::GetInstance()->Disable<RankingUIView>(); }, "RankingUIView");

@@ -1,5 +1,6 @@
 #include "webapi/ApiServer.h"
 
+#include "webapi/GuardedServer.h"
 #include "webapi/StatusPage.h"
 #include "wire/BodyEncoding.h"
 #include "wire/RecordJson.h"
@@ -177,8 +178,29 @@ std::string Sha256Hex(const std::string& text) {
   return out;
 }
 
+namespace {
+
+std::chrono::milliseconds Millis(double seconds) {
+  return std::chrono::milliseconds(static_cast<int64_t>(std::max(0.0, seconds) * 1000.0));
+}
+
+GuardedServer::Limits LimitsOf(const ApiServer::Options& options) {
+  GuardedServer::Limits limits;
+  limits.maxPerAddress = options.maxConnectionsPerAddress;
+  limits.idle = Millis(options.idleSeconds);
+  limits.request = Millis(options.requestSeconds);
+  limits.io = Millis(options.ioSeconds);
+  limits.keepAliveMaxCount = std::max<size_t>(1, options.keepAliveMaxCount);
+  return limits;
+}
+
+}  // namespace
+
 ApiServer::ApiServer(RoomStore& store, Options options)
-    : store_(store), options_(std::move(options)), server_(std::make_unique<httplib::Server>()) {}
+    : store_(store),
+      options_(std::move(options)),
+      limiter_(options_.ratePerSecond, options_.burst),
+      server_(std::make_unique<GuardedServer>(LimitsOf(options_))) {}
 
 ApiServer::~ApiServer() = default;
 
@@ -208,13 +230,9 @@ void Answer(httplib::Response& res, bool encoded, int32_t code, const std::strin
 bool ApiServer::Bind() {
   httplib::Server& svr = *server_;
   svr.set_tcp_nodelay(true);
-  svr.set_keep_alive_max_count(options_.keepAliveMaxCount);
-  svr.set_keep_alive_timeout(5);
-  svr.set_read_timeout(10, 0);
-  svr.set_write_timeout(10, 0);
+  // Keep-alive, idle and read/write time-outs are the guarded server's own (GuardedServer).
   svr.set_payload_max_length(options_.maxBodyBytes);
-  const int threads = options_.threads;
-  svr.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  server_->UseWorkers(static_cast<size_t>(std::max(1, options_.threads)));
 
   auto requireSignedIn = [](const Caller& caller) {
     if (!caller.signedIn) throw Refused{{ApiCode::NotSignedIn, "sign in first: no valid identity in Basic-Info"}};
@@ -350,7 +368,21 @@ bool ApiServer::Bind() {
     return data;
   }};
 
-  auto handle = [this, endpoints](const httplib::Request& req, httplib::Response& res) {
+  // A request past its client's rate: refused before its work, HTTP 429 with the envelope.
+  auto overRate = [this](const httplib::Request& req, httplib::Response& res, const std::string& key, bool encoded) {
+    double retryAfter = 0;
+    if (limiter_.Take(key, RateLimiter::Clock::now(), retryAfter)) return false;
+    res.status = 429;
+    res.set_header("Retry-After", std::to_string(static_cast<int64_t>(std::ceil(retryAfter))));
+    spdlog::debug("refused {} {} from {}: over the request rate", req.method, req.path, key);
+    Answer(res, encoded, static_cast<int32_t>(ApiCode::TooMany), "too many requests: wait and try again", nullptr);
+    return true;
+  };
+  auto addressKey = [](const httplib::Request& req) { return "address " + req.remote_addr; };
+
+  // `limited`: a request off the wire, held to its client's rate (Dispatch's are not).
+  auto serve = [this, endpoints, overRate, addressKey](const httplib::Request& req, httplib::Response& res,
+                                                       bool limited) {
     const auto found = endpoints->find(req.path);
     if (found == endpoints->end()) {
       res.status = 404;
@@ -374,6 +406,13 @@ bool ApiServer::Bind() {
         caller.signedIn = store_.Verify(*id, Sha256Hex(header["secret"].get<std::string>()));
       }
     }
+    // A player is one client wherever it connects from; a caller without a valid identity is its
+    // address (an id whose secret does not match is not the player's, and takes none of its rate).
+    if (limited && limiter_.Enabled() &&
+        overRate(req, res, caller.signedIn ? "player " + std::to_string(caller.id) : addressKey(req),
+                 endpoint.encodedAnswer)) {
+      return;
+    }
     try {
       Answer(res, endpoint.encodedAnswer, 0, "", endpoint.work(req, caller));
     } catch (const BadInput& e) {
@@ -392,9 +431,14 @@ bool ApiServer::Bind() {
              nullptr);
     }
   };
-  dispatch_ = handle;
-  svr.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content(kStatusPage, "text/html; charset=utf-8"); });
-  svr.Get("/status", [this](const httplib::Request&, httplib::Response& res) {
+  dispatch_ = [serve](const httplib::Request& req, httplib::Response& res) { serve(req, res, false); };
+  auto handle = [serve](const httplib::Request& req, httplib::Response& res) { serve(req, res, true); };
+  svr.Get("/", [this, overRate, addressKey](const httplib::Request& req, httplib::Response& res) {
+    if (limiter_.Enabled() && overRate(req, res, addressKey(req), false)) return;
+    res.set_content(kStatusPage, "text/html; charset=utf-8");
+  });
+  svr.Get("/status", [this, overRate, addressKey](const httplib::Request& req, httplib::Response& res) {
+    if (limiter_.Enabled() && overRate(req, res, addressKey(req), false)) return;
     nlohmann::json rooms = nlohmann::json::array();
     for (const auto& s : store_.Rooms(100)) {
       rooms.push_back({{"id", s.room.id},

@@ -26,8 +26,24 @@ int main(int argc, char** argv) {
                  "share one database");
   app.add_option("--port", serve.port, "TCP port (0: any free port, printed at start)")->capture_default_str();
   app.add_option("--host", serve.host, "address to listen on")->capture_default_str();
-  app.add_option("--threads", serve.threads, "worker threads (one per open connection)")->capture_default_str()
-      ->check(CLI::Range(1, 4096));
+  app.add_option("--threads", serve.threads,
+                 "worker threads (one per open connection; keep it above --max-connections-per-address)")
+      ->capture_default_str()->check(CLI::Range(1, 4096));
+  app.add_option("--rate", serve.ratePerSecond,
+                 "requests a second one client may send (a signed-in player, else its address); 0: no limit")
+      ->capture_default_str()->check(CLI::Range(0.0, 1e9));
+  app.add_option("--burst", serve.burst, "requests one client may send at once after a pause")
+      ->capture_default_str()->check(CLI::Range(1.0, 1e9));
+  app.add_option("--max-connections-per-address", serve.maxConnectionsPerAddress,
+                 "open connections one remote address may hold (0: no cap)")
+      ->capture_default_str();
+  app.add_option("--idle-seconds", serve.idleSeconds, "how long a connection may wait for its next request")
+      ->capture_default_str()->check(CLI::Range(0.05, 3600.0));
+  app.add_option("--request-seconds", serve.requestSeconds,
+                 "how long one request may take, from its first byte to the last of its answer")
+      ->capture_default_str()->check(CLI::Range(0.05, 3600.0));
+  app.add_option("--io-seconds", serve.ioSeconds, "how long one read or write may wait for the client")
+      ->capture_default_str()->check(CLI::Range(0.05, 3600.0));
   app.add_option("--lock-seconds", rules.lockSeconds, "how long a room stays locked for a visitor who does not return")
       ->capture_default_str()->check(CLI::Range(1, 86400));
   app.add_option("--log-level", level, "trace, debug (one line per request), info (one per refusal), warn, error")

@@ -28,6 +28,7 @@ enum class ApiCode : int32_t {
   NotAllowed = 6,    ///< another player's record, or a room whose lock the caller does not hold
   UnknownRecord = 7, ///< an upload for a room or player the server does not know
   ServerError = 9,   ///< the database failed; nothing was changed
+  TooMany = 10,      ///< past the caller's request rate or its address's open connections (HTTP 429)
 };
 
 /// A refusal: the code and the text that goes into "msg".

@@ -55,6 +55,9 @@ class TestServer {
     options.threads = 128;
     options.maxBodyBytes = 64 * 1024;
     options.keepAliveMaxCount = keepAliveMaxCount;
+    // Many clients of one address at full speed: the per-client limits have tests of their own.
+    options.ratePerSecond = 0;
+    options.maxConnectionsPerAddress = 0;
     server_ = std::make_unique<WebApi::ApiServer>(*store_, options);
     if (!server_->Bind()) throw std::runtime_error("cannot bind");
     thread_ = std::thread([this] { server_->Run(); });

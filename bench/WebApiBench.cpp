@@ -71,8 +71,10 @@ struct Servers {
     }
     for (int i = 0; i < processes; ++i) {
       const int port = FreePort();
+      // Each client sends as fast as it can: the per-player rate is set past what it reaches, so
+      // the limiter runs on every request but refuses none.
       std::vector<std::string> args{CUEHALL_SERVER_BINARY, "--port", std::to_string(port), "--log-level", "warn",
-                                    "--threads", "80"};
+                                    "--threads", "80", "--rate", "1000000000", "--burst", "1000000000"};
       args.insert(args.end(), storage.begin(), storage.end());
       std::vector<char*> argv;
       for (auto& a : args) argv.push_back(a.data());

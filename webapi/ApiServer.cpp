@@ -384,20 +384,6 @@ bool ApiServer::Bind() {
   auto serve = [this, endpoints, overRate, addressKey](const httplib::Request& req, httplib::Response& res,
                                                        bool limited) {
     const auto found = endpoints->find(req.path);
-    if (found == endpoints->end()) {
-      res.status = 404;
-      spdlog::info("refused {} {}: unknown path", req.method, req.path);
-      Answer(res, false, static_cast<int32_t>(ApiCode::UnknownPath), "unknown path", nullptr);
-      return;
-    }
-    const Endpoint& endpoint = found->second;
-    if (req.method != endpoint.method) {
-      res.status = 405;
-      spdlog::info("refused {} {}: wrong method", req.method, req.path);
-      Answer(res, endpoint.encodedAnswer, static_cast<int32_t>(ApiCode::WrongMethod),
-             std::string("use ") + endpoint.method, nullptr);
-      return;
-    }
     Caller caller;
     const auto header = nlohmann::json::parse(req.get_header_value("Basic-Info"), nullptr, false);
     if (header.is_object() && header.contains("userId") && header.contains("secret") && header["secret"].is_string()) {
@@ -410,7 +396,21 @@ bool ApiServer::Bind() {
     // address (an id whose secret does not match is not the player's, and takes none of its rate).
     if (limited && limiter_.Enabled() &&
         overRate(req, res, caller.signedIn ? "player " + std::to_string(caller.id) : addressKey(req),
-                 endpoint.encodedAnswer)) {
+                 found != endpoints->end() && found->second.encodedAnswer)) {
+      return;
+    }
+    if (found == endpoints->end()) {
+      res.status = 404;
+      spdlog::info("refused {} {}: unknown path", req.method, req.path);
+      Answer(res, false, static_cast<int32_t>(ApiCode::UnknownPath), "unknown path", nullptr);
+      return;
+    }
+    const Endpoint& endpoint = found->second;
+    if (req.method != endpoint.method) {
+      res.status = 405;
+      spdlog::info("refused {} {}: wrong method", req.method, req.path);
+      Answer(res, endpoint.encodedAnswer, static_cast<int32_t>(ApiCode::WrongMethod),
+             std::string("use ") + endpoint.method, nullptr);
       return;
     }
     try {

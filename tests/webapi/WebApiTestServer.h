@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,7 +30,9 @@ inline std::string PostgresUrl() {
 class TestServer {
  public:
   /// `keepAliveMaxCount` 1 lets the server stop at once while a client keeps idle connections.
-  explicit TestServer(const std::string& kind, size_t keepAliveMaxCount = 100) {
+  /// `tune` changes the server's options last.
+  explicit TestServer(const std::string& kind, size_t keepAliveMaxCount = 100,
+                      const std::function<void(WebApi::ApiServer::Options&)>& tune = {}) {
     if (kind == "postgres") {
       // A schema of its own: test processes run side by side on one database.
       const std::string schema = "t" + std::to_string(::getpid()) + "_" + std::to_string(counter_++);
@@ -58,6 +61,7 @@ class TestServer {
     // Many clients of one address at full speed: the per-client limits have tests of their own.
     options.ratePerSecond = 0;
     options.maxConnectionsPerAddress = 0;
+    if (tune) tune(options);
     server_ = std::make_unique<WebApi::ApiServer>(*store_, options);
     if (!server_->Bind()) throw std::runtime_error("cannot bind");
     thread_ = std::thread([this] { server_->Run(); });

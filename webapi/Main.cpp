@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 
 int main(int argc, char** argv) {
@@ -63,6 +64,13 @@ int main(int argc, char** argv) {
   if (!postgres.empty() && app.count("--db")) {
     std::fprintf(stderr, "cuehall-server: give --db or --postgres, not both\n");
     return 2;
+  }
+
+  // Every open connection is a file: the soft limit (often 1024) goes up to the hard one.
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
   }
 
   // SIGTERM and SIGINT are waited for by one thread; every other thread (the workers) never sees them.

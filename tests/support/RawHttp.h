@@ -36,8 +36,20 @@ class RawConnection {
     }
   }
   ~RawConnection() { Close(); }
-  RawConnection(RawConnection&& other) noexcept : fd_(other.fd_), pending_(std::move(other.pending_)) { other.fd_ = -1; }
-  RawConnection& operator=(RawConnection&&) = delete;
+  RawConnection(RawConnection&& other) noexcept
+      : fd_(other.fd_), closed_(other.closed_), pending_(std::move(other.pending_)) {
+    other.fd_ = -1;
+  }
+  RawConnection& operator=(RawConnection&& other) noexcept {
+    if (this != &other) {
+      Close();
+      fd_ = other.fd_;
+      closed_ = other.closed_;
+      pending_ = std::move(other.pending_);
+      other.fd_ = -1;
+    }
+    return *this;
+  }
 
   bool Open() const { return fd_ >= 0; }
   void Close() {

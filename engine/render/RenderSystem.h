@@ -63,8 +63,6 @@ class RenderSystem : public System {
   /// Digests of the frame's lower part (the world, then each screen drawer in turn) last frame:
   /// the part that stayed the same over two frames is kept as a picture.
   std::vector<uint64_t> lastChain_;
-  size_t keptLength_ = 0;
-  uint64_t keptHash_ = 0;
 
   std::shared_ptr<RenderTarget> target_;
   bool drawEveryFrame_ = true;

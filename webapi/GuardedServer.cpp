@@ -97,8 +97,9 @@ class CountingPool final : public httplib::TaskQueue {
 /// and by the deadline of the request under way, and ends when the server stops.
 class BoundedStream final : public httplib::Stream {
  public:
-  BoundedStream(int sock, std::string peer, std::chrono::milliseconds io, const std::atomic<socket_t>& listening)
-      : sock_(sock), peer_(std::move(peer)), io_(io), listening_(listening) {}
+  BoundedStream(int sock, std::string peer, int peerPort, std::chrono::milliseconds io,
+                const std::atomic<socket_t>& listening)
+      : sock_(sock), peer_(std::move(peer)), peerPort_(peerPort), io_(io), listening_(listening) {}
 
   void StartRequest(Clock::time_point deadline) { deadline_ = deadline; }
   bool Buffered() const { return begin_ < end_; }
@@ -150,7 +151,7 @@ class BoundedStream final : public httplib::Stream {
 
   void get_remote_ip_and_port(std::string& ip, int& port) const override {
     ip = peer_;
-    AddressOf(sock_, true, &port);
+    port = peerPort_;
   }
   void get_local_ip_and_port(std::string& ip, int& port) const override { ip = AddressOf(sock_, false, &port); }
   socket_t socket() const override { return sock_; }
@@ -160,6 +161,7 @@ class BoundedStream final : public httplib::Stream {
 
   int sock_;
   std::string peer_;
+  int peerPort_;
   std::chrono::milliseconds io_;
   const std::atomic<socket_t>& listening_;
   Clock::time_point deadline_ = Clock::time_point::max();
@@ -191,12 +193,13 @@ void GuardedServer::UseWorkers(size_t threads) {
 }
 
 bool GuardedServer::process_and_close_socket(socket_t sock) {
-  const std::string peer = AddressOf(sock, true);
+  int peerPort = 0;
+  const std::string peer = AddressOf(sock, true, &peerPort);
   bool served = false;
   if (!connections_.Acquire(peer)) {
     RefuseConnection(sock);
   } else {
-    BoundedStream stream(sock, peer, limits_.io, svr_sock_);
+    BoundedStream stream(sock, peer, peerPort, limits_.io, svr_sock_);
     size_t left = limits_.keepAliveMaxCount;
     bool first = true;
     while (left > 0) {

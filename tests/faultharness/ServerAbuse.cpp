@@ -134,10 +134,10 @@ struct NormalLoad {
         const std::string lock = json{{"roomInfo", {{{"roomId", roomId}, {"isLock", 1}}}}}.dump();
         const json locked = decoded(timed([&] { return client.Post("/play/getRoomDataByIds", h, lock, "application/json"); }));
         if (locked.is_object() && locked["data"].is_object() && locked["data"]["lists"][0]["info"]["state"] == 1) {
-          json room = locked["data"]["lists"][0]["info"];
+          // The record back as it came: a hand-back, which frees the room.
+          const json& room = locked["data"]["lists"][0]["info"];
           const std::string id = std::to_string(roomId);
           timed([&] { return client.Post(("/play/roomBallDataUpload?roomId=" + id).c_str(), h, rackBody, "application/json"); });
-          room["lastPlayerID"] = room["lastPlayerID"].get<int32_t>() == -1 ? json(-1) : room["lastPlayerID"];
           const std::string roomBody = BodyEncoding::EncodeBody(kCoder, json{{"data", room}}.dump());
           timed([&] { return client.Post(("/play/roomDataUpload?roomId=" + id).c_str(), h, roomBody, "application/json"); });
         }

@@ -230,7 +230,10 @@ void Answer(httplib::Response& res, bool encoded, int32_t code, const std::strin
 bool ApiServer::Bind() {
   httplib::Server& svr = *server_;
   svr.set_tcp_nodelay(true);
-  // Keep-alive, idle and read/write time-outs are the guarded server's own (GuardedServer).
+  // The idle and read/write time-outs are the guarded server's own (GuardedServer); these two
+  // only fill the answers' Keep-Alive header.
+  svr.set_keep_alive_max_count(std::max<size_t>(1, options_.keepAliveMaxCount));
+  svr.set_keep_alive_timeout(static_cast<time_t>(std::ceil(options_.idleSeconds)));
   svr.set_payload_max_length(options_.maxBodyBytes);
   server_->UseWorkers(static_cast<size_t>(std::max(1, options_.threads)));
 

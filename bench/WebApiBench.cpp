@@ -2,6 +2,7 @@
 // getRoomList, and a visit's lock - rack upload - room upload (release) cycle; on SQLite, and on
 // PostgreSQL (CUEHALL_TEST_POSTGRES, e.g. under scripts/with-postgres.sh) with 1, 2 and 4 server
 // processes on one database, the clients spread over them.
+#include "tests/support/FreePort.h"
 #include "webapi/Database.h"
 #include "webapi/RoomStore.h"
 #include "wire/BodyEncoding.h"
@@ -36,18 +37,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kClients = 64;
 constexpr double kSeconds = 2.0;
 
-int FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-  socklen_t length = sizeof(address);
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(s);
-  return ntohs(address.sin_port);
-}
-
 /// `processes` cuehall-server processes on one database, stopped with SIGTERM at the end.
 struct Servers {
   std::vector<int> ports;
@@ -70,7 +59,7 @@ struct Servers {
       storage = {"--postgres", std::string(std::getenv("CUEHALL_TEST_POSTGRES")) + " options='-csearch_path=" + schema + "'"};
     }
     for (int i = 0; i < processes; ++i) {
-      const int port = FreePort();
+      const int port = TestSupport::FreeLoopbackPort();
       std::vector<std::string> args{CUEHALL_SERVER_BINARY, "--port", std::to_string(port), "--log-level", "warn",
                                     "--threads", "80"};
       args.insert(args.end(), storage.begin(), storage.end());

@@ -13,6 +13,7 @@
 #include <openssl/evp.h>
 
 #include <netinet/in.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -36,6 +37,20 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kClients = 64;
 constexpr double kSeconds = 2.0;
+
+/// With CUEHALL_BENCH_SERVER_CORES=N, server process `index` runs on N cores of its own (from core
+/// 1 on, core 0 left to the load): each process then stands for a server machine of N cores, and
+/// the figures show what more processes add when the servers, not the database, are the limit.
+void PinToItsOwnCores(pid_t pid, int index) {
+  const char* cores = std::getenv("CUEHALL_BENCH_SERVER_CORES");
+  const int each = cores ? std::atoi(cores) : 0;
+  if (each <= 0 || pid <= 0) return;
+  const int available = static_cast<int>(std::thread::hardware_concurrency());
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int k = 0; k < each; ++k) CPU_SET(1 + (index * each + k) % std::max(1, available - 1), &set);
+  ::sched_setaffinity(pid, sizeof(set), &set);
+}
 
 /// `processes` cuehall-server processes on one database, stopped with SIGTERM at the end.
 struct Servers {
@@ -68,6 +83,7 @@ struct Servers {
       argv.push_back(nullptr);
       pid_t pid = -1;
       posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+      PinToItsOwnCores(pid, i);
       pids.push_back(pid);
       ports.push_back(port);
       httplib::Client client("127.0.0.1", port);

@@ -2,6 +2,7 @@
 // getRoomList, and a visit's lock - rack upload - room upload (release) cycle; on SQLite, and on
 // PostgreSQL (CUEHALL_TEST_POSTGRES, e.g. under scripts/with-postgres.sh) with 1, 2 and 4 server
 // processes on one database, the clients spread over them.
+#include "tests/support/FreePort.h"
 #include "webapi/Database.h"
 #include "webapi/RoomStore.h"
 #include "wire/BodyEncoding.h"
@@ -12,6 +13,7 @@
 #include <openssl/evp.h>
 
 #include <netinet/in.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -36,16 +38,18 @@ using Clock = std::chrono::steady_clock;
 constexpr int kClients = 64;
 constexpr double kSeconds = 2.0;
 
-int FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-  socklen_t length = sizeof(address);
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(s);
-  return ntohs(address.sin_port);
+/// With CUEHALL_BENCH_SERVER_CORES=N, server process `index` runs on N cores of its own (from core
+/// 1 on, core 0 left to the load): each process then stands for a server machine of N cores, and
+/// the figures show what more processes add when the servers, not the database, are the limit.
+void PinToItsOwnCores(pid_t pid, int index) {
+  const char* cores = std::getenv("CUEHALL_BENCH_SERVER_CORES");
+  const int each = cores ? std::atoi(cores) : 0;
+  if (each <= 0 || pid <= 0) return;
+  const int available = static_cast<int>(std::thread::hardware_concurrency());
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int k = 0; k < each; ++k) CPU_SET(1 + (index * each + k) % std::max(1, available - 1), &set);
+  ::sched_setaffinity(pid, sizeof(set), &set);
 }
 
 /// `processes` cuehall-server processes on one database, stopped with SIGTERM at the end.
@@ -70,7 +74,7 @@ struct Servers {
       storage = {"--postgres", std::string(std::getenv("CUEHALL_TEST_POSTGRES")) + " options='-csearch_path=" + schema + "'"};
     }
     for (int i = 0; i < processes; ++i) {
-      const int port = FreePort();
+      const int port = TestSupport::FreeLoopbackPort();
       // Each client sends as fast as it can: the per-player rate is set past what it reaches, so
       // the limiter runs on every request but refuses none.
       std::vector<std::string> args{CUEHALL_SERVER_BINARY, "--port", std::to_string(port), "--log-level", "warn",
@@ -81,6 +85,7 @@ struct Servers {
       argv.push_back(nullptr);
       pid_t pid = -1;
       posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+      PinToItsOwnCores(pid, i);
       pids.push_back(pid);
       ports.push_back(port);
       httplib::Client client("127.0.0.1", port);

@@ -62,6 +62,7 @@ void GameObject::Attach(std::shared_ptr<Component> component) {
   }
   component->owner_ = this;
   components_.push_back(component);
+  ForgetFound();
   if (InLoadedScene() && ActiveInHierarchy()) {
     if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->OnComponentAdded(*component);
   }

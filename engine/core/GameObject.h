@@ -4,8 +4,11 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -58,11 +61,21 @@ class GameObject final : public Object {
 
   template <class T>
   T* GetComponent() const {
+    // The layout asks every object up the tree for its RectTransform and its Canvas many times a
+    // frame, and a failed dynamic_cast compares type names: the last few answers are kept, misses
+    // included, until the components change.
+    const std::type_info* type = &typeid(T);
+    for (const Found& f : found_) {
+      if (f.type == type) return static_cast<T*>(f.component);
+    }
+    T* answer = nullptr;
     for (const auto& c : components_) {
       if (c->destroyQueued_) continue;
-      if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+      if ((answer = dynamic_cast<T*>(c.get()))) break;
     }
-    return nullptr;
+    found_[nextFound_] = {type, answer};
+    nextFound_ = (nextFound_ + 1) % found_.size();
+    return answer;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
@@ -106,6 +119,8 @@ class GameObject final : public Object {
   friend class Runtime;
 
   void Attach(std::shared_ptr<Component> component);
+  /// Drops GetComponent's kept answers: a component was added, queued for destruction or removed.
+  void ForgetFound() const { found_ = {}; }
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !ActiveInHierarchy()) return;
@@ -124,6 +139,12 @@ class GameObject final : public Object {
   GameObject* parent_ = nullptr;  // the parent owns us; it clears this when it lets go
   std::vector<std::shared_ptr<GameObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;
+  struct Found {
+    const std::type_info* type = nullptr;
+    void* component = nullptr;  // the T* GetComponent<T> answered (null: none)
+  };
+  mutable std::array<Found, 4> found_{};
+  mutable uint8_t nextFound_ = 0;
   Transform transform_{*this};
 };
 

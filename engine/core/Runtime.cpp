@@ -261,6 +261,7 @@ void Runtime::Destroy(GameObject* object, double delaySeconds) {
 void Runtime::Destroy(Component* component) {
   if (!component || component->IsDestroyed() || component->destroyQueued_) return;
   component->destroyQueued_ = true;
+  if (GameObject* owner = component->owner_) owner->ForgetFound();
   destroyQueue_.emplace_back(component);
 }
 
@@ -303,6 +304,7 @@ void Runtime::DestroyNow(Component& c) {
   if (GameObject* owner = c.owner_) {
     auto& list = owner->components_;
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }), list.end());
+    owner->ForgetFound();
     c.owner_ = nullptr;
   }
 }

@@ -88,6 +88,29 @@ TEST_F(LifecycleTest, DestroyingAComponentKeepsItsObject) {
   EXPECT_EQ(runtime.Find("A"), object);
 }
 
+// GetComponent keeps its last answers (misses too): each change of the components must show.
+TEST_F(LifecycleTest, GetComponentFollowsEveryChangeOfTheComponents) {
+  GameObject* object = runtime.NewGameObject("A");
+  EXPECT_EQ(object->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(object->GetComponent<Component>(), nullptr);
+  auto* first = object->AddComponent<Recorder>();
+  EXPECT_EQ(object->GetComponent<Recorder>(), first);
+  EXPECT_EQ(object->GetComponent<Component>(), first);
+  auto* thrower = object->AddComponent<Thrower>();
+  EXPECT_EQ(object->GetComponent<Thrower>(), thrower);
+  runtime.Destroy(first);  // queued: no longer found, though still there until the frame ends
+  EXPECT_EQ(object->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(object->GetComponent<Component>(), thrower);
+  auto* second = object->AddComponent<Recorder>();
+  EXPECT_EQ(object->GetComponent<Recorder>(), second);
+  runtime.Frame(1.0 / 60);
+  EXPECT_EQ(object->GetComponent<Recorder>(), second);
+  runtime.Destroy(thrower);
+  runtime.Frame(1.0 / 60);
+  EXPECT_EQ(object->GetComponent<Thrower>(), nullptr);
+  EXPECT_EQ(object->GetComponent<Component>(), second);
+}
+
 TEST_F(LifecycleTest, AnExceptionInOneHookIsLoggedAndTheOthersStillRun) {
   TestSupport::LogCapture log;
   GameObject* first = runtime.NewGameObject("Faulty");

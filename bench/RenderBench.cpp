@@ -90,6 +90,41 @@ double Percentile(std::vector<double> values, double p) {
   return values[index];
 }
 
+/// Frame times of a screen, frame by frame: the whole frame's wall time and the drawing's.
+struct FrameTimes {
+  std::vector<double> draw;
+  std::vector<double> frame;
+
+  /// `frames` frames each iteration, `before(i)` ahead of frame i; the last one saved as `shot`.png.
+  void Measure(benchmark::State& state, Engine::Runtime& runtime, Engine::RenderSystem& renderSystem, int frames,
+               const std::string& shot, const std::function<void(int)>& before = {}) {
+    for (auto _ : state) {
+      for (int i = 0; i < frames; ++i) {
+        if (before) before(i);
+        const auto started = std::chrono::steady_clock::now();
+        runtime.Frame(1.0 / 60.0);
+        frame.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        draw.push_back(renderSystem.LastFrame().milliseconds);
+      }
+      state.SetIterationTime(1e-3 * std::accumulate(frame.end() - frames, frame.end(), 0.0));
+    }
+    // CUEHALL_BENCH_SHOTS=DIR keeps the last frame of each screen, to compare two builds.
+    if (const char* shots = std::getenv("CUEHALL_BENCH_SHOTS"); shots && *shots) {
+      std::filesystem::create_directories(shots);
+      renderSystem.SaveScreenshot((std::filesystem::path(shots) / (shot + ".png")).string());
+    }
+  }
+
+  void Report(benchmark::State& state, const std::string& label) const {
+    state.counters["frames"] = static_cast<double>(frame.size());
+    state.counters["draw_p50_ms"] = Percentile(draw, 0.5);
+    state.counters["draw_p99_ms"] = Percentile(draw, 0.99);
+    state.counters["frame_p50_ms"] = Percentile(frame, 0.5);
+    state.counters["frame_p99_ms"] = Percentile(frame, 0.99);
+    state.SetLabel(label);
+  }
+};
+
 /// The game's cue, as a turn shows it: under the cue ball, aimed at the apex ball, with the
 /// guide lines and the ghost ring placed the way the aiming code places them.
 void AimCue(Engine::GameObject& white, Engine::GameObject& apex) {
@@ -347,8 +382,7 @@ void BM_Screen(benchmark::State& state) {
   std::filesystem::create_directories(dir);
   Engine::RuntimeOptions options;
   options.dataDir = dir;
-  std::vector<double> draw;
-  std::vector<double> frame;
+  FrameTimes times;
   // The awards need a mission to claim: the daily check-in, which a start counts once the player
   // is known, so it is counted as a later start would after the first login.
   std::deque<nlohmann::json> way = WayTo(screen == ScreenCase::Awards ? ScreenCase::Hall : screen);
@@ -437,35 +471,16 @@ void BM_Screen(benchmark::State& state) {
     }
     // The versus screen hands over to the table after a second: every frame it shows until
     // then is timed, from the one it opens in (its entry animation included).
-    const int frames = screen == ScreenCase::Versus ? 50 : 300;
-    for (auto _ : state) {
-      for (int i = 0; i < frames; ++i) {
-        each(i);
-        const auto started = std::chrono::steady_clock::now();
-        runtime.Frame(1.0 / 60.0);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        frame.push_back(seconds * 1000.0);
-        draw.push_back(renderSystem.LastFrame().milliseconds);
-      }
-      state.SetIterationTime(1e-3 * std::accumulate(frame.end() - frames, frame.end(), 0.0));
-    }
-    if (const char* shots = std::getenv("CUEHALL_BENCH_SHOTS"); shots && *shots) {
-      std::filesystem::create_directories(shots);
-      renderSystem.SaveScreenshot((std::filesystem::path(shots) / (std::string(name) + ".png")).string());
-    }
+    times.Measure(state, runtime, renderSystem, screen == ScreenCase::Versus ? 50 : 300, name, each);
     renderSystem.SetTarget(nullptr);
   }
   std::filesystem::remove_all(dir);
-  state.counters["frames"] = static_cast<double>(frame.size());
-  state.counters["draw_p50_ms"] = Percentile(draw, 0.5);
-  state.counters["draw_p99_ms"] = Percentile(draw, 0.99);
-  state.counters["frame_p50_ms"] = Percentile(frame, 0.5);
-  state.counters["frame_p99_ms"] = Percentile(frame, 0.99);
+  times.Report(state, name);
+  const std::vector<double>& frame = times.frame;
   if (screen == ScreenCase::Versus && !frame.empty()) {
     state.counters["first_frame_ms"] = frame.front();
     state.counters["entry_max_ms"] = *std::max_element(frame.begin(), frame.begin() + std::min<size_t>(frame.size(), 42));
   }
-  state.SetLabel(name);
 }
 // The awards first: the task system is made once a process and a start after other starts in
 // the same process does not count its daily check-in, which the awards case claims.
@@ -488,8 +503,7 @@ void BM_RankingScreen(benchmark::State& state) {
   std::filesystem::create_directories(dir);
   Engine::RuntimeOptions options;
   options.dataDir = dir;
-  std::vector<double> draw;
-  std::vector<double> frame;
+  FrameTimes times;
   {
     Engine::Runtime runtime(options);
     Engine::RenderSystem& renderSystem = Engine::RenderSystem::Get();
@@ -513,29 +527,11 @@ void BM_RankingScreen(benchmark::State& state) {
     ranking.user = std::make_shared<RankUserDataModel>(RankUserDataModel{7, "Mira Okafor", "", 12, 87});
     UIManager::GetInstance()->Display<RankingUIView>(std::make_shared<RankingContent>(ranking, 7));
     for (int i = 0; i < 60; ++i) runtime.Frame(1.0 / 60.0);
-    const int frames = 300;
-    for (auto _ : state) {
-      for (int i = 0; i < frames; ++i) {
-        const auto started = std::chrono::steady_clock::now();
-        runtime.Frame(1.0 / 60.0);
-        frame.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
-        draw.push_back(renderSystem.LastFrame().milliseconds);
-      }
-      state.SetIterationTime(1e-3 * std::accumulate(frame.end() - frames, frame.end(), 0.0));
-    }
-    if (const char* shots = std::getenv("CUEHALL_BENCH_SHOTS"); shots && *shots) {
-      std::filesystem::create_directories(shots);
-      renderSystem.SaveScreenshot((std::filesystem::path(shots) / "ranking.png").string());
-    }
+    times.Measure(state, runtime, renderSystem, 300, "ranking");
     renderSystem.SetTarget(nullptr);
   }
   std::filesystem::remove_all(dir);
-  state.counters["frames"] = static_cast<double>(frame.size());
-  state.counters["draw_p50_ms"] = Percentile(draw, 0.5);
-  state.counters["draw_p99_ms"] = Percentile(draw, 0.99);
-  state.counters["frame_p50_ms"] = Percentile(frame, 0.5);
-  state.counters["frame_p99_ms"] = Percentile(frame, 0.99);
-  state.SetLabel("ranking");
+  times.Report(state, "ranking");
 }
 BENCHMARK(BM_RankingScreen)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

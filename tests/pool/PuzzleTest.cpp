@@ -87,19 +87,25 @@ struct BlackCase {
   int32_t winner;
 };
 
-class BlackDown : public Puzzle, public ::testing::WithParamInterface<BlackCase> {};
+class BlackDown : public Puzzle, public ::testing::WithParamInterface<BlackCase> {
+ protected:
+  /// Pots the black straight into a corner, the stage and the shooter's group as the case says.
+  void PotTheBlack(const BlackCase& c) {
+    const glm::vec2 corner{5.45f, 11.05f};
+    const glm::vec2 black = corner - glm::normalize(glm::vec2(1, 1)) * 3.0f;
+    const glm::vec2 cueBall = black - glm::normalize(glm::vec2(1, 1)) * 3.0f;
+    EnterVisitedRoom(VisitedRoom(3, 1, 2), StoredRack({{8, black}, {4, {-3.0f, -6.0f}}}, cueBall));
+    TopPelletManagement::SetBallSchedule(c.stage);
+    TopPelletManagement::SetUserType(BallType::SmallBall);
+    if (c.localOnTheBlack) BallsManager::instance()->SetBlackList(kLocal);
+    Aim(black);
+    Shoot(0.5f);
+  }
+};
 
 TEST_P(BlackDown, GivesTheGameToTheShooterOnlyWhenTheBlackWasHis) {
   const BlackCase& c = GetParam();
-  const glm::vec2 corner{5.45f, 11.05f};
-  const glm::vec2 black = corner - glm::normalize(glm::vec2(1, 1)) * 3.0f;
-  const glm::vec2 cueBall = black - glm::normalize(glm::vec2(1, 1)) * 3.0f;
-  EnterVisitedRoom(VisitedRoom(3, 1, 2), StoredRack({{8, black}, {4, {-3.0f, -6.0f}}}, cueBall));
-  TopPelletManagement::SetBallSchedule(c.stage);
-  TopPelletManagement::SetUserType(BallType::SmallBall);
-  if (c.localOnTheBlack) BallsManager::instance()->SetBlackList(kLocal);
-  Aim(black);
-  Shoot(0.5f);
+  PotTheBlack(c);
   ASSERT_TRUE(GetBall(8) == nullptr || GetBall(8)->Pocketed) << "the black went down";
   EXPECT_TRUE(Over());
   EXPECT_EQ(WinID(), c.winner);
@@ -171,15 +177,7 @@ TEST_F(VisitEnding, LeavingAfterARefusedTicketKeepsTheMiss) {
 
 TEST_P(BlackDown, SaysWhetherTheRackWasClearedOrTheBlackWentDownEarly) {
   const BlackCase& c = GetParam();
-  const glm::vec2 corner{5.45f, 11.05f};
-  const glm::vec2 black = corner - glm::normalize(glm::vec2(1, 1)) * 3.0f;
-  const glm::vec2 cueBall = black - glm::normalize(glm::vec2(1, 1)) * 3.0f;
-  EnterVisitedRoom(VisitedRoom(3, 1, 2), StoredRack({{8, black}, {4, {-3.0f, -6.0f}}}, cueBall));
-  TopPelletManagement::SetBallSchedule(c.stage);
-  TopPelletManagement::SetUserType(BallType::SmallBall);
-  if (c.localOnTheBlack) BallsManager::instance()->SetBlackList(kLocal);
-  Aim(black);
-  Shoot(0.5f);
+  PotTheBlack(c);
   const auto& end = GetPuzzle().EndOfVisit();
   EXPECT_EQ(end.reason, c.localOnTheBlack ? Reason::RackCleared : Reason::BlackEarly);
   EXPECT_EQ(VisitEndText(end), c.localOnTheBlack ? "Rack cleared: you potted the black"

@@ -51,12 +51,9 @@ class BadServerGame : public ::testing::TestWithParam<Step> {
 
   TestSupport::ProcessResult Play(const std::string& name, const std::string& url, const std::string& script,
                                   bool debug) {
-    const std::string path = dir / (name + ".jsonl");
-    std::ofstream(path) << script;
-    std::vector<std::string> command{CUEHALL_BINARY, "--headless", "--data-dir", dir / "data", "--server", url,
-                                     "--script", path, "--frames", "200000"};
-    if (debug) command.push_back("--debug");
-    return TestSupport::RunProcess(command);
+    std::vector<std::string> options{"--server", url};
+    if (debug) options.push_back("--debug");
+    return TestSupport::PlayScript(CUEHALL_BINARY, dir / (name + ".jsonl"), script, dir / "data", 200000, options);
   }
   std::string Dump(const std::string& name) { return Op("\"op\": \"dump\", \"path\": \"" + (dir / name) + "\""); }
   json Read(const std::string& name) { return json::parse(std::ifstream(dir / name)); }

@@ -48,13 +48,9 @@ class HallScript : public ::testing::Test {
  protected:
   TestSupport::ProcessResult Play(const std::string& name, const std::string& script, bool debug = false,
                                   const std::vector<std::string>& options = {}) {
-    const std::string path = dir_ / name;
-    std::ofstream(path) << script;
-    std::vector<std::string> command{CUEHALL_BINARY, "--headless", "--data-dir", dir_ / "data", "--frames", "200000",
-                                     "--script", path};
-    if (debug) command.push_back("--debug");
-    command.insert(command.end(), options.begin(), options.end());
-    return TestSupport::RunProcess(command);
+    std::vector<std::string> extra = options;
+    if (debug) extra.insert(extra.begin(), "--debug");
+    return TestSupport::PlayScript(CUEHALL_BINARY, dir_ / name, script, dir_ / "data", 200000, extra);
   }
   json ReadDump(const std::string& name) {
     std::ifstream in(dir_ / name);

@@ -96,10 +96,8 @@ class OnlineVisit : public ::testing::TestWithParam<std::string> {
   }
 
   TestSupport::ProcessResult Play(const std::string& who, const std::string& script) {
-    const std::string path = dir / (who + ".jsonl");
-    std::ofstream(path) << script;
-    return TestSupport::RunProcess({CUEHALL_BINARY, "--headless", "--data-dir", dir / who, "--server", server->Url(),
-                                    "--script", path, "--frames", "400000"});
+    return TestSupport::PlayScript(CUEHALL_BINARY, dir / (who + ".jsonl"), script, dir / who, 400000,
+                                   {"--server", server->Url()});
   }
   std::string Dump(const std::string& name) { return "{\"op\": \"dump\", \"path\": \"" + (dir / name) + "\"}\n"; }
   json Read(const std::string& name) { return json::parse(std::ifstream(dir / name)); }

@@ -63,10 +63,8 @@ json ViewNames(const json& dump) {
 class Script : public ::testing::Test {
  protected:
   TestSupport::ProcessResult Play(const std::string& script, int frames = 3000) {
-    const std::string path = dir_ / "script.jsonl";
-    std::ofstream(path) << script;
-    return TestSupport::RunProcess({CUEHALL_BINARY, "--headless", "--scene", "Table", "--data-dir", dir_ / "data",
-                                    "--frames", std::to_string(frames), "--script", path});
+    return TestSupport::PlayScript(CUEHALL_BINARY, dir_ / "script.jsonl", script, dir_ / "data", frames,
+                                   {"--scene", "Table"});
   }
   json ReadDump(const std::string& name) {
     std::ifstream in(dir_ / name);

@@ -17,10 +17,7 @@ using nlohmann::json;
 class Visit : public ::testing::Test {
  protected:
   TestSupport::ProcessResult Play(const std::string& script, const std::string& data = "data") {
-    const std::string path = dir_ / "script.jsonl";
-    std::ofstream(path) << script;
-    return TestSupport::RunProcess(
-        {CUEHALL_BINARY, "--headless", "--data-dir", dir_ / data, "--script", path, "--frames", "200000"});
+    return TestSupport::PlayScript(CUEHALL_BINARY, dir_ / "script.jsonl", script, dir_ / data, 200000);
   }
   std::string Dump(const std::string& name) { return "{\"op\": \"dump\", \"path\": \"" + (dir_ / name) + "\"}\n"; }
   json Read(const std::string& name) {

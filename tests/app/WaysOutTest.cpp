@@ -16,12 +16,9 @@ using nlohmann::json;
 class WaysOut : public ::testing::Test {
  protected:
   TestSupport::ProcessResult Play(const std::string& script, const std::string& scene = "") {
-    const std::string path = dir_ / "script.jsonl";
-    std::ofstream(path) << script;
-    std::vector<std::string> argv = {CUEHALL_BINARY, "--headless", "--data-dir", dir_ / "data", "--script", path,
-                                     "--frames", "20000"};
-    if (!scene.empty()) argv.insert(argv.end(), {"--scene", scene});
-    return TestSupport::RunProcess(argv);
+    std::vector<std::string> options;
+    if (!scene.empty()) options = {"--scene", scene};
+    return TestSupport::PlayScript(CUEHALL_BINARY, dir_ / "script.jsonl", script, dir_ / "data", 20000, options);
   }
   std::string Dump(const std::string& name) { return "{\"op\": \"dump\", \"path\": \"" + (dir_ / name) + "\"}\n"; }
   json Read(const std::string& name) {

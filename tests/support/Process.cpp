@@ -1,6 +1,7 @@
 #include "support/Process.h"
 
 #include <cerrno>
+#include <fstream>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -62,6 +63,19 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
   waitpid(pid, &status, 0);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+}  // namespace TestSupport
+
+namespace TestSupport {
+
+ProcessResult PlayScript(const std::string& binary, const std::filesystem::path& scriptFile, const std::string& script,
+                         const std::filesystem::path& dataDir, int frames, const std::vector<std::string>& options) {
+  std::ofstream(scriptFile) << script;
+  std::vector<std::string> argv{binary, "--headless", "--data-dir", dataDir.string(), "--script", scriptFile.string(),
+                                "--frames", std::to_string(frames)};
+  argv.insert(argv.end(), options.begin(), options.end());
+  return RunProcess(argv);
 }
 
 }  // namespace TestSupport

@@ -68,31 +68,29 @@ double CurrentUnscaledTime();
 bool IsRoutineRunning(RoutineHandle handle);
 }  // namespace Detail
 
-/// Resumes once `seconds` of game time have passed, never in the frame it began.
-struct WaitForSeconds : Detail::WaitBase {
+namespace Detail {
+/// Resumes once `seconds` of the clock `Now` have passed, never in the frame it began.
+template <double (*Now)()>
+struct WaitOn : WaitBase {
   double seconds;
-  explicit WaitForSeconds(double s) : seconds(s) {}
+  explicit WaitOn(double s) : seconds(s) {}
   void await_suspend(Routine::Handle h) const {
-    const int64_t frame = Detail::CurrentFrame();
-    const double due = Detail::CurrentGameTime() + seconds;
-    h.promise().ready = [frame, due] {
-      return Detail::CurrentFrame() > frame && Detail::CurrentGameTime() >= due - 1e-9;
-    };
+    const int64_t frame = CurrentFrame();
+    const double due = Now() + seconds;
+    h.promise().ready = [frame, due] { return CurrentFrame() > frame && Now() >= due - 1e-9; };
   }
+};
+}  // namespace Detail
+
+/// Resumes once `seconds` of game time have passed, never in the frame it began.
+struct WaitForSeconds : Detail::WaitOn<&Detail::CurrentGameTime> {
+  using WaitOn::WaitOn;
 };
 
 /// As WaitForSeconds, on unscaled game time (Runtime::UnscaledTime): it runs on while the time
 /// scale holds the game still, and a headless run stays exact.
-struct WaitForUnscaledSeconds : Detail::WaitBase {
-  double seconds;
-  explicit WaitForUnscaledSeconds(double s) : seconds(s) {}
-  void await_suspend(Routine::Handle h) const {
-    const int64_t frame = Detail::CurrentFrame();
-    const double due = Detail::CurrentUnscaledTime() + seconds;
-    h.promise().ready = [frame, due] {
-      return Detail::CurrentFrame() > frame && Detail::CurrentUnscaledTime() >= due - 1e-9;
-    };
-  }
+struct WaitForUnscaledSeconds : Detail::WaitOn<&Detail::CurrentUnscaledTime> {
+  using WaitOn::WaitOn;
 };
 
 /// As WaitForSeconds, on wall-clock time (unaffected by the time scale).

@@ -121,17 +121,15 @@ void InstantReplay::End() {
   Refresh();
 }
 
-void InstantReplay::ShowPose(double t) {
-  const ShotRecorder* recorder = ShotRecorder::FindLive();
-  if (!recorder) return;
-  const auto& track = recorder->Track();
+void ShowRecordedPose(const std::vector<Engine::Ref<Engine::GameObject>>& objects,
+                      const std::vector<ShotRecorder::Sample>& track, double t) {
+  if (track.empty()) return;
   size_t i = 0;
   while (i + 1 < track.size() && track[i + 1].time <= t) ++i;
   const ShotRecorder::Sample& a = track[i];
   const ShotRecorder::Sample& b = track[std::min(i + 1, track.size() - 1)];
   const double span = b.time - a.time;
   const float f = span > 0.0 ? static_cast<float>(std::clamp((t - a.time) / span, 0.0, 1.0)) : 0.0f;
-  const auto& objects = recorder->TrackObjects();
   for (size_t k = 0; k < objects.size() && k < a.poses.size() && k < b.poses.size(); ++k) {
     Engine::GameObject* o = objects[k].Get();
     if (!o) continue;
@@ -143,6 +141,10 @@ void InstantReplay::ShowPose(double t) {
     tr.SetRotation(jump ? p.rotation : glm::slerp(p.rotation, q.rotation, f));
     tr.SetLocalScale(p.scale);
   }
+}
+
+void InstantReplay::ShowPose(double t) {
+  if (const ShotRecorder* recorder = ShotRecorder::FindLive()) ShowRecordedPose(recorder->TrackObjects(), recorder->Track(), t);
 }
 
 void InstantReplay::Update() {

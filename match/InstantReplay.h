@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "pool/ShotRecorder.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -13,6 +14,12 @@
 namespace Engine {
 class GameObject;
 }
+
+/// Puts `objects` where `track` had them at `t` seconds after the strike, in between two samples
+/// (a ball that jumped, into a pocket or its tray, jumps). The instant replay and the watch of a
+/// visit from its result show recorded motion this way.
+void ShowRecordedPose(const std::vector<Engine::Ref<Engine::GameObject>>& objects,
+                      const std::vector<BallPoolCore::Pool::ShotRecorder::Sample>& track, double t);
 
 /// The instant replay of the last shot (the in-game "Replay" button or R): the balls move again
 /// as they did, at normal speed, half or a quarter, then the table is back exactly where it

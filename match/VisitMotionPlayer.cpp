@@ -77,8 +77,12 @@ void VisitMotionPlayer::Update() {
   }
 }
 
+void VisitMotionPlayer::Stop() {
+  PutBack();
+  finished_ = true;
+}
+
 void VisitMotionPlayer::LateUpdate() {
-  if (finished_) return;
   const auto* table = BallPoolCore::Pool::TableManager::FindLive();
   const BallPoolCore::Pool::WhiteBall* white = table ? table->WhiteBall() : nullptr;
   if (Engine::GameObject* marker = white ? white->Hand() : nullptr) marker->SetActive(false);

@@ -34,9 +34,12 @@ class VisitMotionPlayer : public Engine::Component {
   size_t ShotIndex() const { return next_; }
   size_t ShotCount() const { return motion_ ? motion_->Shots().size() : 0; }
   bool Finished() const { return finished_; }
+  /// Ends the playing now: the table as it stood. The marker stays off while this lives.
+  void Stop();
 
   void Update() override;
-  /// Keeps the ball-in-hand marker off: it belongs to the table as it stands, not to the shots.
+  /// Keeps the ball-in-hand marker off while this lives: it belongs to the next turn, not to the
+  /// shots shown.
   void LateUpdate() override;
   void OnDestroy() override;
 

@@ -16,7 +16,10 @@
 #include "match/VisitMotionPlayer.h"
 #include "pool/BasePlayer.h"
 #include "pool/CoreBallPoolManager.h"
+#include "pool/BasePoolCue.h"
 #include "pool/ShotReplayer.h"
+#include "pool/TableManager.h"
+#include "pool/WhiteBall.h"
 #include "server/IServerOperation.h"
 
 #include <memory>
@@ -189,6 +192,17 @@ void VisitWatch::Update() {
   if (runtime.FramesPerFrame() != speed) runtime.SetFramesPerFrame(speed);
 }
 
+void VisitWatch::LateUpdate() {
+  if (!finishing_ || inPlace_ || closed_) return;
+  BasePlayer::EnableInput = false;
+  if (auto* controller = CoreBallPoolManager::FindLive()) {
+    if (auto* cue = controller->NowPlayerCue()) cue->DisableCue();
+  }
+  const auto* table = BallPoolCore::Pool::TableManager::FindLive();
+  const BallPoolCore::Pool::WhiteBall* white = table ? table->WhiteBall() : nullptr;
+  if (Engine::GameObject* marker = white ? white->Hand() : nullptr) marker->SetActive(false);
+}
+
 size_t VisitWatch::ShotIndex() const {
   if (const ShotReplayer* replayer = replayer_.Get()) return replayer->ShotIndex();
   if (const VisitMotionPlayer* motion = motion_.Get()) return motion->ShotIndex();
@@ -226,7 +240,7 @@ void VisitWatch::Finish() {
   Refresh();
   if (ShotReplayer* replayer = replayer_.Get()) Engine::Destroy(replayer->GetGameObject());
   // The table stands as before from here on (a skipped watch puts it back now).
-  if (VisitMotionPlayer* motion = motion_.Get()) Engine::Destroy(motion->GetGameObject());
+  if (VisitMotionPlayer* motion = motion_.Get()) motion->Stop();
   if (Engine::Button* button = skipButton.Get()) button->interactable = false;
   if (Engine::Button* button = fastButton.Get()) button->interactable = false;
   if (Engine::GameObject* mark = endedMark.Get()) mark->SetActive(true);

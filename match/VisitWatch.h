@@ -25,7 +25,7 @@ class VisitMotionPlayer;
 /// The component is the strip over the table while the visit plays ("View/VisitWatchView").
 class VisitWatch : public Engine::Component {
  public:
-  uint32_t FrameHooks() const override { return kUpdate; }
+  uint32_t FrameHooks() const override { return kUpdate | kLateUpdate; }
 
   Engine::Ref<Engine::Text> titleText;
   Engine::Ref<Engine::Text> shotText;
@@ -58,6 +58,9 @@ class VisitWatch : public Engine::Component {
 
   void Awake() override;
   void Update() override;
+  /// While the last rack stays in view after a record's shots, nobody's cue, guide or
+  /// ball-in-hand marker shows: the table is the visit's end, not the next turn.
+  void LateUpdate() override;
 
  private:
   static void Begin(ReplayRecordModel record, std::function<void()> back);

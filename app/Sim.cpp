@@ -18,6 +18,7 @@
 #include "pool/PlayingSurface.h"
 #include "pool/PocketTrigger.h"
 #include "pool/RackCheck.h"
+#include "pool/ShotRecorder.h"
 #include "pool/TableManager.h"
 #include "pool/WhiteBall.h"
 
@@ -28,6 +29,7 @@
 #include <ostream>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace Cuehall {
 
@@ -289,6 +291,13 @@ ordered_json ShotSimulator::Play(const json& shot, bool skipFinder, bool& needsF
     }
 
     cue->FirstBall = nullptr;
+    controller->searchOnTurn = false;  // the answer is read when the shot ends: the next turn goes unplayed
+    // Nobody watches a simulated shot again: the recorder's frame-by-frame samples go unused.
+    const bool recorderPaused = std::exchange(BallPoolCore::Pool::ShotRecorder::Paused, true);
+    struct RecorderResume {
+      bool paused;
+      ~RecorderResume() { BallPoolCore::Pool::ShotRecorder::Paused = paused; }
+    } recorderResume{recorderPaused};
     const double firedAt = runtime.GameTime();
     const auto wallStart = std::chrono::steady_clock::now();
     cue->FireWhiteBall(power);

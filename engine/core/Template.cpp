@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
 
 namespace nlohmann {
@@ -115,38 +116,44 @@ void ApplyTheme(json& j, const json& theme, const std::string& file) {
   }
 }
 
-/// A parsed template: the cached resource itself, or a copy with its theme values filled in.
-class TemplateJson {
- public:
-  static TemplateJson Cached(const json& cached) {
-    TemplateJson t;
-    t.cached_ = &cached;
-    return t;
-  }
-  static TemplateJson Themed(json themed) {
-    TemplateJson t;
-    t.themed_ = std::move(themed);
-    return t;
-  }
-  const json& Get() const { return cached_ ? *cached_ : themed_; }
-
- private:
-  const json* cached_ = nullptr;
-  json themed_;
+/// A template ready to build: the file it came from (for messages) and its parsed JSON, the
+/// cached resource itself or a copy with its theme values filled in. Prepared once per path while
+/// the resource cache holds: a scene is built again and again (every line of the shot simulator),
+/// and looking for theme values and the file each time cost a fifth of a build.
+struct PreparedTemplate {
+  uint64_t generation = 0;
+  std::string file;
+  const json* cached = nullptr;
+  json themed;
+  const json& Get() const { return cached ? *cached : themed; }
 };
 
-/// The parsed template; a file that is not JSON, or names a theme value that does not exist, is a
-/// TemplateError naming it.
-TemplateJson ReadTemplate(const std::string& path) {
+/// The prepared template at `path`, or nullptr when no such resource exists. A file that is not
+/// JSON, or names a theme value that does not exist, is a TemplateError naming it.
+const PreparedTemplate* Prepare(const std::string& path) {
+  static std::map<std::string, PreparedTemplate, std::less<>> prepared;
+  const uint64_t generation = Resources::CacheGeneration();
+  if (auto it = prepared.find(path); it != prepared.end()) {
+    if (it->second.generation == generation) return &it->second;
+    prepared.erase(it);
+  }
+  const auto file = Resources::Resolve(path);
+  if (!file) return nullptr;
+  PreparedTemplate entry;
+  entry.generation = generation;
+  entry.file = file->string();
   try {
     const json& cached = Resources::LoadJson(path);
-    if (!UsesTheme(cached)) return TemplateJson::Cached(cached);
-    json themed = cached;
-    ApplyTheme(themed, Resources::LoadJson("Theme"), Resources::Resolve(path)->string());
-    return TemplateJson::Themed(std::move(themed));
+    if (UsesTheme(cached)) {
+      entry.themed = cached;
+      ApplyTheme(entry.themed, Resources::LoadJson("Theme"), entry.file);
+    } else {
+      entry.cached = &cached;
+    }
   } catch (const ResourceError& e) {
     throw TemplateError(e.what());
   }
+  return &prepared.emplace(path, std::move(entry)).first->second;
 }
 
 /// Keys a template may carry as notes for its readers.
@@ -169,9 +176,10 @@ class Builder {
     std::shared_ptr<GameObject> object;
     if (node.contains("template")) {
       const std::string inner = Get<std::string>(node, "template", where);
-      const TemplateJson innerJson = LoadTemplateJson(inner, where);
-      Builder nested(Resources::Resolve(inner)->string());
-      object = nested.BuildNode(innerJson.Get(), "", depth + 1);
+      const PreparedTemplate* innerTemplate = Prepare(inner);
+      if (!innerTemplate) Fail(where, "unknown template '" + inner + "'");
+      Builder nested(innerTemplate->file);
+      object = nested.BuildNode(innerTemplate->Get(), "", depth + 1);
       // The included template's references are paths from its own root.
       nested.context_.AddRoot(object.get());
       nested.context_.Resolve(nested.file_);
@@ -245,11 +253,6 @@ class Builder {
     }
   }
 
-  TemplateJson LoadTemplateJson(const std::string& path, const std::string& where) const {
-    if (!Resources::Exists(path)) Fail(where, "unknown template '" + path + "'");
-    return ReadTemplate(path);
-  }
-
   TemplateContext& Context() { return context_; }
   const std::string& File() const { return file_; }
 
@@ -258,28 +261,29 @@ class Builder {
   TemplateContext context_;
 };
 
-TemplateJson LoadRoot(const std::string& path) {
-  if (!Resources::Exists(path)) {
+const PreparedTemplate& LoadRoot(const std::string& path) {
+  const PreparedTemplate* loaded = Prepare(path);
+  if (!loaded) {
     throw TemplateError("unknown template '" + path + "' (no file under " + Resources::Root().string() + ")");
   }
-  return ReadTemplate(path);
+  return *loaded;
 }
 
 }  // namespace
 
 std::shared_ptr<GameObject> BuildTemplate(const std::string& path) {
-  const TemplateJson loaded = LoadRoot(path);
+  const PreparedTemplate& loaded = LoadRoot(path);
   const json& root = loaded.Get();
-  Builder builder(Resources::Resolve(path)->string());
+  Builder builder(loaded.file);
   auto object = builder.BuildNode(root, "", 0);
   builder.Context().Resolve(builder.File());
   return object;
 }
 
 std::vector<std::shared_ptr<GameObject>> BuildSceneTemplate(const std::string& path) {
-  const TemplateJson loaded = LoadRoot(path);
+  const PreparedTemplate& loaded = LoadRoot(path);
   const json& root = loaded.Get();
-  const std::string file = Resources::Resolve(path)->string();
+  const std::string& file = loaded.file;
   if (!root.is_object() || !root.contains("objects") || !root.at("objects").is_array()) {
     throw TemplateError(file + ": a scene needs an \"objects\" array");
   }

@@ -20,7 +20,7 @@ namespace BallPoolCore {
 namespace {
 /// A switch of the settings record; on while no record is reachable (a table without the start-up).
 bool SettingOn(bool (*get)()) {
-  return !Vorel::Bind::Binder::GetInstance<IGameDataOperator>() || get();
+  return !GameDataManager::HasOperator() || get();
 }
 }  // namespace
 

@@ -57,6 +57,7 @@ void AudioController::InPocket(const glm::vec3& pos) { PlayAt(pos, kInPocket); }
 void AudioController::Foul() { PlaySafely(GetGameObject(), kFoul); }
 
 void AudioController::PlayAt(const glm::vec3& pos, int id) {
+  if (Silent) return;
   Engine::GameObject* temp = Engine::NewGameObject("Temp");
   temp->GetTransform().SetPosition(pos);
   Engine::Destroy(temp, 0.2);
@@ -64,6 +65,7 @@ void AudioController::PlayAt(const glm::vec3& pos, int id) {
 }
 
 void AudioController::PlaySafely(Engine::GameObject* target, int id) {
+  if (Silent) return;
   try {
     Vorel::Audio::AudioManager::GetInstance()->Play(target, id);
   } catch (const std::exception& e) {

@@ -59,17 +59,7 @@ bool InstantReplay::Begin() {
   if (playing_ || !Available()) return false;
   const ShotRecorder* recorder = ShotRecorder::FindLive();
   stood_.clear();
-  for (const auto& object : recorder->TrackObjects()) {
-    Stood s;
-    s.object = object;
-    if (const Engine::GameObject* o = object.Get()) {
-      const Engine::Transform& t = o->GetTransform();
-      s.position = t.LocalPosition();
-      s.rotation = t.LocalRotation();
-      s.scale = t.LocalScale();
-    }
-    stood_.push_back(s);
-  }
+  for (const auto& object : recorder->TrackObjects()) stood_.push_back(StoodPose::Of(object));
   inputBefore_ = BasePlayer::EnableInput;
   BasePlayer::EnableInput = false;
   hiddenCue_ = nullptr;
@@ -99,14 +89,7 @@ bool InstantReplay::Begin() {
 void InstantReplay::End() {
   if (!playing_) return;
   playing_ = false;
-  for (const Stood& s : stood_) {
-    Engine::GameObject* o = s.object.Get();
-    if (!o) continue;
-    Engine::Transform& t = o->GetTransform();
-    t.SetLocalPosition(s.position);
-    BallPoolCore::Pool::SetLocalRotationExactly(t, s.rotation);
-    t.SetLocalScale(s.scale);
-  }
+  for (const StoodPose& s : stood_) s.PutBack();
   stood_.clear();
   if (Engine::GameObject* cue = hiddenCue_.Get()) cue->SetActive(true);
   hiddenCue_ = nullptr;
@@ -119,6 +102,27 @@ void InstantReplay::End() {
   const TablePause* pause = GetComponent<TablePause>();
   Engine::Time::SetTimeScale(pause && pause->Holding() ? 0.0 : 1.0);
   Refresh();
+}
+
+StoodPose StoodPose::Of(const Engine::Ref<Engine::GameObject>& object) {
+  StoodPose s;
+  s.object = object;
+  if (const Engine::GameObject* o = object.Get()) {
+    const Engine::Transform& t = o->GetTransform();
+    s.position = t.LocalPosition();
+    s.rotation = t.LocalRotation();
+    s.scale = t.LocalScale();
+  }
+  return s;
+}
+
+void StoodPose::PutBack() const {
+  Engine::GameObject* o = object.Get();
+  if (!o) return;
+  Engine::Transform& t = o->GetTransform();
+  t.SetLocalPosition(position);
+  BallPoolCore::Pool::SetLocalRotationExactly(t, rotation);
+  t.SetLocalScale(scale);
 }
 
 void ShowRecordedPose(const std::vector<Engine::Ref<Engine::GameObject>>& objects,

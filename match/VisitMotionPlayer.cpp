@@ -3,7 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "framework/views/UIManager.h"
-#include "match/InstantReplay.h"
 #include "pool/ShotReplayer.h"
 #include "pool/TableManager.h"
 #include "pool/WhiteBall.h"
@@ -15,17 +14,14 @@ namespace {
 constexpr const char* kHoldingViews[] = {"PopUpsOK", "PopUpsOKNO"};
 }  // namespace
 
-bool VisitMotionPlayer::Play(const VisitMotion& motion) {
+bool VisitMotionPlayer::Play(VisitMotion& motion) {
   if (!motion.Complete()) return false;
-  motion_ = const_cast<VisitMotion*>(&motion);
+  motion_ = &motion;
   stood_.clear();
   for (const VisitMotion::Shot& shot : motion.Shots()) {
     for (const auto& object : shot.objects) {
-      const bool known = std::any_of(stood_.begin(), stood_.end(), [&](const Stood& s) { return s.object == object; });
-      const Engine::GameObject* o = object.Get();
-      if (known || !o) continue;
-      const Engine::Transform& t = o->GetTransform();
-      stood_.push_back({object, t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
+      const bool known = std::any_of(stood_.begin(), stood_.end(), [&](const StoodPose& s) { return s.object == object; });
+      if (!known && object) stood_.push_back(StoodPose::Of(object));
     }
   }
   timeScaleBefore_ = Engine::Time::TimeScale();
@@ -89,14 +85,7 @@ void VisitMotionPlayer::LateUpdate() {
 }
 
 void VisitMotionPlayer::PutBack() {
-  for (const Stood& s : stood_) {
-    Engine::GameObject* o = s.object.Get();
-    if (!o) continue;
-    Engine::Transform& t = o->GetTransform();
-    t.SetLocalPosition(s.position);
-    BallPoolCore::Pool::SetLocalRotationExactly(t, s.rotation);
-    t.SetLocalScale(s.scale);
-  }
+  for (const StoodPose& s : stood_) s.PutBack();
   stood_.clear();
   if (holding_) Engine::Time::SetTimeScale(timeScaleBefore_);
   holding_ = false;

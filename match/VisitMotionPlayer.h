@@ -2,10 +2,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "match/InstantReplay.h"
 #include "match/VisitMotion.h"
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include <cstddef>
 #include <functional>
@@ -30,7 +28,7 @@ class VisitMotionPlayer : public Engine::Component {
   std::function<void()> OnFinished;
 
   /// Starts with the first shot; false (nothing changed) when `motion` holds no whole visit.
-  bool Play(const VisitMotion& motion);
+  bool Play(VisitMotion& motion);
   size_t ShotIndex() const { return next_; }
   size_t ShotCount() const { return motion_ ? motion_->Shots().size() : 0; }
   bool Finished() const { return finished_; }
@@ -44,18 +42,12 @@ class VisitMotionPlayer : public Engine::Component {
   void OnDestroy() override;
 
  private:
-  struct Stood {
-    Engine::Ref<Engine::GameObject> object;
-    glm::vec3 position{0.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 scale{1.0f};
-  };
   /// The table as it stood, and the time scale as it was.
   void PutBack();
   static bool Held();
 
   Engine::Ref<VisitMotion> motion_;
-  std::vector<Stood> stood_;
+  std::vector<StoodPose> stood_;
   double timeScaleBefore_ = 1.0;
   size_t next_ = 0;
   double t_ = 0.0;

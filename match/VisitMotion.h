@@ -24,11 +24,14 @@ class VisitMotion : public SceneSingleton<VisitMotion> {
     std::vector<BallPoolCore::Pool::ShotRecorder::Sample> track;
   };
 
-  /// Samples kept at most (about 25 MB): a longer visit is not offered to watch.
+  /// Samples kept at most (about 28 MB, 16 poses of 40 bytes each): a longer visit is not offered
+  /// to watch. A visit of 9 shots keeps about 1,800.
   static constexpr size_t MAX_SAMPLES = 40000;
 
   /// The shots taken so far, in order.
   const std::vector<Shot>& Shots() const { return shots_; }
+  /// Samples kept over all shots.
+  size_t SampleCount() const { return samples_; }
   /// True when every shot the recorder holds has its whole motion here, and there is one.
   bool Complete() const;
   /// Forgets the shots (a new visit on the same table).

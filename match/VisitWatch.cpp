@@ -145,6 +145,8 @@ bool VisitWatch::WatchThisVisit(std::function<void()> back) {
     Engine::Destroy(watch->GetGameObject());
     return false;
   }
+  const VisitMotion& motion = *VisitMotion::FindLive();
+  Engine::Log().info("watch: the visit just played, {} shots, {} samples kept", motion.Shots().size(), motion.SampleCount());
   watching_ = true;
   back_ = std::move(back);
   watch->inPlace_ = true;

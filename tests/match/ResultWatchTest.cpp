@@ -34,9 +34,16 @@ bool SameBits(const RoomBallModels& a, const RoomBallModels& b) {
 
 class ResultWatch : public VisitFixture {
  protected:
-  /// A visit of one miss, ended, its result shown with its numbers counted up.
+  /// A visit of a pot (9 straight into a corner) and a miss, ended, its result shown with its
+  /// numbers counted up.
   void PlayAVisitToItsResult() {
-    EnterVisitedRoom(VisitedRoom(3), StoredRack({{1, {1.0f, -2.0f}}, {9, {-2.0f, 3.0f}}}, {0.0f, 6.0f}));
+    const glm::vec2 corner{5.45f, 11.05f};
+    const glm::vec2 nine = corner - glm::normalize(glm::vec2(1, 1)) * 3.0f;
+    EnterVisitedRoom(VisitedRoom(3), StoredRack({{9, nine}, {1, {-3.0f, -6.0f}}}, nine - glm::normalize(glm::vec2(1, 1)) * 3.0f));
+    Aim(nine);
+    Shoot(0.5f);
+    ASSERT_TRUE(GetBall(9) == nullptr || GetBall(9)->Pocketed) << "the 9 went down";
+    Frames(30);
     Miss();
     Frames(static_cast<int>(MatchManager::RESULT_DELAY_SECONDS * 60.0f) + 2);
     view_ = UIManager::GetInstance()->FindDisplayUIView<PZLSettlementUIView>();
@@ -91,7 +98,8 @@ class ResultWatch : public VisitFixture {
 
 TEST_F(ResultWatch, TheVisitPlaysAgainOnItsTableAndEverythingStandsAsItWasWatchedTwice) {
   PlayAVisitToItsResult();
-  ASSERT_EQ(VisitMotion::FindLive()->Shots().size(), BallPoolCore::Pool::ShotRecorder::FindLive()->Record().shots.size());
+  ASSERT_EQ(VisitMotion::FindLive()->Shots().size(), 2u);
+  ASSERT_EQ(BallPoolCore::Pool::ShotRecorder::FindLive()->Record().shots.size(), 2u);
   const RoomBallModels rack = TableRack();
   const std::vector<std::string> texts = ResultTexts();
   const int32_t coins = GameDataManager::GetPlayerCoin();
@@ -101,12 +109,17 @@ TEST_F(ResultWatch, TheVisitPlaysAgainOnItsTableAndEverythingStandsAsItWasWatche
   for (int round = 1; round <= 2; ++round) {
     bool moved = false;
     bool held = true;
+    std::vector<std::string> counters;
     Watch([&](int) {
       if (!VisitWatch::Watching() || runtime_->Find("Ended")) return;
       moved = moved || GetWhite().GetTransform().Position() != whiteAtRest;
       held = held && Engine::Time::TimeScale() == 0.0;
+      const Engine::GameObject* shot = runtime_->Find("Shot");
+      const std::string text = shot ? shot->GetComponent<Engine::Text>()->text : "";
+      if (counters.empty() || counters.back() != text) counters.push_back(text);
     });
-    EXPECT_TRUE(moved) << "round " << round << ": the cue ball ran its shot again";
+    EXPECT_EQ(counters, (std::vector<std::string>{"Shot 1 of 2", "Shot 2 of 2"})) << "round " << round;
+    EXPECT_TRUE(moved) << "round " << round << ": the cue ball ran its shots again";
     EXPECT_TRUE(held) << "round " << round << ": the table stood still while the shots played";
     Frames(1);
     EXPECT_TRUE(SameBits(TableRack(), rack)) << "round " << round << ": the table is back to its bits";

@@ -48,9 +48,7 @@ void VisitMotionPlayer::Update() {
   if (finished_) return;
   const VisitMotion* motion = motion_.Get();
   if (!motion || next_ >= motion->Shots().size()) {
-    PutBack();
-    finished_ = true;
-    if (OnFinished) OnFinished();
+    End();
     return;
   }
   Engine::Time::SetTimeScale(0.0);  // held, whatever else asked meanwhile
@@ -58,7 +56,7 @@ void VisitMotionPlayer::Update() {
   const VisitMotion::Shot& shot = motion->Shots()[next_];
   t_ += Engine::Time::UnscaledDeltaTime();
   ShowRecordedPose(shot.objects, shot.track, t_);
-  if (t_ < shot.track.back().time + pauseSeconds) return;
+  if (t_ < (shot.track.empty() ? 0.0 : shot.track.back().time) + pauseSeconds) return;
   const size_t shown = next_++;
   t_ = 0.0;
   if (next_ < motion->Shots().size()) {
@@ -66,11 +64,12 @@ void VisitMotionPlayer::Update() {
     ShowRecordedPose(following.objects, following.track, 0.0);
   }
   if (OnShotJudged) OnShotJudged(shown, true);
-  if (next_ >= motion->Shots().size()) {
-    PutBack();
-    finished_ = true;
-    if (OnFinished) OnFinished();
-  }
+  if (next_ >= motion->Shots().size()) End();
+}
+
+void VisitMotionPlayer::End() {
+  Stop();
+  if (OnFinished) OnFinished();
 }
 
 void VisitMotionPlayer::Stop() {

@@ -44,6 +44,8 @@ class VisitMotionPlayer : public Engine::Component {
  private:
   /// The table as it stood, and the time scale as it was.
   void PutBack();
+  /// Stop, then OnFinished.
+  void End();
   static bool Held();
 
   Engine::Ref<VisitMotion> motion_;

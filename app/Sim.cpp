@@ -238,6 +238,9 @@ ordered_json ShotSimulator::Play(const json& shot, bool skipFinder, bool& needsF
     const TableGeometry geometry = TableGeometry::Of(*table);
     if (shot.contains("rack")) table->SetBalls(ReadRack(shot.at("rack"), geometry));
 
+    // A line that aims itself turns the cue from where the turn leaves it: the search for the
+    // shooter's first aim would be thrown away.
+    controller->searchOnTurn = !skipFinder;
     StartTableGame();
     runtime.Frame(kFrame);  // the controller starts the game and hands the turn to the shooter
     BasePoolCue* cue = controller->NowPlayerCue();

@@ -310,7 +310,9 @@ ordered_json ShotSimulator::Play(const json& shot, bool skipFinder, bool& needsF
     }
 
     cue->FirstBall = nullptr;
-    controller->searchOnTurn = false;  // the answer is read when the shot ends: the next turn goes unplayed
+    // The answer is read when the shot ends: the next turn goes unplayed, and unsearched unless
+    // the picture after the shot shows where it starts.
+    controller->searchOnTurn = !pictureAfter.empty();
     // Nobody watches a simulated shot again: the recorder's frame-by-frame samples go unused.
     const ScopedSwitch unrecorded(BallPoolCore::Pool::ShotRecorder::Paused, true);
     const double firedAt = runtime.GameTime();

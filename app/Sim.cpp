@@ -95,12 +95,22 @@ double Num(float v) { return std::round(static_cast<double>(v) * 1e6) / 1e6; }
 ordered_json XZ(const glm::vec3& p) { return ordered_json{{"x", Num(p.x)}, {"z", Num(p.z)}}; }
 
 ordered_json RackJson(const RoomBallModels& rack) {
+  // Filled in place: an initializer list would copy every nested record once more, and this runs
+  // for every line.
   ordered_json out = ordered_json::array();
   for (const auto& m : rack) {
-    out.push_back({{"index", m->index},
-                   {"pocketed", m->pocketed},
-                   {"pos", {{"x", Num(m->pos.x)}, {"y", Num(m->pos.y)}, {"z", Num(m->pos.z)}}},
-                   {"rotate", {{"x", Num(m->rotate.x)}, {"y", Num(m->rotate.y)}, {"z", Num(m->rotate.z)}, {"w", Num(m->rotate.w)}}}});
+    ordered_json& record = out.emplace_back(ordered_json::object());
+    record["index"] = m->index;
+    record["pocketed"] = m->pocketed;
+    ordered_json& pos = record["pos"];
+    pos["x"] = Num(m->pos.x);
+    pos["y"] = Num(m->pos.y);
+    pos["z"] = Num(m->pos.z);
+    ordered_json& rotate = record["rotate"];
+    rotate["x"] = Num(m->rotate.x);
+    rotate["y"] = Num(m->rotate.y);
+    rotate["z"] = Num(m->rotate.z);
+    rotate["w"] = Num(m->rotate.w);
   }
   return out;
 }

@@ -49,6 +49,19 @@ bool PhysicsScene::Entry::Written::Same(const Written& o) const {
 
 PhysicsScene& PhysicsScene::Get() { return Runtime::Current().GetOrAddSystem<PhysicsScene>(); }
 
+PhysicsScene* PhysicsScene::Of(const Rigidbody& rigidbody) { return rigidbody.scene_; }
+
+PhysicsScene::~PhysicsScene() {
+  for (auto& [key, entry] : entries_) {
+    Rigidbody* rb = entry.rigidbody.Get();
+    if (!rb || rb->scene_ != this) continue;
+    rb->scene_ = nullptr;
+    rb->bodyKey_ = 0;
+    rb->body_ = {};
+    rb->scene_ = nullptr;
+  }
+}
+
 
 Physics::BodyDef PhysicsScene::DefFor(Collider& collider) const {
   Physics::BodyDef def;
@@ -98,6 +111,7 @@ void PhysicsScene::Register(Collider& collider) {
   if (Rigidbody* rb = collider.AttachedRigidbody(); rb && rb->bodyKey_ == 0) {
     rb->bodyKey_ = key;
     rb->body_ = entries_.at(key).body;
+    rb->scene_ = this;
     entries_.at(key).rigidbody = rb;
   }
 }
@@ -144,6 +158,7 @@ void PhysicsScene::Refresh(Rigidbody& rigidbody) {
     if (rigidbody.bodyKey_ == 0) {
       rigidbody.bodyKey_ = it->first;
       rigidbody.body_ = it->second.body;
+      rigidbody.scene_ = this;
       it->second.rigidbody = &rigidbody;
     }
     const Physics::BodyId body = it->second.body;

@@ -24,6 +24,14 @@ class PhysicsScene : public System {
   /// The physics scene of the current runtime, added on first use.
   static PhysicsScene& Get();
   static PhysicsScene* Find() { return Runtime::FindSystem<PhysicsScene>(); }
+  /// The scene whose world holds the rigidbody's body, or null while it has none.
+  static PhysicsScene* Of(const Rigidbody& rigidbody);
+
+  PhysicsScene() = default;
+  /// Rigidbodies that outlive the scene forget it: they keep their own values from then on.
+  ~PhysicsScene() override;
+  PhysicsScene(const PhysicsScene&) = delete;
+  PhysicsScene& operator=(const PhysicsScene&) = delete;
 
   Physics::World& World() { return world_; }
   const Physics::World& World() const { return world_; }

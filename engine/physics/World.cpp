@@ -65,8 +65,12 @@ bool Finite(const glm::dvec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v
 [[noreturn]] void Invalid(const std::string& what) {
   throw std::invalid_argument("Physics: " + what);
 }
+[[noreturn, gnu::cold, gnu::noinline]] void NotFinite(const char* what) {
+  Invalid(std::string(what) + " is not finite");
+}
+// On every velocity the game sets: the test inline, the message out of the way.
 inline void RequireFinite(const glm::dvec3& v, const char* what) {
-  if (!Finite(v)) [[unlikely]] Invalid(std::string(what) + " is not finite");
+  if (!Finite(v)) [[unlikely]] NotFinite(what);
 }
 void RequireNonNegative(double v, const char* what) {
   if (!(v >= 0.0) || !Finite(v)) Invalid(std::string(what) + " must be a finite value >= 0");
@@ -394,6 +398,32 @@ glm::dvec3 World::GetAngularVelocity(BodyId id) const { return Get(id).angularVe
 void World::SetAngularVelocity(BodyId id, const glm::dvec3& angularVelocity) {
   RequireFinite(angularVelocity, "angular velocity");
   Get(id).angularVelocity = angularVelocity;
+}
+
+const glm::dvec3* World::FindVelocity(BodyId id) const {
+  return IsValid(id) ? &bodies_[id.index].velocity : nullptr;
+}
+
+const glm::dvec3* World::FindAngularVelocity(BodyId id) const {
+  return IsValid(id) ? &bodies_[id.index].angularVelocity : nullptr;
+}
+
+bool World::SetVelocityIfDynamic(BodyId id, const glm::dvec3& velocity) {
+  if (!IsValid(id)) return false;
+  Body& b = bodies_[id.index];
+  if (b.kinematic) return true;
+  RequireFinite(velocity, "velocity");
+  b.velocity = velocity;
+  return true;
+}
+
+bool World::SetAngularVelocityIfDynamic(BodyId id, const glm::dvec3& angularVelocity) {
+  if (!IsValid(id)) return false;
+  Body& b = bodies_[id.index];
+  if (b.kinematic) return true;
+  RequireFinite(angularVelocity, "angular velocity");
+  b.angularVelocity = angularVelocity;
+  return true;
 }
 
 void World::AddImpulse(BodyId id, const glm::dvec3& impulse) {

@@ -58,6 +58,14 @@ class World {
   void SetVelocity(BodyId id, const glm::dvec3& velocity);
   glm::dvec3 GetAngularVelocity(BodyId id) const;
   void SetAngularVelocity(BodyId id, const glm::dvec3& angularVelocity);
+  /// The velocity (or angular velocity) of a live body; null for a null or stale id instead of
+  /// throwing, for owners that keep a value of their own while they have no body.
+  const glm::dvec3* FindVelocity(BodyId id) const;
+  const glm::dvec3* FindAngularVelocity(BodyId id) const;
+  /// Sets the velocity (or angular velocity) of a dynamic body and leaves a kinematic one as it
+  /// is; false, with nothing set, for a null or stale id.
+  bool SetVelocityIfDynamic(BodyId id, const glm::dvec3& velocity);
+  bool SetAngularVelocityIfDynamic(BodyId id, const glm::dvec3& angularVelocity);
   /// Adds impulse / mass to the velocity. Ignored by kinematic bodies.
   void AddImpulse(BodyId id, const glm::dvec3& impulse);
   /// Adds the inverse inertia tensor times the angular impulse to the angular velocity.

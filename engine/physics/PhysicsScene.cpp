@@ -100,13 +100,16 @@ void PhysicsScene::Register(Collider& collider) {
   const uint64_t key = collider.InstanceId();
   if (entries_.count(key)) return;
   Entry entry;
+  entry.key = key;
   entry.collider = &collider;
   entry.sphere = dynamic_cast<SphereCollider*>(&collider);
   entry.box = dynamic_cast<BoxCollider*>(&collider);
   entry.body = world_.CreateBody(DefFor(collider));
   entry.syncedPosition = collider.GetTransform().Position();
   entry.syncedRotation = collider.GetTransform().Rotation();
-  entries_.emplace(key, entry);
+  Entry& added = entries_.emplace(key, entry).first->second;
+  order_.insert(std::lower_bound(order_.begin(), order_.end(), key, [](const Entry* e, uint64_t k) { return e->key < k; }),
+                &added);
   collider.SetBodyKey(key);
   if (Rigidbody* rb = collider.AttachedRigidbody(); rb && rb->bodyKey_ == 0) {
     rb->bodyKey_ = key;
@@ -125,6 +128,7 @@ void PhysicsScene::Unregister(Collider& collider) {
     rb->pendingAngularVelocity_ = F(world_.GetAngularVelocity(it->second.body));
   }
   if (world_.IsValid(it->second.body)) world_.DestroyBody(it->second.body);
+  std::erase(order_, &it->second);
   entries_.erase(it);
   collider.SetBodyKey(0);
   if (Rigidbody* rb = collider.AttachedRigidbody(); rb && rb->bodyKey_ == collider.InstanceId()) {
@@ -190,9 +194,11 @@ void PhysicsScene::SyncIn() {
   // Queries come in bursts (the guide and the shot finder cast dozens of rays): nothing to do
   // when no transform has changed since the bodies last matched them.
   if (Transform::ChangeCount() == syncedChanges_) return;
-  for (auto& [key, entry] : entries_) {
+  for (Entry* e : order_) {
+    Entry& entry = *e;
+    if (!world_.IsValid(entry.body)) continue;
     Collider* collider = entry.collider.Get();
-    if (!collider || !world_.IsValid(entry.body)) continue;
+    if (!collider) continue;
     const Transform& t = collider->GetTransform();
     const glm::vec3 position = t.Position();
     const glm::quat rotation = t.Rotation();
@@ -217,9 +223,13 @@ void PhysicsScene::SyncIn() {
 }
 
 void PhysicsScene::SyncOut() {
-  for (auto& [key, entry] : entries_) {
+  // The world's own flags first: they are at hand, the components are not.
+  for (Entry* e : order_) {
+    Entry& entry = *e;
+    if (!world_.IsValid(entry.body) || world_.IsKinematic(entry.body)) continue;
     Collider* collider = entry.collider.Get();
-    if (!collider || !world_.IsValid(entry.body) || world_.IsKinematic(entry.body)) continue;
+    if (!collider) continue;
+    const uint64_t key = entry.key;
     Transform& t = collider->GetTransform();
     glm::vec3 offset(0.0f);
     if (entry.sphere && entry.sphere->Center() != glm::vec3(0.0f)) offset = entry.sphere->WorldCenter() - t.Position();
@@ -310,11 +320,11 @@ void PhysicsScene::FixedStep(double dt) {
 
 void PhysicsScene::RecordStepStart() {
   // After SyncIn the transforms hold the state the step starts from, game code's moves included.
-  for (auto& [key, entry] : entries_) {
-    Collider* collider = entry.collider.Get();
-    if (!collider || !world_.IsValid(entry.body) || world_.IsKinematic(entry.body)) continue;
+  for (Entry* e : order_) {
+    Entry& entry = *e;
+    if (!world_.IsValid(entry.body) || world_.IsKinematic(entry.body) || !entry.collider.Get()) continue;
     Rigidbody* rb = entry.rigidbody.Get();
-    if (!rb || rb->bodyKey_ != key) continue;
+    if (!rb || rb->bodyKey_ != entry.key) continue;
     const Transform& t = rb->GetTransform();
     rb->stepStart_ = {t.Position(), t.Rotation()};
   }

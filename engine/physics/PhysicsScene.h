@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace Engine {
 
@@ -55,6 +56,7 @@ class PhysicsScene : public System {
 
  private:
   struct Entry {
+    uint64_t key = 0;  // the collider's instance id
     Ref<Collider> collider;
     SphereCollider* sphere = nullptr;  // the collider as its shape (same object), looked up once
     BoxCollider* box = nullptr;
@@ -87,6 +89,8 @@ class PhysicsScene : public System {
 
   Physics::World world_;
   std::map<uint64_t, Entry> entries_;  // by collider instance id: a fixed order of work
+  /// The entries in that order, for the loops of every step (a vector walks faster than the map).
+  std::vector<Entry*> order_;
   uint64_t syncedChanges_ = ~uint64_t{0};  // Transform::ChangeCount() when the bodies last matched
 };
 

@@ -339,6 +339,7 @@ BodyId World::CreateBody(const BodyDef& def) {
   }
   b.DeriveInertia();
   InsertIndex(def.shape == ShapeType::Sphere ? spheres_ : boxes_, index);
+  triggersStale_ = true;
   ++liveCount_;
   return BodyId{index, generation};
 }
@@ -347,6 +348,7 @@ void World::DestroyBody(BodyId id) {
   Body& b = Get(id);
   ForgetBody(id.index);
   EraseIndex(b.shape == ShapeType::Sphere ? spheres_ : boxes_, id.index);
+  triggersStale_ = true;
   Unsupport(id.index);
   b.alive = false;
   freeSlots_.push_back(id.index);
@@ -506,6 +508,7 @@ void World::SetTrigger(BodyId id, bool trigger) {
   if (b.trigger == trigger) return;
   ForgetBody(id.index);
   b.trigger = trigger;
+  triggersStale_ = true;
   Unsupport(id.index);
 }
 
@@ -515,6 +518,7 @@ void World::SetColliderEnabled(BodyId id, bool enabled) {
   if (b.enabled == enabled) return;
   if (!enabled) ForgetBody(id.index);
   b.enabled = enabled;
+  triggersStale_ = true;
   Unsupport(id.index);
 }
 
@@ -829,69 +833,90 @@ void World::FindContacts(bool lastResort) {
     }
   };
 
+  // A pair needs one of its bodies in motion: a resting body is paired with the moving ones
+  // alone. Either way the pairs come in the order of the full double loop.
+  auto sphereSphere = [&](const Candidate& ca, const Candidate& cb) {
+    if (ca.kinematic && cb.kinematic) return;
+    if (!BoundsOverlap(ca.lo, ca.hi, cb.lo, cb.hi)) return;
+    uint32_t i = ca.index;
+    uint32_t j = cb.index;
+    const Body& A = bodies_[i];
+    const Body& B = bodies_[j];
+    glm::dvec3 delta = A.position - B.position;
+    glm::dvec3 path = A.end.displacement - B.end.displacement;
+    double reach = A.radius + B.radius;
+    double d2 = glm::dot(delta, delta);
+    if (d2 <= (reach + kTouchGap) * (reach + kTouchGap)) {
+      Contact c = pair(i, j);
+      double dist = std::sqrt(d2);
+      if (dist > 0.0)
+        c.normal = delta / dist;
+      else if (glm::dot(path, path) > 0.0)
+        c.normal = glm::normalize(path);
+      else
+        c.normal = glm::dvec3(1.0, 0.0, 0.0);
+      c.point = A.position - c.normal * A.radius;
+      c.gap = dist - reach;
+      classify(c, path);
+    } else {
+      impactAt(Detail::FirstEntrySphere(delta, path, glm::dvec3(0.0), reach), i, j);
+    }
+  };
+  activeSpheres_.clear();
+  for (uint32_t k = 0; k < sphereCandidates_.size(); ++k)
+    if (sphereCandidates_[k].moving) activeSpheres_.push_back(k);
+  std::size_t nextActive = 0;  // the first active sphere after ai
   for (std::size_t ai = 0; ai < sphereCandidates_.size(); ++ai) {
     const Candidate& ca = sphereCandidates_[ai];
-    for (std::size_t bj = ai + 1; bj < sphereCandidates_.size(); ++bj) {
-      const Candidate& cb = sphereCandidates_[bj];
-      if ((ca.kinematic && cb.kinematic) || (!ca.moving && !cb.moving)) continue;
-      if (!BoundsOverlap(ca.lo, ca.hi, cb.lo, cb.hi)) continue;
-      uint32_t i = ca.index;
-      uint32_t j = cb.index;
-      const Body& A = bodies_[i];
-      const Body& B = bodies_[j];
-      glm::dvec3 delta = A.position - B.position;
-      glm::dvec3 path = A.end.displacement - B.end.displacement;
-      double reach = A.radius + B.radius;
-      double d2 = glm::dot(delta, delta);
-      if (d2 <= (reach + kTouchGap) * (reach + kTouchGap)) {
-        Contact c = pair(i, j);
-        double dist = std::sqrt(d2);
-        if (dist > 0.0)
-          c.normal = delta / dist;
-        else if (glm::dot(path, path) > 0.0)
-          c.normal = glm::normalize(path);
-        else
-          c.normal = glm::dvec3(1.0, 0.0, 0.0);
-        c.point = A.position - c.normal * A.radius;
-        c.gap = dist - reach;
-        classify(c, path);
-      } else {
-        impactAt(Detail::FirstEntrySphere(delta, path, glm::dvec3(0.0), reach), i, j);
-      }
+    while (nextActive < activeSpheres_.size() && activeSpheres_[nextActive] <= ai) ++nextActive;
+    if (ca.moving) {
+      for (std::size_t bj = ai + 1; bj < sphereCandidates_.size(); ++bj)
+        sphereSphere(ca, sphereCandidates_[bj]);
+    } else {
+      for (std::size_t k = nextActive; k < activeSpheres_.size(); ++k)
+        sphereSphere(ca, sphereCandidates_[activeSpheres_[k]]);
     }
   }
 
+  activeBoxes_.clear();
+  for (uint32_t k = 0; k < boxCandidates_.size(); ++k)
+    if (boxCandidates_[k].moving) activeBoxes_.push_back(k);
+  auto sphereBox = [&](const Candidate& ca, const Candidate& cb) {
+    if (ca.kinematic && cb.kinematic) return;
+    if (!BoundsOverlap(ca.lo, ca.hi, cb.lo, cb.hi)) return;
+    uint32_t i = ca.index;
+    uint32_t j = cb.index;
+    const Body& A = bodies_[i];
+    const Body& B = bodies_[j];
+    glm::dvec3 path = A.end.displacement - B.end.displacement;
+    if (A.support == static_cast<int32_t>(j)) {
+      // The felt under a ball, as found when its support was checked for this interval.
+      Contact c = pair(i, j);
+      c.normal = A.supportNormal;
+      c.point = A.supportPoint;
+      c.gap = A.supportGap;
+      c.felt = true;
+      classify(c, path);
+      return;
+    }
+    glm::dvec3 local = B.ToLocal(A.position);
+    double d2 = Detail::DistanceSquaredToBox(local, B.half);
+    double reach = A.radius + kTouchGap;
+    if (d2 <= reach * reach) {
+      Contact c = pair(i, j);
+      BoxContact(c, local);
+      c.felt = B.kinematic && glm::dot(c.normal, up) >= kSupportCos;
+      classify(c, path);
+    } else {
+      glm::dvec3 localPath = glm::transpose(B.basis) * path;
+      impactAt(Detail::FirstEntryRoundedBox(local, localPath, B.half, A.radius), i, j);
+    }
+  };
   for (const Candidate& ca : sphereCandidates_) {
-    for (const Candidate& cb : boxCandidates_) {
-      if ((ca.kinematic && cb.kinematic) || (!ca.moving && !cb.moving)) continue;
-      if (!BoundsOverlap(ca.lo, ca.hi, cb.lo, cb.hi)) continue;
-      uint32_t i = ca.index;
-      uint32_t j = cb.index;
-      const Body& A = bodies_[i];
-      const Body& B = bodies_[j];
-      glm::dvec3 path = A.end.displacement - B.end.displacement;
-      if (A.support == static_cast<int32_t>(j)) {
-        // The felt under a ball, as found when its support was checked for this interval.
-        Contact c = pair(i, j);
-        c.normal = A.supportNormal;
-        c.point = A.supportPoint;
-        c.gap = A.supportGap;
-        c.felt = true;
-        classify(c, path);
-        continue;
-      }
-      glm::dvec3 local = B.ToLocal(A.position);
-      double d2 = Detail::DistanceSquaredToBox(local, B.half);
-      double reach = A.radius + kTouchGap;
-      if (d2 <= reach * reach) {
-        Contact c = pair(i, j);
-        BoxContact(c, local);
-        c.felt = B.kinematic && glm::dot(c.normal, up) >= kSupportCos;
-        classify(c, path);
-      } else {
-        glm::dvec3 localPath = glm::transpose(B.basis) * path;
-        impactAt(Detail::FirstEntryRoundedBox(local, localPath, B.half, A.radius), i, j);
-      }
+    if (ca.moving) {
+      for (const Candidate& cb : boxCandidates_) sphereBox(ca, cb);
+    } else {
+      for (uint32_t k : activeBoxes_) sphereBox(ca, boxCandidates_[k]);
     }
   }
 }
@@ -1063,13 +1088,27 @@ void World::Advance(double h, double fraction) {
   bool whole = fraction >= 1.0;
 
   // Triggers first, along the paths about to be taken.
-  auto sweep = [&](uint32_t trig) {
-    const Body& T = bodies_[trig];
-    if (!T.alive || !T.trigger || !T.enabled) return;
+  if (triggersStale_) {
+    triggers_.clear();
+    for (const std::vector<uint32_t>* list : {&spheres_, &boxes_})
+      for (uint32_t j : *list)
+        if (bodies_[j].trigger && bodies_[j].enabled) triggers_.push_back(j);
+    triggersStale_ = false;
+  }
+  if (!triggers_.empty()) {
+    // Every trigger looks at every sphere: their bounds side by side, not spread over the bodies.
+    sweepCandidates_.clear();
     for (uint32_t i : spheres_) {
       const Body& A = bodies_[i];
-      if (i == trig || !A.Collides()) continue;
-      if (!BoundsOverlap(A.lo, A.hi, T.lo, T.hi)) continue;
+      if (A.Collides()) sweepCandidates_.push_back(Candidate{i, A.kinematic, A.moving, A.lo, A.hi});
+    }
+  }
+  for (uint32_t trig : triggers_) {
+    const Body& T = bodies_[trig];
+    for (const Candidate& ca : sweepCandidates_) {
+      if (!BoundsOverlap(ca.lo, ca.hi, T.lo, T.hi)) continue;
+      uint32_t i = ca.index;
+      const Body& A = bodies_[i];
       uint64_t key = RoleKey(trig, i);
       if (Contains(inside_, key)) continue;
       glm::dvec3 path = (A.end.displacement - T.end.displacement) * (whole ? 1.0 : fraction);
@@ -1084,9 +1123,7 @@ void World::Advance(double h, double fraction) {
       Insert(inside_, key);
       triggerEnters_.push_back(TriggerEvent{IdOf(trig), IdOf(i), T.userData, A.userData});
     }
-  };
-  for (uint32_t j : spheres_) sweep(j);
-  for (uint32_t j : boxes_) sweep(j);
+  }
 
   for (Body& b : bodies_) {
     if (!b.alive || !b.moving) continue;

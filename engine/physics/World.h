@@ -210,6 +210,11 @@ class World {
   std::vector<uint32_t> kicked_;
   std::vector<Candidate> sphereCandidates_;
   std::vector<Candidate> boxCandidates_;
+  std::vector<Candidate> sweepCandidates_;
+  std::vector<uint32_t> activeSpheres_;  // positions in sphereCandidates_ of those in motion
+  std::vector<uint32_t> activeBoxes_;
+  std::vector<uint32_t> triggers_;  // live enabled triggers: spheres, then boxes, ascending
+  bool triggersStale_ = true;
   bool approachingNow_ = false;
   double earliest_ = 1.0;
 };

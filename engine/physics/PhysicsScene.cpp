@@ -140,6 +140,7 @@ void PhysicsScene::Unregister(Collider& collider) {
 void PhysicsScene::Refresh(Collider& collider) {
   auto it = entries_.find(collider.InstanceId());
   if (it == entries_.end()) return;
+  it->second.outCurrent = false;
   const Physics::BodyId body = it->second.body;
   const Physics::BodyDef def = DefFor(collider);
   if (def.shape == Physics::ShapeType::Sphere) {
@@ -159,6 +160,7 @@ void PhysicsScene::Refresh(Rigidbody& rigidbody) {
   for (Collider* collider : object->GetComponents<Collider>()) {
     auto it = entries_.find(collider->InstanceId());
     if (it == entries_.end()) continue;
+    it->second.outCurrent = false;
     if (rigidbody.bodyKey_ == 0) {
       rigidbody.bodyKey_ = it->first;
       rigidbody.body_ = it->second.body;
@@ -223,18 +225,29 @@ void PhysicsScene::SyncIn() {
 }
 
 void PhysicsScene::SyncOut() {
+  // What the transform count would read had only this loop's writes to childless transforms
+  // happened since the last one: such a write moves no other entry's object.
+  uint64_t expected = outChanges_;
   // The world's own flags first: they are at hand, the components are not.
   for (Entry* e : order_) {
     Entry& entry = *e;
     if (!world_.IsValid(entry.body) || world_.IsKinematic(entry.body)) continue;
+    const glm::dvec3 worldPosition = world_.GetPosition(entry.body);
+    const glm::dquat worldRotation = world_.GetRotation(entry.body);
+    // A body the step left where the last sync found it, with no transform moved and nothing of
+    // its collider or rigidbody changed since: this pass would write what is already there.
+    if (entry.outCurrent && Transform::ChangeCount() == expected && SameBits(worldPosition, entry.outPosition) &&
+        SameBits(worldRotation, entry.outRotation))
+      continue;
+    entry.outCurrent = false;
     Collider* collider = entry.collider.Get();
     if (!collider) continue;
     const uint64_t key = entry.key;
     Transform& t = collider->GetTransform();
     glm::vec3 offset(0.0f);
     if (entry.sphere && entry.sphere->Center() != glm::vec3(0.0f)) offset = entry.sphere->WorldCenter() - t.Position();
-    const glm::vec3 position = F(world_.GetPosition(entry.body)) - offset;
-    const glm::quat rotation = F(world_.GetRotation(entry.body));
+    const glm::vec3 position = F(worldPosition) - offset;
+    const glm::quat rotation = F(worldRotation);
     // A body at rest comes back as it went in: when its pose, its transform's local values and
     // its parent's pose are those of the last write, writing again would give the same bits.
     const Transform* parent = t.Parent();
@@ -242,8 +255,10 @@ void PhysicsScene::SyncOut() {
                              parent ? parent->Position() : glm::vec3(0.0f), parent ? parent->Rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
                              parent ? parent->LossyScale() : glm::vec3(0.0f)};
     if (!entry.written || !entry.written->Same(now)) {
+      const bool onlyOurs = Transform::ChangeCount() == expected;
       t.SetPosition(position);
       t.SetRotation(rotation);
+      if (onlyOurs && t.ChildCount() == 0) expected = Transform::ChangeCount();
       entry.written = now;
       entry.written->localPosition = t.LocalPosition();
       entry.written->localRotation = t.LocalRotation();
@@ -254,8 +269,12 @@ void PhysicsScene::SyncOut() {
       rb->stepEnd_ = {entry.syncedPosition, entry.syncedRotation};
       rb->stepped_ = true;
     }
+    entry.outPosition = worldPosition;
+    entry.outRotation = worldRotation;
+    entry.outCurrent = true;
   }
   syncedChanges_ = Transform::ChangeCount();  // the bodies wrote these changes themselves
+  outChanges_ = syncedChanges_;
 }
 
 namespace {

@@ -79,6 +79,11 @@ class PhysicsScene : public System {
     std::optional<Written> written;
     glm::vec3 syncedPosition{0.0f};
     glm::quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    /// The body's pose when SyncOut last went through this entry; `outCurrent` until something
+    /// SyncOut reads of the collider or rigidbody changes (Refresh).
+    glm::dvec3 outPosition{0.0};
+    glm::dquat outRotation{1.0, 0.0, 0.0, 0.0};
+    bool outCurrent = false;
   };
   Physics::BodyDef DefFor(Collider& collider) const;
   void SyncIn();
@@ -92,6 +97,7 @@ class PhysicsScene : public System {
   /// The entries in that order, for the loops of every step (a vector walks faster than the map).
   std::vector<Entry*> order_;
   uint64_t syncedChanges_ = ~uint64_t{0};  // Transform::ChangeCount() when the bodies last matched
+  uint64_t outChanges_ = ~uint64_t{0};     // Transform::ChangeCount() at the end of the last SyncOut
 };
 
 }  // namespace Engine

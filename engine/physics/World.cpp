@@ -69,7 +69,7 @@ bool Finite(const glm::dvec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v
   Invalid(std::string(what) + " is not finite");
 }
 // On every velocity the game sets: the test inline, the message out of the way.
-inline void RequireFinite(const glm::dvec3& v, const char* what) {
+[[gnu::always_inline]] inline void RequireFinite(const glm::dvec3& v, const char* what) {
   if (!Finite(v)) [[unlikely]] NotFinite(what);
 }
 void RequireNonNegative(double v, const char* what) {
@@ -174,11 +174,23 @@ struct World::Body {
   Detail::MotionSample end;
   glm::dvec3 lo{0.0};
   glm::dvec3 hi{0.0};
+  glm::dvec3 extent{0.0};  // half the size of the bounds at rest, the touch gap included
   bool moving = false;
   bool nudged = false;  // pushed out of an overlap during this step
   bool kicked = false;  // scratch of KickResting
 
   bool Collides() const { return enabled && !trigger; }
+  /// Whenever the shape, its size or the basis changes.
+  void UpdateExtent() {
+    if (shape == ShapeType::Sphere) {
+      extent = glm::dvec3(radius);
+    } else {
+      for (int i = 0; i < 3; ++i)
+        extent[i] = std::abs(basis[0][i]) * half.x + std::abs(basis[1][i]) * half.y +
+                    std::abs(basis[2][i]) * half.z;
+    }
+    extent += glm::dvec3(kTouchGap);
+  }
   bool SeenBy(const QueryFilter& filter, uint32_t index) const {
     return alive && enabled && (!trigger || filter.includeTriggers) &&
            ((filter.layerMask >> layer) & 1u) && BodyId{index, generation} != filter.ignore;
@@ -321,6 +333,7 @@ BodyId World::CreateBody(const BodyDef& def) {
   b.position = def.position;
   b.rotation = rotation;
   b.basis = glm::mat3_cast(rotation);
+  b.UpdateExtent();
   b.mass = def.mass;
   b.invMass = 1.0 / def.mass;
   b.drag = def.drag;
@@ -385,6 +398,7 @@ void World::SetRotation(BodyId id, const glm::dquat& rotation) {
   Body& b = Get(id);
   b.rotation = q;
   b.basis = glm::mat3_cast(q);
+  b.UpdateExtent();
   Unsupport(id.index);
 }
 
@@ -543,6 +557,7 @@ void World::SetRadius(BodyId id, double radius) {
   if (b.shape != ShapeType::Sphere) throw std::logic_error("Physics: SetRadius on a box");
   RequirePositive(radius, "sphere radius");
   b.radius = radius;
+  b.UpdateExtent();
   b.DeriveInertia();
   Unsupport(id.index);
 }
@@ -553,6 +568,7 @@ void World::SetHalfExtents(BodyId id, const glm::dvec3& halfExtents) {
   if (b.shape != ShapeType::Box) throw std::logic_error("Physics: SetHalfExtents on a sphere");
   RequireNonNegative(halfExtents, "box half extents");
   b.half = halfExtents;
+  b.UpdateExtent();
   b.DeriveInertia();
   Unsupport(id.index);
 }
@@ -732,18 +748,9 @@ void World::UpdateSupport() {
 }
 
 void World::UpdateBounds(Body& b) {
-  glm::dvec3 extent;
-  if (b.shape == ShapeType::Sphere) {
-    extent = glm::dvec3(b.radius);
-  } else {
-    for (int i = 0; i < 3; ++i)
-      extent[i] = std::abs(b.basis[0][i]) * b.half.x + std::abs(b.basis[1][i]) * b.half.y +
-                  std::abs(b.basis[2][i]) * b.half.z;
-  }
-  extent += glm::dvec3(kTouchGap);
   glm::dvec3 to = b.position + b.end.displacement;
-  b.lo = glm::min(b.position, to) - extent;
-  b.hi = glm::max(b.position, to) + extent;
+  b.lo = glm::min(b.position, to) - b.extent;
+  b.hi = glm::max(b.position, to) + b.extent;
 }
 
 void World::Predict(double h) {
@@ -835,9 +842,11 @@ void World::FindContacts(bool lastResort) {
 
   // A pair needs one of its bodies in motion: a resting body is paired with the moving ones
   // alone. Either way the pairs come in the order of the full double loop.
+  // The test most pairs fail, ahead of the call that looks at the pair itself.
+  auto near = [](const Candidate& ca, const Candidate& cb) {
+    return !(ca.kinematic && cb.kinematic) && BoundsOverlap(ca.lo, ca.hi, cb.lo, cb.hi);
+  };
   auto sphereSphere = [&](const Candidate& ca, const Candidate& cb) {
-    if (ca.kinematic && cb.kinematic) return;
-    if (!BoundsOverlap(ca.lo, ca.hi, cb.lo, cb.hi)) return;
     uint32_t i = ca.index;
     uint32_t j = cb.index;
     const Body& A = bodies_[i];
@@ -871,10 +880,11 @@ void World::FindContacts(bool lastResort) {
     while (nextActive < activeSpheres_.size() && activeSpheres_[nextActive] <= ai) ++nextActive;
     if (ca.moving) {
       for (std::size_t bj = ai + 1; bj < sphereCandidates_.size(); ++bj)
-        sphereSphere(ca, sphereCandidates_[bj]);
+        if (near(ca, sphereCandidates_[bj])) sphereSphere(ca, sphereCandidates_[bj]);
     } else {
       for (std::size_t k = nextActive; k < activeSpheres_.size(); ++k)
-        sphereSphere(ca, sphereCandidates_[activeSpheres_[k]]);
+        if (near(ca, sphereCandidates_[activeSpheres_[k]]))
+          sphereSphere(ca, sphereCandidates_[activeSpheres_[k]]);
     }
   }
 
@@ -882,8 +892,6 @@ void World::FindContacts(bool lastResort) {
   for (uint32_t k = 0; k < boxCandidates_.size(); ++k)
     if (boxCandidates_[k].moving) activeBoxes_.push_back(k);
   auto sphereBox = [&](const Candidate& ca, const Candidate& cb) {
-    if (ca.kinematic && cb.kinematic) return;
-    if (!BoundsOverlap(ca.lo, ca.hi, cb.lo, cb.hi)) return;
     uint32_t i = ca.index;
     uint32_t j = cb.index;
     const Body& A = bodies_[i];
@@ -914,9 +922,11 @@ void World::FindContacts(bool lastResort) {
   };
   for (const Candidate& ca : sphereCandidates_) {
     if (ca.moving) {
-      for (const Candidate& cb : boxCandidates_) sphereBox(ca, cb);
+      for (const Candidate& cb : boxCandidates_)
+        if (near(ca, cb)) sphereBox(ca, cb);
     } else {
-      for (uint32_t k : activeBoxes_) sphereBox(ca, boxCandidates_[k]);
+      for (uint32_t k : activeBoxes_)
+        if (near(ca, boxCandidates_[k])) sphereBox(ca, boxCandidates_[k]);
     }
   }
 }
@@ -1134,6 +1144,7 @@ void World::Advance(double h, double fraction) {
     if (at.turn != glm::dvec3(0.0)) {
       b.rotation = glm::normalize(RotationFromVector(at.turn) * b.rotation);
       b.basis = glm::mat3_cast(b.rotation);
+      if (b.shape == ShapeType::Box) b.UpdateExtent();
     }
   }
 }

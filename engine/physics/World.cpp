@@ -761,19 +761,19 @@ void World::Predict(double h) {
     if (!b.alive) continue;
     bool still = b.velocity == glm::dvec3(0.0) && b.angularVelocity == glm::dvec3(0.0);
     if (b.kinematic || (still && (b.support >= 0 || !b.useGravity || !gravity))) {
-      if (!b.motion.IsStill()) b.motion = Detail::Motion::Still();
+      b.motion.SetStill();
       b.moving = false;
     } else if (b.support >= 0) {
       const Body& box = bodies_[static_cast<uint32_t>(b.support)];
       double mu = std::min({felt.slidingFriction, b.material.dynamicFriction,
                             box.material.dynamicFriction});
       double load = -glm::dot(def_.gravity, b.supportNormal);
-      b.motion = Detail::Motion::Felt(b.velocity, b.angularVelocity, b.supportNormal, b.radius,
-                                      mu, felt.rollingResistance, felt.spinDeceleration, load);
+      b.motion.SetFelt(b.velocity, b.angularVelocity, b.supportNormal, b.radius, mu,
+                       felt.rollingResistance, felt.spinDeceleration, load);
       b.moving = !b.motion.IsStill();
     } else {
       glm::dvec3 acceleration = b.useGravity ? def_.gravity : glm::dvec3(0.0);
-      b.motion = Detail::Motion::Flight(b.velocity, b.angularVelocity, acceleration);
+      b.motion.SetFlight(b.velocity, b.angularVelocity, acceleration);
       b.moving = true;
     }
     b.end = b.moving ? b.motion.At(h) : Detail::MotionSample{};
@@ -1085,7 +1085,7 @@ bool World::KickResting(double h) {
   StopClosing(touchingNow_);
   for (uint32_t index : kicked_) {
     Body& b = bodies_[index];
-    b.motion = Detail::Motion::Flight(b.velocity, b.angularVelocity, glm::dvec3(0.0));
+    b.motion.SetFlight(b.velocity, b.angularVelocity, glm::dvec3(0.0));
     b.moving = true;
     b.end = b.motion.At(h);
     UpdateBounds(b);

@@ -224,6 +224,17 @@ void PhysicsScene::SyncIn() {
   syncedChanges_ = Transform::ChangeCount();
 }
 
+void PhysicsScene::ForgetWrittenBelow(const Transform& t) {
+  for (int i = 0; i < t.ChildCount(); ++i) {
+    const Transform& child = *t.GetChild(i);
+    for (Collider* collider : child.GetGameObject().GetComponents<Collider>()) {
+      auto it = entries_.find(collider->InstanceId());
+      if (it != entries_.end()) it->second.outCurrent = false;
+    }
+    ForgetWrittenBelow(child);
+  }
+}
+
 void PhysicsScene::SyncOut() {
   // What the transform count would read had only this loop's writes to childless transforms
   // happened since the last one: such a write moves no other entry's object.
@@ -258,7 +269,12 @@ void PhysicsScene::SyncOut() {
       const bool onlyOurs = Transform::ChangeCount() == expected;
       t.SetPosition(position);
       t.SetRotation(rotation);
-      if (onlyOurs && t.ChildCount() == 0) expected = Transform::ChangeCount();
+      if (onlyOurs) {
+        // Objects below this one moved with it: their entries are looked at in full next time
+        // (and further on in this pass, if they come later).
+        if (t.ChildCount() != 0) ForgetWrittenBelow(t);
+        expected = Transform::ChangeCount();
+      }
       entry.written = now;
       entry.written->localPosition = t.LocalPosition();
       entry.written->localRotation = t.LocalRotation();

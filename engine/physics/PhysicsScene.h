@@ -88,6 +88,8 @@ class PhysicsScene : public System {
   Physics::BodyDef DefFor(Collider& collider) const;
   void SyncIn();
   void SyncOut();
+  /// The entries of the objects below `t` must be written in full at their next SyncOut.
+  void ForgetWrittenBelow(const Transform& t);
   /// Keeps each dynamic body's pose before the step, for drawing between steps.
   void RecordStepStart();
   void Deliver();

@@ -146,6 +146,7 @@ struct World::Body {
   glm::dvec3 position{0.0};
   glm::dquat rotation = glm::identity<glm::dquat>();
   glm::dmat3 basis{1.0};  // columns: the local axes in world space
+  glm::dmat3 basisT{1.0};  // its transpose, world to local, kept beside it
   glm::dvec3 velocity{0.0};
   glm::dvec3 angularVelocity{0.0};
   double mass = 1.0;
@@ -202,7 +203,7 @@ struct World::Body {
     diag[0][0] = invInertia.x;
     diag[1][1] = invInertia.y;
     diag[2][2] = invInertia.z;
-    return basis * diag * glm::transpose(basis);
+    return basis * diag * basisT;
   }
   glm::dvec3 Velocity() const { return kinematic ? glm::dvec3(0.0) : velocity; }
   glm::dvec3 PointVelocity(const glm::dvec3& point) const {
@@ -210,7 +211,7 @@ struct World::Body {
     return velocity + glm::cross(angularVelocity, point - position);
   }
   glm::dvec3 ToLocal(const glm::dvec3& world) const {
-    return glm::transpose(basis) * (world - position);
+    return basisT * (world - position);
   }
   /// The collider overlaps or touches the sphere.
   bool Overlaps(const glm::dvec3& centre, double sphereRadius) const {
@@ -333,6 +334,7 @@ BodyId World::CreateBody(const BodyDef& def) {
   b.position = def.position;
   b.rotation = rotation;
   b.basis = glm::mat3_cast(rotation);
+  b.basisT = glm::transpose(b.basis);
   b.UpdateExtent();
   b.mass = def.mass;
   b.invMass = 1.0 / def.mass;
@@ -398,6 +400,7 @@ void World::SetRotation(BodyId id, const glm::dquat& rotation) {
   Body& b = Get(id);
   b.rotation = q;
   b.basis = glm::mat3_cast(q);
+  b.basisT = glm::transpose(b.basis);
   b.UpdateExtent();
   Unsupport(id.index);
 }
@@ -916,7 +919,7 @@ void World::FindContacts(bool lastResort) {
       c.felt = B.kinematic && glm::dot(c.normal, up) >= kSupportCos;
       classify(c, path);
     } else {
-      glm::dvec3 localPath = glm::transpose(B.basis) * path;
+      glm::dvec3 localPath = B.basisT * path;
       impactAt(Detail::FirstEntryRoundedBox(local, localPath, B.half, A.radius), i, j);
     }
   };
@@ -1127,7 +1130,7 @@ void World::Advance(double h, double fraction) {
         s = Detail::FirstEntrySphere(A.position - T.position, path, glm::dvec3(0.0),
                                      A.radius + T.radius);
       else
-        s = Detail::FirstEntryRoundedBox(T.ToLocal(A.position), glm::transpose(T.basis) * path,
+        s = Detail::FirstEntryRoundedBox(T.ToLocal(A.position), T.basisT * path,
                                          T.half, A.radius);
       if (!s) continue;
       Insert(inside_, key);
@@ -1144,6 +1147,7 @@ void World::Advance(double h, double fraction) {
     if (at.turn != glm::dvec3(0.0)) {
       b.rotation = glm::normalize(RotationFromVector(at.turn) * b.rotation);
       b.basis = glm::mat3_cast(b.rotation);
+      b.basisT = glm::transpose(b.basis);
       if (b.shape == ShapeType::Box) b.UpdateExtent();
     }
   }
@@ -1294,7 +1298,7 @@ std::optional<RayHit> World::RayCast(const glm::dvec3& origin, const glm::dvec3&
     } else {
       glm::dvec3 local = b.ToLocal(origin);
       if (Detail::DistanceSquaredToBox(local, b.half) <= 0.0) continue;  // starts inside
-      glm::dvec3 localPath = glm::transpose(b.basis) * path;
+      glm::dvec3 localPath = b.basisT * path;
       std::optional<double> s = Detail::FirstEntryRoundedBox(local, localPath, b.half, 0.0);
       if (!s) continue;
       hit.distance = *s * maxDistance;
@@ -1344,7 +1348,7 @@ std::optional<RayHit> World::SphereCast(const glm::dvec3& origin, double radius,
     } else {
       glm::dvec3 local = b.ToLocal(origin);
       double dist = std::sqrt(Detail::DistanceSquaredToBox(local, b.half));
-      glm::dvec3 localPath = glm::transpose(b.basis) * path;
+      glm::dvec3 localPath = b.basisT * path;
       std::optional<double> s;
       if (dist < radius - kStartTouch) continue;
       if (dist <= radius + kStartTouch) {

@@ -242,9 +242,9 @@ void PhysicsScene::SyncOut() {
   // The world's own flags first: they are at hand, the components are not.
   for (Entry* e : order_) {
     Entry& entry = *e;
-    if (!world_.IsValid(entry.body) || world_.IsKinematic(entry.body)) continue;
-    const glm::dvec3 worldPosition = world_.GetPosition(entry.body);
-    const glm::dquat worldRotation = world_.GetRotation(entry.body);
+    glm::dvec3 worldPosition;
+    glm::dquat worldRotation;
+    if (!world_.GetDynamicPose(entry.body, worldPosition, worldRotation)) continue;
     // A body the step left where the last sync found it, with no transform moved and nothing of
     // its collider or rigidbody changed since: this pass would write what is already there.
     if (entry.outCurrent && Transform::ChangeCount() == expected && SameBits(worldPosition, entry.outPosition) &&
@@ -357,7 +357,7 @@ void PhysicsScene::RecordStepStart() {
   // After SyncIn the transforms hold the state the step starts from, game code's moves included.
   for (Entry* e : order_) {
     Entry& entry = *e;
-    if (!world_.IsValid(entry.body) || world_.IsKinematic(entry.body) || !entry.collider.Get()) continue;
+    if (!world_.IsDynamic(entry.body) || !entry.collider.Get()) continue;
     Rigidbody* rb = entry.rigidbody.Get();
     if (!rb || rb->bodyKey_ != entry.key) continue;
     const Transform& t = rb->GetTransform();

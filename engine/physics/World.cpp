@@ -427,6 +427,16 @@ const glm::dvec3* World::FindAngularVelocity(BodyId id) const {
   return IsValid(id) ? &bodies_[id.index].angularVelocity : nullptr;
 }
 
+bool World::IsDynamic(BodyId id) const { return IsValid(id) && !bodies_[id.index].kinematic; }
+
+bool World::GetDynamicPose(BodyId id, glm::dvec3& position, glm::dquat& rotation) const {
+  if (!IsDynamic(id)) return false;
+  const Body& b = bodies_[id.index];
+  position = b.position;
+  rotation = b.rotation;
+  return true;
+}
+
 bool World::SetVelocityIfDynamic(BodyId id, const glm::dvec3& velocity) {
   if (!IsValid(id)) return false;
   Body& b = bodies_[id.index];

@@ -62,6 +62,11 @@ class World {
   /// throwing, for owners that keep a value of their own while they have no body.
   const glm::dvec3* FindVelocity(BodyId id) const;
   const glm::dvec3* FindAngularVelocity(BodyId id) const;
+  /// A live body that is not kinematic (false for a null or stale id, no throw).
+  bool IsDynamic(BodyId id) const;
+  /// The pose of a live dynamic body in one look-up; false, with nothing read, for a kinematic
+  /// body or a null or stale id.
+  bool GetDynamicPose(BodyId id, glm::dvec3& position, glm::dquat& rotation) const;
   /// Sets the velocity (or angular velocity) of a dynamic body and leaves a kinematic one as it
   /// is; false, with nothing set, for a null or stale id.
   bool SetVelocityIfDynamic(BodyId id, const glm::dvec3& velocity);

@@ -177,6 +177,10 @@ struct World::Body {
   glm::dvec3 hi{0.0};
   glm::dvec3 extent{0.0};  // half the size of the bounds at rest, the touch gap included
   bool moving = false;
+  // A kinematic body predicted since it was last placed, turned or resized: its prediction
+  // (standing still, its bounds) would come out the same again. Nothing in a step moves it;
+  // pushing a pair apart moves it by zero, which leaves its bounds as they are.
+  bool standing = false;
   bool nudged = false;  // pushed out of an overlap during this step
   bool kicked = false;  // scratch of KickResting
 
@@ -389,6 +393,7 @@ glm::dvec3 World::GetPosition(BodyId id) const { return Get(id).position; }
 void World::SetPosition(BodyId id, const glm::dvec3& position) {
   RequireFinite(position, "position");
   Body& b = Get(id);
+  b.standing = false;
   b.position = position;
   Unsupport(id.index);
 }
@@ -398,6 +403,7 @@ glm::dquat World::GetRotation(BodyId id) const { return Get(id).rotation; }
 void World::SetRotation(BodyId id, const glm::dquat& rotation) {
   glm::dquat q = CheckedRotation(rotation);
   Body& b = Get(id);
+  b.standing = false;
   b.rotation = q;
   b.basis = glm::mat3_cast(q);
   b.basisT = glm::transpose(b.basis);
@@ -514,6 +520,7 @@ bool World::IsKinematic(BodyId id) const { return Get(id).kinematic; }
 
 void World::SetKinematic(BodyId id, bool kinematic) {
   Body& b = Get(id);
+  b.standing = false;
   if (kinematic && !b.kinematic) {
     b.velocity = glm::dvec3(0.0);
     b.angularVelocity = glm::dvec3(0.0);
@@ -567,6 +574,7 @@ void World::SetUserData(BodyId id, uint64_t userData) { Get(id).userData = userD
 double World::GetRadius(BodyId id) const { return Get(id).radius; }
 void World::SetRadius(BodyId id, double radius) {
   Body& b = Get(id);
+  b.standing = false;
   if (b.shape != ShapeType::Sphere) throw std::logic_error("Physics: SetRadius on a box");
   RequirePositive(radius, "sphere radius");
   b.radius = radius;
@@ -578,6 +586,7 @@ void World::SetRadius(BodyId id, double radius) {
 glm::dvec3 World::GetHalfExtents(BodyId id) const { return Get(id).half; }
 void World::SetHalfExtents(BodyId id, const glm::dvec3& halfExtents) {
   Body& b = Get(id);
+  b.standing = false;
   if (b.shape != ShapeType::Box) throw std::logic_error("Physics: SetHalfExtents on a sphere");
   RequireNonNegative(halfExtents, "box half extents");
   b.half = halfExtents;
@@ -772,10 +781,15 @@ void World::Predict(double h) {
   for (uint32_t index = 0; index < bodies_.size(); ++index) {
     Body& b = bodies_[index];
     if (!b.alive) continue;
+    if (b.kinematic && b.standing) {
+      b.moving = false;
+      continue;
+    }
     bool still = b.velocity == glm::dvec3(0.0) && b.angularVelocity == glm::dvec3(0.0);
     if (b.kinematic || (still && (b.support >= 0 || !b.useGravity || !gravity))) {
       b.motion.SetStill();
       b.moving = false;
+      b.standing = b.kinematic;
     } else if (b.support >= 0) {
       const Body& box = bodies_[static_cast<uint32_t>(b.support)];
       double mu = std::min({felt.slidingFriction, b.material.dynamicFriction,

@@ -11,6 +11,7 @@
 #include "framework/events/EventDistribute.h"
 #include "framework/events/ScopedListener.h"
 #include "match/MatchManager.h"
+#include "pool/AudioController.h"
 #include "pool/Ball.h"
 #include "pool/BasePlayer.h"
 #include "pool/BasePoolCue.h"
@@ -18,6 +19,7 @@
 #include "pool/PlayingSurface.h"
 #include "pool/PocketTrigger.h"
 #include "pool/RackCheck.h"
+#include "pool/ShotRecorder.h"
 #include "pool/TableManager.h"
 #include "pool/WhiteBall.h"
 
@@ -28,6 +30,7 @@
 #include <ostream>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace Cuehall {
 
@@ -136,6 +139,19 @@ struct ShotReport {
   std::optional<int> firstHit;
 };
 
+/// Sets a switch for a scope and puts it back as it was.
+class ScopedSwitch {
+ public:
+  ScopedSwitch(bool& flag, bool value) : flag_(flag), was_(std::exchange(flag, value)) {}
+  ~ScopedSwitch() { flag_ = was_; }
+  ScopedSwitch(const ScopedSwitch&) = delete;
+  ScopedSwitch& operator=(const ScopedSwitch&) = delete;
+
+ private:
+  bool& flag_;
+  bool was_;
+};
+
 int BallNumber(const Ball& ball) { return ball.Ball_Type() == BallType::WhiteBall ? -1 : ball.ballIndex; }
 
 }  // namespace
@@ -203,6 +219,8 @@ ordered_json ShotSimulator::Play(const json& shot, bool skipFinder, bool& needsF
     const std::string pictureBefore = PicturePath(shot, "screenshot_before");
     const std::string pictureAfter = PicturePath(shot, "screenshot_after");
 
+    // Nobody hears a simulated shot.
+    const ScopedSwitch silent(BallPoolCore::AudioController::Silent, true);
     // A fresh game scene for every shot: nothing carries over from the previous line.
     Engine::RuntimeOptions options;
     options.dataDir = dataDir_;
@@ -220,6 +238,9 @@ ordered_json ShotSimulator::Play(const json& shot, bool skipFinder, bool& needsF
     const TableGeometry geometry = TableGeometry::Of(*table);
     if (shot.contains("rack")) table->SetBalls(ReadRack(shot.at("rack"), geometry));
 
+    // A line that aims itself turns the cue from where the turn leaves it: the search for the
+    // shooter's first aim would be thrown away.
+    controller->searchOnTurn = !skipFinder;
     StartTableGame();
     runtime.Frame(kFrame);  // the controller starts the game and hands the turn to the shooter
     BasePoolCue* cue = controller->NowPlayerCue();
@@ -289,6 +310,11 @@ ordered_json ShotSimulator::Play(const json& shot, bool skipFinder, bool& needsF
     }
 
     cue->FirstBall = nullptr;
+    // The answer is read when the shot ends: the next turn goes unplayed, and unsearched unless
+    // the picture after the shot shows where it starts.
+    controller->searchOnTurn = !pictureAfter.empty();
+    // Nobody watches a simulated shot again: the recorder's frame-by-frame samples go unused.
+    const ScopedSwitch unrecorded(BallPoolCore::Pool::ShotRecorder::Paused, true);
     const double firedAt = runtime.GameTime();
     const auto wallStart = std::chrono::steady_clock::now();
     cue->FireWhiteBall(power);

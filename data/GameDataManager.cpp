@@ -26,6 +26,12 @@ bool AddToHeld(int32_t& held, int32_t count) {
 
 }  // namespace
 
+bool GameDataManager::HasOperator() {
+  auto* self = GetInstance();
+  if (!self->_operator) self->_operator = Binder::GetInstance<IGameDataOperator>();
+  return self->_operator != nullptr;
+}
+
 IGameDataOperator& GameDataManager::Operator() {
   auto* self = GetInstance();
   if (!self->_operator) self->_operator = Binder::GetInstance<IGameDataOperator>();

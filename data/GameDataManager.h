@@ -56,6 +56,8 @@ class GameDataManager : public ClassSingleton<GameDataManager>, public Vorel::Ta
   static int32_t GetPocketBallCount();
   static int32_t GetUseMinTimeForSingleGame();
 
+  /// True once an IGameDataOperator is bound (kept from then on, as every read here keeps it).
+  static bool HasOperator();
   static bool GetMusicValue();
   static bool GetSoundValue();
   static bool GetVibrateValue();

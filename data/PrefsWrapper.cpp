@@ -21,7 +21,8 @@ void PrefsWrapper::BindService() {
 
 Engine::Preferences& PrefsWrapper::Store() {
   Engine::Preferences& store = Engine::Runtime::Current().Prefs();
-  if (store.File() != storeFile_) {
+  // Compared as text: asked at every settings read (the sound follows them frame by frame).
+  if (store.File().native() != storeFile_.native()) {
     _playerData.reset();
     _settingDataModel.reset();
     storeFile_ = store.File();

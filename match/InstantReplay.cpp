@@ -59,17 +59,7 @@ bool InstantReplay::Begin() {
   if (playing_ || !Available()) return false;
   const ShotRecorder* recorder = ShotRecorder::FindLive();
   stood_.clear();
-  for (const auto& object : recorder->TrackObjects()) {
-    Stood s;
-    s.object = object;
-    if (const Engine::GameObject* o = object.Get()) {
-      const Engine::Transform& t = o->GetTransform();
-      s.position = t.LocalPosition();
-      s.rotation = t.LocalRotation();
-      s.scale = t.LocalScale();
-    }
-    stood_.push_back(s);
-  }
+  for (const auto& object : recorder->TrackObjects()) stood_.push_back(StoodPose::Of(object));
   inputBefore_ = BasePlayer::EnableInput;
   BasePlayer::EnableInput = false;
   hiddenCue_ = nullptr;
@@ -99,14 +89,7 @@ bool InstantReplay::Begin() {
 void InstantReplay::End() {
   if (!playing_) return;
   playing_ = false;
-  for (const Stood& s : stood_) {
-    Engine::GameObject* o = s.object.Get();
-    if (!o) continue;
-    Engine::Transform& t = o->GetTransform();
-    t.SetLocalPosition(s.position);
-    BallPoolCore::Pool::SetLocalRotationExactly(t, s.rotation);
-    t.SetLocalScale(s.scale);
-  }
+  for (const StoodPose& s : stood_) s.PutBack();
   stood_.clear();
   if (Engine::GameObject* cue = hiddenCue_.Get()) cue->SetActive(true);
   hiddenCue_ = nullptr;
@@ -121,17 +104,36 @@ void InstantReplay::End() {
   Refresh();
 }
 
-void InstantReplay::ShowPose(double t) {
-  const ShotRecorder* recorder = ShotRecorder::FindLive();
-  if (!recorder) return;
-  const auto& track = recorder->Track();
+StoodPose StoodPose::Of(const Engine::Ref<Engine::GameObject>& object) {
+  StoodPose s;
+  s.object = object;
+  if (const Engine::GameObject* o = object.Get()) {
+    const Engine::Transform& t = o->GetTransform();
+    s.position = t.LocalPosition();
+    s.rotation = t.LocalRotation();
+    s.scale = t.LocalScale();
+  }
+  return s;
+}
+
+void StoodPose::PutBack() const {
+  Engine::GameObject* o = object.Get();
+  if (!o) return;
+  Engine::Transform& t = o->GetTransform();
+  t.SetLocalPosition(position);
+  BallPoolCore::Pool::SetLocalRotationExactly(t, rotation);
+  t.SetLocalScale(scale);
+}
+
+void ShowRecordedPose(const std::vector<Engine::Ref<Engine::GameObject>>& objects,
+                      const std::vector<ShotRecorder::Sample>& track, double t) {
+  if (track.empty()) return;
   size_t i = 0;
   while (i + 1 < track.size() && track[i + 1].time <= t) ++i;
   const ShotRecorder::Sample& a = track[i];
   const ShotRecorder::Sample& b = track[std::min(i + 1, track.size() - 1)];
   const double span = b.time - a.time;
   const float f = span > 0.0 ? static_cast<float>(std::clamp((t - a.time) / span, 0.0, 1.0)) : 0.0f;
-  const auto& objects = recorder->TrackObjects();
   for (size_t k = 0; k < objects.size() && k < a.poses.size() && k < b.poses.size(); ++k) {
     Engine::GameObject* o = objects[k].Get();
     if (!o) continue;
@@ -143,6 +145,10 @@ void InstantReplay::ShowPose(double t) {
     tr.SetRotation(jump ? p.rotation : glm::slerp(p.rotation, q.rotation, f));
     tr.SetLocalScale(p.scale);
   }
+}
+
+void InstantReplay::ShowPose(double t) {
+  if (const ShotRecorder* recorder = ShotRecorder::FindLive()) ShowRecordedPose(recorder->TrackObjects(), recorder->Track(), t);
 }
 
 void InstantReplay::Update() {

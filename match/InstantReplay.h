@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "pool/ShotRecorder.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -13,6 +14,23 @@
 namespace Engine {
 class GameObject;
 }
+
+/// Puts `objects` where `track` had them at `t` seconds after the strike, in between two samples
+/// (a ball that jumped, into a pocket or its tray, jumps). The instant replay and the watch of a
+/// visit from its result show recorded motion this way.
+void ShowRecordedPose(const std::vector<Engine::Ref<Engine::GameObject>>& objects,
+                      const std::vector<BallPoolCore::Pool::ShotRecorder::Sample>& track, double t);
+
+/// An object's local pose as it stood before a replay moved it, to put back to its exact bits.
+struct StoodPose {
+  Engine::Ref<Engine::GameObject> object;
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 scale{1.0f};
+
+  static StoodPose Of(const Engine::Ref<Engine::GameObject>& object);
+  void PutBack() const;
+};
 
 /// The instant replay of the last shot (the in-game "Replay" button or R): the balls move again
 /// as they did, at normal speed, half or a quarter, then the table is back exactly where it
@@ -51,16 +69,10 @@ class InstantReplay : public Engine::Component {
   void Update() override;
 
  private:
-  struct Stood {
-    Engine::Ref<Engine::GameObject> object;
-    glm::vec3 position{0.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 scale{1.0f};
-  };
   void ShowPose(double t);
   void Refresh();
 
-  std::vector<Stood> stood_;
+  std::vector<StoodPose> stood_;
   Engine::Ref<Engine::GameObject> hiddenCue_;
   std::vector<Engine::Ref<Engine::GameObject>> hiddenCalls_;
   bool inputBefore_ = true;

@@ -16,6 +16,8 @@
 #include "framework/util/Strings.h"
 #include "framework/util/Tools.h"
 #include "framework/views/BGView.h"
+#include "framework/views/PopUpsOK.h"
+#include "framework/views/PopUpsOKNO.h"
 #include "framework/views/UIManager.h"
 #include "engine/ui/RectTransform.h"
 #include "match/VisitWatch.h"
@@ -204,6 +206,11 @@ void LoadMatchUIView::OnVsLanded() {
 
 void LoadMatchUIView::Update() {
   if (!room_ || skipped_ || !GetGameObject()->ActiveSelf()) return;
+  // A press on a message over the screen (why the last visit cannot be watched) is the message's.
+  UIManager& ui = *UIManager::GetInstance();
+  if ((ui.IsKnown<PopUpsOK>() && ui.FindDisplayUIView<PopUpsOK>()) ||
+      (ui.IsKnown<PopUpsOKNO>() && ui.FindDisplayUIView<PopUpsOKNO>()))
+    return;
   // A press on "Watch the last visit" is the button's.
   if (const Engine::Button* button = watchButton.Get(); button && button->GetGameObject()->ActiveInHierarchy()) {
     const auto* rect = button->GetGameObject()->GetComponent<Engine::RectTransform>();

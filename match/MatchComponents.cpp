@@ -120,6 +120,7 @@ void RegisterMatchComponents() {
       .Field("fastButton", &VisitWatch::fastButton)
       .Field("fastText", &VisitWatch::fastText)
       .Field("skipButton", &VisitWatch::skipButton)
+      .Field("endedMark", &VisitWatch::endedMark)
       .Field("fastSpeed", &VisitWatch::fastSpeed)
       .Field("endSeconds", &VisitWatch::endSeconds);
   registry.Register<GameOverCard>("GameOverCard")

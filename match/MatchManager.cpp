@@ -18,6 +18,7 @@
 #include "match/GameMainUIViewNew.h"
 #include "match/PZLSettlementUIView.h"
 #include "match/TopPelletManagement.h"
+#include "match/VisitMotion.h"
 #include "match/VisitPrefetch.h"
 #include "match/VisitEndText.h"
 #include "pool/BasePlayer.h"
@@ -94,6 +95,8 @@ void MatchManager::Init(std::shared_ptr<RoomModel> newRoom) {
   roomBallInit = false;  // the start waits for this room's own rack
   rackSetAside_ = false;
   const uint64_t visit = ++visit_;
+  // The visit's shots are kept whole on this table, to be watched again from its result.
+  VisitMotion::GetInstance()->Clear();
 
   _playerMessages.push_back(localMessage);
   if (!room->allPlayer) room->allPlayer.emplace();

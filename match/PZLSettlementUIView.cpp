@@ -16,6 +16,8 @@
 #include "data/PlayerDataModel.h"
 #include "match/LoadMatchUIView.h"
 #include "match/MatchManager.h"
+#include "match/VisitWatch.h"
+#include "framework/scenes/SceneController.h"
 #include "framework/util/Strings.h"
 
 #include <fmt/format.h>
@@ -80,6 +82,7 @@ void PZLSettlementUIView::StartUp() {
   if (Engine::Transform* root = Part("BG/Root")) root_ = &root->GetGameObject();
   mask_ = PartComponent<Engine::CanvasGroup>("Mask");
   continue_ = PartComponent<Engine::Button>("BG/continue");
+  watch_ = PartComponent<Engine::Button>("BG/watch");
 }
 
 void PZLSettlementUIView::Display(ContentPtr content) {
@@ -106,7 +109,9 @@ void PZLSettlementUIView::Display(ContentPtr content) {
   wire(PartComponent<Engine::Button>("BG/Root/backBtn"), &PZLSettlementUIView::ScalePanel);
   wire(continue_.Get(), &PZLSettlementUIView::BackToHall);
   wire(PartComponent<Engine::Button>("BG/scaleBtn"), &PZLSettlementUIView::ScalePanel);
+  wire(watch_.Get(), &PZLSettlementUIView::WatchLastVisit);
   if (Engine::Button* button = continue_.Get()) button->interactable = true;
+  ArrangeButtons(VisitWatch::CanWatchThisVisit());
 
   if (auto* reason = PartComponent<Engine::Text>("BG/Root/reason")) reason->text = result->endReason;
   ShowParticipant("BG/Root/userMsa/avatar0", result->msa1.get(), 0);
@@ -252,6 +257,34 @@ void PZLSettlementUIView::BackToHall() {
   // One press: a second would queue a second trip to the hall behind the same upload.
   if (Engine::Button* button = continue_.Get()) button->interactable = false;
   MatchManager::GetInstance()->ExitToHall();
+}
+
+void PZLSettlementUIView::WatchLastVisit() {
+  Engine::Ref<PZLSettlementUIView> self(this);
+  const bool started = VisitWatch::WatchThisVisit([self] {
+    // Back as it was, unless the visit has been left meanwhile (the hall is on its way).
+    PZLSettlementUIView* view = self.Get();
+    if (!view || MatchManager::GetInstance()->dispose || !SceneController::IsScene(SceneController::Scene_Game)) return;
+    view->GetGameObject()->SetActive(true);
+  });
+  if (started) GetGameObject()->SetActive(false);
+}
+
+void PZLSettlementUIView::ArrangeButtons(bool withWatch) {
+  const ButtonRow& row = withWatch ? threeButtons : twoButtons;
+  const auto place = [this](const char* path, float x, float width) {
+    Engine::Transform* found = Part(path);
+    auto* rect = found ? found->GetGameObject().GetComponent<Engine::RectTransform>() : nullptr;
+    if (!rect) return;
+    rect->SetAnchoredPosition({x, rect->AnchoredPosition().y});
+    rect->SetSizeDelta({width, rect->SizeDelta().y});
+  };
+  place("BG/Root/backBtn", row.viewTableX, row.viewTableWidth);
+  place("BG/continue", row.continueX, row.continueWidth);
+  if (Engine::Button* button = watch_.Get()) {
+    button->GetGameObject()->SetActive(withWatch);
+    if (withWatch) place("BG/watch", row.watchX, row.watchWidth);
+  }
 }
 
 void PZLSettlementUIView::StopTweens() {

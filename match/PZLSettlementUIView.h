@@ -100,6 +100,16 @@ class PZLSettlementUIView : public UIView {
   void ScalePanel();
   /// Leaves the visit: the room goes up first, the hall comes once the upload is answered.
   void BackToHall();
+  /// "Watch the last visit": the visit just played again on its table, in place; the view is
+  /// hidden meanwhile and comes back as it was. Nothing of the visit's end is done again.
+  void WatchLastVisit();
+
+  /// The buttons' row: their centres and widths with and without "Watch the last visit".
+  struct ButtonRow {
+    float viewTableX, viewTableWidth, watchX, watchWidth, continueX, continueWidth;
+  };
+  ButtonRow twoButtons{-150.0f, 280.0f, 0.0f, 0.0f, 150.0f, 280.0f};
+  ButtonRow threeButtons{-276.0f, 220.0f, 0.0f, 300.0f, 276.0f, 220.0f};
 
   /// The content of the last display.
   const std::shared_ptr<PZLSettlementContent>& Content() const { return content_; }
@@ -114,6 +124,7 @@ class PZLSettlementUIView : public UIView {
   /// Pays the visit out and records it; returns the levels gained.
   int32_t ChangePlayerData(int32_t n, const VisitPayout& payout);
   void ReportToTasks(int32_t n, int32_t m);
+  void ArrangeButtons(bool withWatch);
   void StopTweens();
   Engine::Transform* Part(const std::string& path) const;
   template <class T>
@@ -124,6 +135,7 @@ class PZLSettlementUIView : public UIView {
   Engine::Ref<Engine::GameObject> root_;
   Engine::Ref<Engine::CanvasGroup> mask_;
   Engine::Ref<Engine::Button> continue_;
+  Engine::Ref<Engine::Button> watch_;
   std::vector<Engine::Tween> tweens_;
   Engine::Tween panelMove_;
   Engine::Tween maskFade_;

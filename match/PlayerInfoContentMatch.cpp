@@ -34,7 +34,9 @@ void PlayerInfoContentMatch::Clear() {
   // A newer player replaces a portrait still on its way, so a slow old picture never lands last.
   if (loading_) Engine::StopRoutine(*loading_);
   loading_.reset();
-  if (Engine::Image* portrait = headImage.Get()) portrait->SetTexture(nullptr);
+  // The shipped silhouette stands in until a player's own picture arrives, and for nobody: an
+  // empty portrait would show as a blank white disc.
+  if (Engine::Image* portrait = headImage.Get()) portrait->SetTexture(AppUtil::LoadSpriteByRes(PlayerDataModel::DEFAULT_TITLE_PHOTO));
   if (Engine::Text* name = username.Get()) name->text.clear();
   if (Engine::Text* shown = level.Get()) shown->text.clear();
 }

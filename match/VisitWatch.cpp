@@ -12,9 +12,14 @@
 #include "framework/views/UIManager.h"
 #include "match/BallsManager.h"
 #include "match/MatchManager.h"
+#include "match/VisitMotion.h"
+#include "match/VisitMotionPlayer.h"
 #include "pool/BasePlayer.h"
 #include "pool/CoreBallPoolManager.h"
+#include "pool/BasePoolCue.h"
 #include "pool/ShotReplayer.h"
+#include "pool/TableManager.h"
+#include "pool/WhiteBall.h"
 #include "server/IServerOperation.h"
 
 #include <memory>
@@ -95,16 +100,10 @@ void VisitWatch::SetUp(ReplayRecordModel record) {
   BallPoolCore::Pool::LayOutRackExactly(record.rack);
   if (auto* controller = CoreBallPoolManager::GetInstance()) controller->GetGameObject()->SetActive(true);
 
-  Engine::GameObject* root = ui.GetUIRoot();
-  Engine::GameObject* strip = Engine::Instantiate("View/VisitWatchView", root ? &root->GetTransform() : nullptr);
-  auto* watch = strip->GetComponent<VisitWatch>();
+  VisitWatch* watch = MakeStrip(record.shooter);
+  if (!watch) return;
   auto* replayer = Engine::NewGameObject("VisitReplay")->AddComponent<ShotReplayer>();
-  if (!watch) {
-    Engine::Log().error("View/VisitWatchView has no VisitWatch");
-    return;
-  }
   watch->replayer_ = replayer;
-  watch->shooter_ = record.shooter;
   Engine::Ref<VisitWatch> self(watch);
   replayer->OnShotJudged = [self](size_t, bool) {
     if (self) self->Refresh();
@@ -114,6 +113,53 @@ void VisitWatch::SetUp(ReplayRecordModel record) {
   };
   replayer->Play(std::move(record));
   watch->Refresh();
+}
+
+VisitWatch* VisitWatch::MakeStrip(const std::string& shooter) {
+  Engine::GameObject* root = UIManager::GetInstance()->GetUIRoot();
+  Engine::GameObject* strip = Engine::Instantiate("View/VisitWatchView", root ? &root->GetTransform() : nullptr);
+  auto* watch = strip->GetComponent<VisitWatch>();
+  if (!watch) {
+    Engine::Log().error("View/VisitWatchView has no VisitWatch");
+    Engine::Destroy(strip);
+    return nullptr;
+  }
+  watch->shooter_ = shooter;
+  if (Engine::GameObject* mark = watch->endedMark.Get()) mark->SetActive(false);
+  return watch;
+}
+
+bool VisitWatch::CanWatchThisVisit() {
+  const VisitMotion* motion = VisitMotion::FindLive();
+  return !watching_ && motion && motion->Complete();
+}
+
+bool VisitWatch::WatchThisVisit(std::function<void()> back) {
+  if (!CanWatchThisVisit()) return false;
+  const auto self = GameDataManager::GetPlayerMessage();
+  VisitWatch* watch = MakeStrip(self ? self->name : std::string());
+  if (!watch) return false;
+  auto* player = Engine::NewGameObject("VisitMotionPlay")->AddComponent<VisitMotionPlayer>();
+  if (!player->Play(*VisitMotion::FindLive())) {
+    Engine::Destroy(player->GetGameObject());
+    Engine::Destroy(watch->GetGameObject());
+    return false;
+  }
+  const VisitMotion& motion = *VisitMotion::FindLive();
+  Engine::Log().info("watch: the visit just played, {} shots, {} samples kept", motion.Shots().size(), motion.SampleCount());
+  watching_ = true;
+  back_ = std::move(back);
+  watch->inPlace_ = true;
+  watch->motion_ = player;
+  Engine::Ref<VisitWatch> ref(watch);
+  player->OnShotJudged = [ref](size_t, bool) {
+    if (ref) ref->Refresh();
+  };
+  player->OnFinished = [ref] {
+    if (ref) ref->Finish();
+  };
+  watch->Refresh();
+  return true;
 }
 
 void VisitWatch::Awake() {
@@ -133,19 +179,57 @@ void VisitWatch::Awake() {
 }
 
 void VisitWatch::Update() {
+  // Leaving the visit (the E key, a failure's way out) ends a watch in place at once: the leave's
+  // answer comes on game time, which the watch holds.
+  if (inPlace_ && !closed_) {
+    const MatchManager* match = MatchManager::GetInstance();
+    if (match->Exiting() || match->dispose) {
+      Close();
+      return;
+    }
+  }
   // Fast-forward runs more whole frames per shown frame: the same shots, sooner.
   Engine::Runtime& runtime = Engine::Runtime::Current();
   const int speed = fast_ && !finishing_ ? fastSpeed : 1;
   if (runtime.FramesPerFrame() != speed) runtime.SetFramesPerFrame(speed);
 }
 
+void VisitWatch::LateUpdate() {
+  if (!finishing_ || inPlace_ || closed_) return;
+  BasePlayer::EnableInput = false;
+  if (auto* controller = CoreBallPoolManager::FindLive()) {
+    if (auto* cue = controller->NowPlayerCue()) cue->DisableCue();
+  }
+  const auto* table = BallPoolCore::Pool::TableManager::FindLive();
+  const BallPoolCore::Pool::WhiteBall* white = table ? table->WhiteBall() : nullptr;
+  if (Engine::GameObject* marker = white ? white->Hand() : nullptr) marker->SetActive(false);
+}
+
+size_t VisitWatch::ShotIndex() const {
+  if (const ShotReplayer* replayer = replayer_.Get()) return replayer->ShotIndex();
+  if (const VisitMotionPlayer* motion = motion_.Get()) return motion->ShotIndex();
+  return 0;
+}
+
+size_t VisitWatch::ShotCount() const {
+  if (const ShotReplayer* replayer = replayer_.Get()) return replayer->ShotCount();
+  if (const VisitMotionPlayer* motion = motion_.Get()) return motion->ShotCount();
+  return shotCount_;
+}
+
+bool VisitWatch::PlayFinished() const {
+  if (const ShotReplayer* replayer = replayer_.Get()) return replayer->Finished();
+  if (const VisitMotionPlayer* motion = motion_.Get()) return motion->Finished();
+  return true;
+}
+
 void VisitWatch::Refresh() {
   if (Engine::Text* text = titleText.Get()) text->text = Vorel::Strings::Format("visit.watch.playing", shooter_);
+  const size_t count = ShotCount();
+  if (count > 0) shotCount_ = count;
   if (Engine::Text* text = shotText.Get()) {
-    const ShotReplayer* replayer = replayer_.Get();
-    const size_t count = replayer ? replayer->ShotCount() : 0;
-    const size_t shot = replayer ? std::min(replayer->ShotIndex() + (replayer->Finished() ? 0 : 1), count) : 0;
-    text->text = Vorel::Strings::Format("visit.watch.shot", shot, count);
+    const size_t shot = std::min(ShotIndex() + (PlayFinished() ? 0 : 1), count);
+    text->text = Vorel::Strings::Format("visit.watch.shot", finishing_ ? shotCount_ : shot, finishing_ ? shotCount_ : count);
   }
   if (Engine::Text* text = fastText.Get()) text->text = Vorel::Strings::Get(fast_ ? "visit.watch.normal" : "visit.watch.fast");
 }
@@ -157,15 +241,28 @@ void VisitWatch::Finish() {
   Engine::Runtime::Current().SetFramesPerFrame(1);
   Refresh();
   if (ShotReplayer* replayer = replayer_.Get()) Engine::Destroy(replayer->GetGameObject());
+  // The table stands as before from here on (a skipped watch puts it back now).
+  if (VisitMotionPlayer* motion = motion_.Get()) motion->Stop();
   if (Engine::Button* button = skipButton.Get()) button->interactable = false;
   if (Engine::Button* button = fastButton.Get()) button->interactable = false;
+  if (Engine::GameObject* mark = endedMark.Get()) mark->SetActive(true);
   Engine::Ref<VisitWatch> self(this);
   Engine::StartRoutine(Tools::WaitForSeconds(endSeconds, [self] {
-    if (self) Engine::Destroy(self->GetGameObject());
-    BasePlayer::EnableInput = true;
-    watching_ = false;
-    auto back = std::move(back_);
-    back_ = nullptr;
-    if (back) back();
+    if (self) self->Close();
   }));
+}
+
+void VisitWatch::Close() {
+  if (closed_) return;
+  closed_ = true;
+  if (!finishing_) Engine::Runtime::Current().SetFramesPerFrame(1);
+  if (ShotReplayer* replayer = replayer_.Get()) Engine::Destroy(replayer->GetGameObject());
+  if (VisitMotionPlayer* motion = motion_.Get()) Engine::Destroy(motion->GetGameObject());
+  Engine::Destroy(GetGameObject());
+  // In place, the table was over before the watch: its input stays as the game left it.
+  if (!inPlace_) BasePlayer::EnableInput = true;
+  watching_ = false;
+  auto back = std::move(back_);
+  back_ = nullptr;
+  if (back) back();
 }

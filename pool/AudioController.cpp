@@ -20,7 +20,7 @@ namespace BallPoolCore {
 namespace {
 /// A switch of the settings record; on while no record is reachable (a table without the start-up).
 bool SettingOn(bool (*get)()) {
-  return !Vorel::Bind::Binder::GetInstance<IGameDataOperator>() || get();
+  return !GameDataManager::HasOperator() || get();
 }
 }  // namespace
 
@@ -57,6 +57,7 @@ void AudioController::InPocket(const glm::vec3& pos) { PlayAt(pos, kInPocket); }
 void AudioController::Foul() { PlaySafely(GetGameObject(), kFoul); }
 
 void AudioController::PlayAt(const glm::vec3& pos, int id) {
+  if (Silent) return;
   Engine::GameObject* temp = Engine::NewGameObject("Temp");
   temp->GetTransform().SetPosition(pos);
   Engine::Destroy(temp, 0.2);
@@ -64,6 +65,7 @@ void AudioController::PlayAt(const glm::vec3& pos, int id) {
 }
 
 void AudioController::PlaySafely(Engine::GameObject* target, int id) {
+  if (Silent) return;
   try {
     Vorel::Audio::AudioManager::GetInstance()->Play(target, id);
   } catch (const std::exception& e) {

@@ -26,6 +26,9 @@ class AudioController : public SceneSingleton<AudioController> {
   /// Hands the audio manager the game's sound table and the settings' music and sound switches,
   /// and has every click of a button or toggle play the click sound.
   static void ConnectAudioManager();
+  /// Set by tools that play shots nobody hears (the shot simulator): the table's sounds are not
+  /// made at all, nor the objects that carry them to where a ball hit.
+  static inline bool Silent = false;
 
   /// Moves the controller to `pos` (the table's listening point) and gives it a listener.
   void Init(const glm::vec3& pos);

@@ -181,7 +181,13 @@ BasePlayer* CoreBallPoolManager::CreatePlayer(BasePlayer::PlayerType p) {
 }
 
 void CoreBallPoolManager::HandleTurn() {
-  if (BasePlayer* player = PlayerByID(NowPlayerID)) player->HandleTurn();
+  if (BasePlayer* player = PlayerByID(NowPlayerID)) {
+    if (searchOnTurn) {
+      player->HandleTurn();
+    } else {
+      player->BasePlayer::HandleTurn();  // the cue on the cue ball with the player's mask, no search
+    }
+  }
   EventDistribute::DisposeEvent(AppEventType::CHANGE_MENMBER, NowPlayerID);
 }
 

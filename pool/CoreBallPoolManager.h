@@ -49,6 +49,10 @@ class CoreBallPoolManager : public SceneSingleton<CoreBallPoolManager> {
   bool FirstFire() const { return _firstFire; }
   /// Set-up tools (the shot simulator) start a game at a later shot than the break.
   void SetFirstFire(bool firstFire) { _firstFire = firstFire; }
+  /// Whether the player handed a turn looks for his shot (the computer's search, the guide's
+  /// first aim). Tools that stop at a shot's end (the shot simulator) turn it off: nobody plays
+  /// the turn that follows, and the search is most of a turn's hand-over.
+  bool searchOnTurn = true;
 
   Pool::BasePlayer* PlayerByID(int id) const;
   void Pocketed(Pool::Ball* ball);

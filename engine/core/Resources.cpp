@@ -35,6 +35,8 @@ std::filesystem::path& RootSlot() {
   return root;
 }
 
+uint64_t generation = 0;
+
 std::map<std::string, nlohmann::json, std::less<>>& Cache() {
   static std::map<std::string, nlohmann::json, std::less<>> cache;
   return cache;
@@ -98,6 +100,11 @@ const nlohmann::json& LoadJson(std::string_view path) {
   return cache.emplace(std::string(path), std::move(parsed)).first->second;
 }
 
-void ClearCache() { Cache().clear(); }
+void ClearCache() {
+  Cache().clear();
+  ++generation;
+}
+
+uint64_t CacheGeneration() { return generation; }
 
 }  // namespace Engine::Resources

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -40,6 +41,9 @@ std::optional<std::string> Load(std::string_view path);
 const nlohmann::json& LoadJson(std::string_view path);
 /// Forgets cached JSON (tests that write resources).
 void ClearCache();
+/// Counts the times the cache was forgotten (a new root too): what was built from cached JSON
+/// under an older count must be built again.
+uint64_t CacheGeneration();
 
 }  // namespace Resources
 }  // namespace Engine

@@ -77,11 +77,11 @@ size_t Runtime::NextSystemSlot() {
   return next++;
 }
 
-void Runtime::ForEachSystem(const char* what, const std::function<void(System&)>& call) {
-  // By index, holding each system: a system may be added (created on first use) mid-loop.
-  for (size_t i = 0; i < systems_.size(); ++i) {
-    std::shared_ptr<System> system = systems_[i];
-    Guarded("system", what, [&] { call(*system); });
+void Runtime::SystemFailed(const char* what, const char* error) {
+  if (error) {
+    Log().error("system: {} failed: {}", what, error);
+  } else {
+    Log().error("system: {} failed with an unknown error", what);
   }
 }
 

@@ -205,7 +205,23 @@ class Runtime {
   void RunPendingStarts();
   /// First active object, depth first over the loaded scenes, that `match` accepts.
   GameObject* FindFirst(const std::function<bool(const GameObject&)>& match);
-  void ForEachSystem(const char* what, const std::function<void(System&)>& call);
+  /// Calls `call` on every system in order; a system that throws is logged and the rest go on.
+  /// A template, not a std::function: it runs several times per system in every frame.
+  template <class F>
+  void ForEachSystem(const char* what, F&& call) {
+    // By index, holding each system: a system may be added (created on first use) mid-loop.
+    for (size_t i = 0; i < systems_.size(); ++i) {
+      const std::shared_ptr<System> system = systems_[i];
+      try {
+        call(*system);
+      } catch (const std::exception& e) {
+        SystemFailed(what, e.what());
+      } catch (...) {
+        SystemFailed(what, nullptr);
+      }
+    }
+  }
+  static void SystemFailed(const char* what, const char* error);
   void RunHook(void (Component::*hook)(), const char* hookName, uint32_t mask);
   void FlushDestruction();
   void DestroyNow(GameObject& object);

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
+#include <map>
 
 namespace nlohmann {
 void adl_serializer<glm::quat>::from_json(const json& j, glm::quat& q) {
@@ -65,14 +65,9 @@ std::shared_ptr<Component> ComponentRegistry::Create(const std::string& typeName
   return it == types_.end() ? nullptr : it->second.create();
 }
 
-bool ComponentRegistry::Set(const std::string& typeName, Component& component, const std::string& key,
-                            const json& value, TemplateContext& context, const std::string& where) const {
-  auto type = types_.find(typeName);
-  if (type == types_.end()) return false;
-  auto setter = type->second.setters.find(key);
-  if (setter == type->second.setters.end()) return false;
-  setter->second(component, value, context, where);
-  return true;
+const ComponentRegistry::Type* ComponentRegistry::Find(const std::string& typeName) const {
+  auto it = types_.find(typeName);
+  return it == types_.end() ? nullptr : &it->second;
 }
 
 // ----- Building -----
@@ -115,45 +110,48 @@ void ApplyTheme(json& j, const json& theme, const std::string& file) {
   }
 }
 
-/// A parsed template: the cached resource itself, or a copy with its theme values filled in.
-class TemplateJson {
- public:
-  static TemplateJson Cached(const json& cached) {
-    TemplateJson t;
-    t.cached_ = &cached;
-    return t;
-  }
-  static TemplateJson Themed(json themed) {
-    TemplateJson t;
-    t.themed_ = std::move(themed);
-    return t;
-  }
-  const json& Get() const { return cached_ ? *cached_ : themed_; }
-
- private:
-  const json* cached_ = nullptr;
-  json themed_;
+/// A template ready to build: the file it came from (for messages) and its parsed JSON, the
+/// cached resource itself or a copy with its theme values filled in. Prepared once per path while
+/// the resource cache holds: a scene is built again and again (every line of the shot simulator),
+/// and looking for theme values and the file each time cost a fifth of a build.
+struct PreparedTemplate {
+  uint64_t generation = 0;
+  std::string file;
+  const json* cached = nullptr;
+  json themed;
+  const json& Get() const { return cached ? *cached : themed; }
 };
 
-/// The parsed template; a file that is not JSON, or names a theme value that does not exist, is a
-/// TemplateError naming it.
-TemplateJson ReadTemplate(const std::string& path) {
+/// The prepared template at `path`, or nullptr when no such resource exists. A file that is not
+/// JSON, or names a theme value that does not exist, is a TemplateError naming it.
+const PreparedTemplate* Prepare(const std::string& path) {
+  static std::map<std::string, PreparedTemplate, std::less<>> prepared;
+  const uint64_t generation = Resources::CacheGeneration();
+  if (auto it = prepared.find(path); it != prepared.end()) {
+    if (it->second.generation == generation) return &it->second;
+    prepared.erase(it);
+  }
+  const auto file = Resources::Resolve(path);
+  if (!file) return nullptr;
+  PreparedTemplate entry;
+  entry.generation = generation;
+  entry.file = file->string();
   try {
     const json& cached = Resources::LoadJson(path);
-    if (!UsesTheme(cached)) return TemplateJson::Cached(cached);
-    json themed = cached;
-    ApplyTheme(themed, Resources::LoadJson("Theme"), Resources::Resolve(path)->string());
-    return TemplateJson::Themed(std::move(themed));
+    if (UsesTheme(cached)) {
+      entry.themed = cached;
+      ApplyTheme(entry.themed, Resources::LoadJson("Theme"), entry.file);
+    } else {
+      entry.cached = &cached;
+    }
   } catch (const ResourceError& e) {
     throw TemplateError(e.what());
   }
+  return &prepared.emplace(path, std::move(entry)).first->second;
 }
 
 /// Keys a template may carry as notes for its readers.
 bool IsComment(const std::string& key) { return key == "_comment" || key == "//"; }
-
-const std::set<std::string> kNodeKeys = {"name",  "tag",        "layer",    "active",  "position",
-                                         "rotation", "scale", "components", "children", "template"};
 
 class Builder {
  public:
@@ -162,16 +160,40 @@ class Builder {
   std::shared_ptr<GameObject> BuildNode(const json& node, const std::string& where, int depth) {
     if (!node.is_object()) Fail(where, "an object must be a JSON object");
     if (depth > 32) Fail(where, "templates nest more than 32 deep (a template includes itself?)");
-    for (const auto& [key, _] : node.items()) {
-      if (!kNodeKeys.count(key) && !IsComment(key)) Fail(where, "unknown key '" + key + "'");
+    // One pass over the keys; they are applied below in a fixed order, whatever their order here.
+    const json* name = nullptr;
+    const json* tag = nullptr;
+    const json* layer = nullptr;
+    const json* active = nullptr;
+    const json* position = nullptr;
+    const json* rotation = nullptr;
+    const json* scale = nullptr;
+    const json* components = nullptr;
+    const json* children = nullptr;
+    const json* inner = nullptr;
+    const std::pair<const char*, const json**> slots[] = {
+        {"name", &name},         {"tag", &tag},           {"layer", &layer},       {"active", &active},
+        {"position", &position}, {"rotation", &rotation}, {"scale", &scale},       {"components", &components},
+        {"children", &children}, {"template", &inner}};
+    for (const auto& [key, value] : node.items()) {
+      bool known = false;
+      for (const auto& [slotKey, slot] : slots) {
+        if (key == slotKey) {
+          *slot = &value;
+          known = true;
+          break;
+        }
+      }
+      if (!known && !IsComment(key)) Fail(where, "unknown key '" + key + "'");
     }
 
     std::shared_ptr<GameObject> object;
-    if (node.contains("template")) {
-      const std::string inner = Get<std::string>(node, "template", where);
-      const TemplateJson innerJson = LoadTemplateJson(inner, where);
-      Builder nested(Resources::Resolve(inner)->string());
-      object = nested.BuildNode(innerJson.Get(), "", depth + 1);
+    if (inner) {
+      const std::string innerPath = Get<std::string>(*inner, "template", where);
+      const PreparedTemplate* innerTemplate = Prepare(innerPath);
+      if (!innerTemplate) Fail(where, "unknown template '" + innerPath + "'");
+      Builder nested(innerTemplate->file);
+      object = nested.BuildNode(innerTemplate->Get(), "", depth + 1);
       // The included template's references are paths from its own root.
       nested.context_.AddRoot(object.get());
       nested.context_.Resolve(nested.file_);
@@ -181,52 +203,50 @@ class Builder {
     if (depth == 0) context_.AddRoot(object.get());
 
     Transform& t = object->GetTransform();
-    if (node.contains("name")) object->SetName(Get<std::string>(node, "name", where));
-    if (node.contains("tag")) object->SetTag(Get<std::string>(node, "tag", where));
-    if (node.contains("layer")) object->SetLayer(Get<int>(node, "layer", where));
-    if (node.contains("position")) t.SetLocalPosition(Get<glm::vec3>(node, "position", where));
-    if (node.contains("rotation")) t.SetLocalRotation(Get<glm::quat>(node, "rotation", where));
-    if (node.contains("scale")) t.SetLocalScale(Get<glm::vec3>(node, "scale", where));
-    if (node.contains("active")) object->SetActive(Get<bool>(node, "active", where));
+    if (name) object->SetName(Get<std::string>(*name, "name", where));
+    if (tag) object->SetTag(Get<std::string>(*tag, "tag", where));
+    if (layer) object->SetLayer(Get<int>(*layer, "layer", where));
+    if (position) t.SetLocalPosition(Get<glm::vec3>(*position, "position", where));
+    if (rotation) t.SetLocalRotation(Get<glm::quat>(*rotation, "rotation", where));
+    if (scale) t.SetLocalScale(Get<glm::vec3>(*scale, "scale", where));
+    if (active) object->SetActive(Get<bool>(*active, "active", where));
 
     const std::string here = where + "/" + object->Name();
-    if (node.contains("components")) {
-      const json& components = node.at("components");
-      if (!components.is_array()) Fail(here, "'components' must be an array");
-      for (size_t i = 0; i < components.size(); ++i) {
-        AddComponent(*object, components[i], here + "/components/" + std::to_string(i));
-      }
+    if (components) {
+      if (!components->is_array()) Fail(here, "'components' must be an array");
+      for (size_t i = 0; i < components->size(); ++i) AddComponent(*object, (*components)[i], here, i);
     }
-    if (node.contains("children")) {
-      const json& children = node.at("children");
-      if (!children.is_array()) Fail(here, "'children' must be an array");
-      for (size_t i = 0; i < children.size(); ++i) {
-        auto child = BuildNode(children[i], here, depth + 1);
+    if (children) {
+      if (!children->is_array()) Fail(here, "'children' must be an array");
+      for (size_t i = 0; i < children->size(); ++i) {
+        auto child = BuildNode((*children)[i], here, depth + 1);
         child->GetTransform().SetParent(&object->GetTransform(), false);
       }
     }
     return object;
   }
 
-  void AddComponent(GameObject& object, const json& entry, const std::string& where) {
-    if (!entry.is_object() || !entry.contains("type") || !entry.at("type").is_string()) {
-      Fail(where, "a component needs a \"type\" name");
-    }
-    const std::string type = entry.at("type").get<std::string>();
-    auto& registry = ComponentRegistry::Instance();
-    auto component = registry.Create(type);
-    if (!component) Fail(where, "unknown component type '" + type + "'");
+  /// Component `index` of the object at `objectWhere`.
+  void AddComponent(GameObject& object, const json& entry, const std::string& objectWhere, size_t index) {
+    const auto where = [&] { return objectWhere + "/components/" + std::to_string(index); };
+    if (!entry.is_object()) Fail(where(), "a component needs a \"type\" name");
+    const auto typeEntry = entry.find("type");
+    if (typeEntry == entry.end() || !typeEntry->is_string()) Fail(where(), "a component needs a \"type\" name");
+    const std::string& type = typeEntry->get_ref<const std::string&>();
+    const ComponentRegistry::Type* registered = ComponentRegistry::Instance().Find(type);
+    std::shared_ptr<Component> component = registered ? registered->create() : nullptr;
+    if (!component) Fail(where(), "unknown component type '" + type + "'");
     for (const auto& [key, value] : entry.items()) {
       if (key == "type" || IsComment(key)) continue;
-      const std::string at = where + " (" + type + "." + key + ")";
+      const TemplatePlace at(objectWhere, index, type, key);
+      const auto setter = registered->setters.find(key);
+      if (setter == registered->setters.end()) Fail(where(), "component '" + type + "' has no value '" + key + "'");
       try {
-        if (!registry.Set(type, *component, key, value, context_, at)) {
-          Fail(where, "component '" + type + "' has no value '" + key + "'");
-        }
+        setter->second(*component, value, context_, at);
       } catch (const TemplateError&) {
         throw;
       } catch (const std::exception& e) {
-        Fail(at, std::string("bad value: ") + e.what());
+        Fail(at.Str(), std::string("bad value: ") + e.what());
       }
     }
     object.AddComponent(std::move(component));
@@ -236,18 +256,14 @@ class Builder {
     throw TemplateError(file_ + ": " + (where.empty() ? "" : where + ": ") + message);
   }
 
+  /// The value `key` of a node as a T.
   template <class T>
-  T Get(const json& node, const char* key, const std::string& where) const {
+  T Get(const json& value, const char* key, const std::string& where) const {
     try {
-      return node.at(key).get<T>();
+      return value.get<T>();
     } catch (const std::exception& e) {
       Fail(where, std::string("bad '") + key + "': " + e.what());
     }
-  }
-
-  TemplateJson LoadTemplateJson(const std::string& path, const std::string& where) const {
-    if (!Resources::Exists(path)) Fail(where, "unknown template '" + path + "'");
-    return ReadTemplate(path);
   }
 
   TemplateContext& Context() { return context_; }
@@ -258,28 +274,29 @@ class Builder {
   TemplateContext context_;
 };
 
-TemplateJson LoadRoot(const std::string& path) {
-  if (!Resources::Exists(path)) {
+const PreparedTemplate& LoadRoot(const std::string& path) {
+  const PreparedTemplate* loaded = Prepare(path);
+  if (!loaded) {
     throw TemplateError("unknown template '" + path + "' (no file under " + Resources::Root().string() + ")");
   }
-  return ReadTemplate(path);
+  return *loaded;
 }
 
 }  // namespace
 
 std::shared_ptr<GameObject> BuildTemplate(const std::string& path) {
-  const TemplateJson loaded = LoadRoot(path);
+  const PreparedTemplate& loaded = LoadRoot(path);
   const json& root = loaded.Get();
-  Builder builder(Resources::Resolve(path)->string());
+  Builder builder(loaded.file);
   auto object = builder.BuildNode(root, "", 0);
   builder.Context().Resolve(builder.File());
   return object;
 }
 
 std::vector<std::shared_ptr<GameObject>> BuildSceneTemplate(const std::string& path) {
-  const TemplateJson loaded = LoadRoot(path);
+  const PreparedTemplate& loaded = LoadRoot(path);
   const json& root = loaded.Get();
-  const std::string file = Resources::Resolve(path)->string();
+  const std::string& file = loaded.file;
   if (!root.is_object() || !root.contains("objects") || !root.at("objects").is_array()) {
     throw TemplateError(file + ": a scene needs an \"objects\" array");
   }

@@ -70,10 +70,27 @@ T* TargetOf(GameObject* object) {
 }
 }  // namespace TemplateDetail
 
+/// Where in a template a value is ("objects/0/Table/components/2 (Ball.radius)"), spelled only
+/// when a message or a deferred reference needs it: a scene sets thousands of values per build.
+class TemplatePlace {
+ public:
+  TemplatePlace(const std::string& object, size_t component, const std::string& type, const std::string& key)
+      : object_(object), component_(component), type_(type), key_(key) {}
+  /// The component's place, without the value ("objects/0/Table/components/2").
+  std::string Component() const { return object_ + "/components/" + std::to_string(component_); }
+  std::string Str() const { return Component() + " (" + type_ + "." + key_ + ")"; }
+
+ private:
+  const std::string& object_;
+  size_t component_;
+  const std::string& type_;
+  const std::string& key_;
+};
+
 /// Component types by name, with the values a template may set on them.
 class ComponentRegistry {
  public:
-  using Setter = std::function<void(Component&, const nlohmann::json&, TemplateContext&, const std::string& where)>;
+  using Setter = std::function<void(Component&, const nlohmann::json&, TemplateContext&, const TemplatePlace& where)>;
 
   template <class T>
   class Registration {
@@ -87,7 +104,7 @@ class ComponentRegistry {
       requires std::is_base_of_v<U, T>
     Registration& Field(const std::string& key, F U::*member) {
       registry_.types_.at(typeName_).setters[key] = [member](Component& c, const nlohmann::json& value,
-                                                            TemplateContext& context, const std::string& where) {
+                                                            TemplateContext& context, const TemplatePlace& where) {
         T& target = static_cast<T&>(c);
         if constexpr (TemplateDetail::IsRef<F>::value) {
           using Target = typename TemplateDetail::IsRef<F>::Target;
@@ -96,7 +113,7 @@ class ComponentRegistry {
             return;
           }
           Ref<T> self(&target);
-          context.Defer(value.get<std::string>(), where, [self, member](GameObject* found) {
+          context.Defer(value.get<std::string>(), where.Str(), [self, member](GameObject* found) {
             if (T* t = self.Get()) t->*member = F(TemplateDetail::TargetOf<Target>(found));
           });
         } else if constexpr (TemplateDetail::IsRefList<F>::value) {
@@ -104,7 +121,7 @@ class ComponentRegistry {
           (target.*member).clear();
           Ref<T> self(&target);
           for (const auto& item : value) {
-            context.Defer(item.get<std::string>(), where, [self, member](GameObject* found) {
+            context.Defer(item.get<std::string>(), where.Str(), [self, member](GameObject* found) {
               if (T* t = self.Get()) (t->*member).push_back(Ref<Target>(TemplateDetail::TargetOf<Target>(found)));
             });
           }
@@ -118,7 +135,7 @@ class ComponentRegistry {
     /// A value set by custom code.
     Registration& Value(const std::string& key, std::function<void(T&, const nlohmann::json&)> set) {
       registry_.types_.at(typeName_).setters[key] = [set](Component& c, const nlohmann::json& value,
-                                                          TemplateContext&, const std::string&) {
+                                                          TemplateContext&, const TemplatePlace&) {
         set(static_cast<T&>(c), value);
       };
       return *this;
@@ -130,8 +147,8 @@ class ComponentRegistry {
         const std::string& key,
         std::function<void(T&, const nlohmann::json&, TemplateContext&, const std::string& where)> set) {
       registry_.types_.at(typeName_).setters[key] = [set](Component& c, const nlohmann::json& value,
-                                                          TemplateContext& context, const std::string& where) {
-        set(static_cast<T&>(c), value, context, where);
+                                                          TemplateContext& context, const TemplatePlace& where) {
+        set(static_cast<T&>(c), value, context, where.Str());
       };
       return *this;
     }
@@ -158,12 +175,15 @@ class ComponentRegistry {
   bool Set(const std::string& typeName, Component& component, const std::string& key,
            const nlohmann::json& value, TemplateContext& context, const std::string& where) const;
 
- private:
   // Looked up for every value of every component a template builds: hashed, never walked in order.
   struct Type {
     std::function<std::shared_ptr<Component>()> create;
     std::unordered_map<std::string, Setter> setters;
   };
+  /// The registered type `typeName`, or nullptr.
+  const Type* Find(const std::string& typeName) const;
+
+ private:
   std::unordered_map<std::string, Type> types_;
 };
 

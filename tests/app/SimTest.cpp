@@ -237,20 +237,36 @@ std::string SimOutput(const std::filesystem::path& resources, const std::string&
   return std::string(std::istreambuf_iterator<char>(out), {});
 }
 
+/// One self-played game (`cuehall selfplay --games 1 --seed 7 --headless`) with the resources at
+/// `resources`: its game line (the summary, which names the wall time, left out), and its
+/// standard error in `log`.
+std::string SelfPlayGame(const std::filesystem::path& resources, const TestSupport::TempDir& dir, std::string& log) {
+  const auto run = TestSupport::RunProcess(
+      {"/bin/sh", "-c", "CUEHALL_RESOURCES=\"$1\" \"$2\" selfplay --games 1 --seed 7 --headless > \"$3\" 2> \"$4\"",
+       "selfplay", resources.string(), CUEHALL_BINARY, dir / "game.jsonl", dir / "game-err.txt"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::ifstream err(dir / "game-err.txt");
+  log.assign(std::istreambuf_iterator<char>(err), {});
+  std::ifstream out(dir / "game.jsonl");
+  std::string game;
+  std::getline(out, game);
+  return game;
+}
+
 }  // namespace
 
-TEST(SimCommand, TheShotsAreTheSameWithoutAnySoundAndEachMissingSoundIsToldOnce) {
-  // A break (cushions, contacts, drops), a soft shot off the cushion and a spin shot: every table
-  // sound is asked for, most of them many times.
+TEST(SimCommand, TheTableGoesOnWithoutAnySoundAndEachMissingSoundIsToldOnce) {
+  // A self-played game asks for every table sound (strikes, contacts, cushions, drops), most of
+  // them many times; the simulator plays its shots unheard.
   const std::string lines =
       "{\"power\": 1.0}\n"
-      "{\"break\": false, \"stage\": 2, \"aim\": {\"x\": 5, \"z\": 6}, \"power\": 0.3}\n"
-      "{\"power\": 0.6, \"spin\": {\"x\": 0.3, \"y\": -0.4}}\n";
+      "{\"break\": false, \"stage\": 2, \"aim\": {\"x\": 5, \"z\": 6}, \"power\": 0.3}\n";
   TestSupport::TempDir dir;
   std::string log;
-  const std::string withSound = SimOutput(Engine::Resources::Root(), lines, dir, log, "3");
-  ASSERT_EQ(std::count(withSound.begin(), withSound.end(), '\n'), 3) << withSound;
-  ASSERT_EQ(withSound.find("error"), std::string::npos) << withSound;
+  const std::string withSound = SelfPlayGame(Engine::Resources::Root(), dir, log);
+  ASSERT_NE(withSound.find("\"shots\""), std::string::npos) << withSound;
+  const std::string shots = SimOutput(Engine::Resources::Root(), lines, dir, log, "1");
+  ASSERT_EQ(std::count(shots.begin(), shots.end(), '\n'), 2) << shots;
 
   struct Case {
     const char* name;
@@ -270,12 +286,14 @@ TEST(SimCommand, TheShotsAreTheSameWithoutAnySoundAndEachMissingSoundIsToldOnce)
       }
     }
     std::string silentLog;
-    // One process, so that "once" can be counted in its log.
-    EXPECT_EQ(SimOutput(copy.Path() / "resources", lines, dir, silentLog, "1"), withSound) << "byte for byte";
+    EXPECT_EQ(SelfPlayGame(copy.Path() / "resources", dir, silentLog), withSound) << "the same game, shot for shot";
     for (const char* id : {"sound 1004 ", "sound 1005 ", "sound 1006 ", "sound 1007 "}) {
       size_t told = 0;
       for (size_t at = silentLog.find(id); at != std::string::npos; at = silentLog.find(id, at + 1)) ++told;
       EXPECT_EQ(told, 1u) << id << "in\n" << silentLog;
     }
+    std::string simLog;
+    EXPECT_EQ(SimOutput(copy.Path() / "resources", lines, dir, simLog, "1"), shots) << "byte for byte";
+    EXPECT_EQ(simLog.find("sound 10"), std::string::npos) << "the simulator asks for no sound:\n" << simLog;
   }
 }

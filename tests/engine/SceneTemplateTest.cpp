@@ -199,6 +199,10 @@ TEST_F(SceneTemplateTest, ThemeNamesStandForTheSharedValuesAndOtherDollarTextsSt
   EXPECT_EQ(styled->GetComponent<Table>()->size, glm::vec3(1, 2, 3));
   EXPECT_EQ(styled->GetTransform().Find("Price")->GetGameObject().GetComponent<Table>()->label, "$5 off");
   EXPECT_EQ(styled->GetTransform().Find("Sign")->GetGameObject().GetComponent<Table>()->label, "$");
+  // Built again from what it was prepared into, until the resources are read again.
+  EXPECT_FLOAT_EQ(Engine::Instantiate("Parts/Styled")->GetComponent<Pocket>()->radius, 7.5f);
+  Write("Theme.json", R"({"wide": 9, "size": {"x": 1, "y": 2, "z": 3}, "tray.label": "8-ft"})");
+  EXPECT_FLOAT_EQ(Engine::Instantiate("Parts/Styled")->GetComponent<Pocket>()->radius, 9.0f);
 
   Write("Parts/Unstyled.json", R"({"name": "Bad", "components": [{"type": "Pocket", "radius": "$missing"}]})");
   try {

@@ -1,6 +1,7 @@
 #include "pool/VisitFixture.h"
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "framework/scenes/SceneController.h"
@@ -266,6 +267,7 @@ TEST_F(EntryAndResult, TheVersusScreenNamesABestVisitOnlyWhenThereIsOneAndSaysWh
     EXPECT_EQ(view->subtitle->text, c.subtitle) << c.what;
     EXPECT_EQ(view->rightUser->username->text, c.name) << c.what;
     EXPECT_EQ(view->rightUser->level->GetTransform().Parent()->GetGameObject().ActiveSelf(), c.level) << c.what;
+    EXPECT_TRUE(view->rightUser->headImage->GetTexture()) << c.what << ": a portrait, never a blank disc";
     if (Server().Count(EProtocol::GetPlayer) > 0) {
       AnswerLastVisitor();
       EXPECT_EQ(view->rightUser->username->text, "Mira") << c.what;

@@ -65,8 +65,10 @@ class ClientLimits : public ::testing::Test {
 };
 
 TEST_F(ClientLimits, AFloodIsRefusedWith429PerPlayerOrPerAddress) {
+  // One token a second: the flood and the cases after it fit well within a second even on a
+  // loaded machine, so no token comes back before the test waits for one.
   Start([](WebApi::ApiServer::Options& o) {
-    o.ratePerSecond = 5;
+    o.ratePerSecond = 1;
     o.burst = 5;
   });
   RawConnection flood("127.0.0.2", Port());

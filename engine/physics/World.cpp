@@ -867,8 +867,6 @@ void World::FindContacts(bool lastResort) {
     }
   };
 
-  // A pair needs one of its bodies in motion: a resting body is paired with the moving ones
-  // alone. Either way the pairs come in the order of the full double loop.
   // The test most pairs fail, ahead of the call that looks at the pair itself.
   auto near = [](const Candidate& ca, const Candidate& cb) {
     return !(ca.kinematic && cb.kinematic) && BoundsOverlap(ca.lo, ca.hi, cb.lo, cb.hi);
@@ -898,6 +896,8 @@ void World::FindContacts(bool lastResort) {
       impactAt(Detail::FirstEntrySphere(delta, path, glm::dvec3(0.0), reach), i, j);
     }
   };
+  // A pair needs one of its bodies in motion: a resting body is paired with the moving ones
+  // alone. Either way the pairs come in the order of the full double loop.
   activeSpheres_.clear();
   for (uint32_t k = 0; k < sphereCandidates_.size(); ++k)
     if (sphereCandidates_[k].moving) activeSpheres_.push_back(k);

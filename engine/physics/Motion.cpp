@@ -33,41 +33,55 @@ Motion Motion::Still() { return Motion{}; }
 Motion Motion::Flight(const glm::dvec3& velocity, const glm::dvec3& angularVelocity,
                       const glm::dvec3& acceleration) {
   Motion m;
-  m.kind_ = Kind::Flight;
-  m.velocity_ = velocity;
-  m.angularVelocity_ = angularVelocity;
-  m.acceleration_ = acceleration;
+  m.SetFlight(velocity, angularVelocity, acceleration);
   return m;
 }
 
 Motion Motion::Felt(const glm::dvec3& velocity, const glm::dvec3& angularVelocity,
                     const glm::dvec3& normal, double radius, double slidingFriction,
                     double rollingResistance, double spinDeceleration, double load) {
-  if (velocity == glm::dvec3(0.0) && angularVelocity == glm::dvec3(0.0)) return Still();
   Motion m;
-  m.normal_ = normal;
-  m.radius_ = radius;
-  m.spin_ = glm::dot(angularVelocity, normal);
-  m.spinTime_ = StopTime(std::abs(m.spin_), spinDeceleration);
-  glm::dvec3 tangentialSpin = angularVelocity - normal * m.spin_;
-  if (slidingFriction > 0.0) {
-    m.kind_ = Kind::Felt;
-    m.slip_ = velocity + radius * glm::cross(normal, tangentialSpin);
-    m.rolling_ = velocity - m.slip_ * (2.0 / 7.0);
-    m.slipTime_ = StopTime(glm::length(m.slip_), 3.5 * slidingFriction * load);
-    m.rollTime_ = StopTime(glm::length(m.rolling_), rollingResistance * load);
-  } else {
-    m.kind_ = Kind::FeltFrictionless;
-    m.velocity_ = velocity;
-    m.angularVelocity_ = tangentialSpin;
-    m.rollTime_ = StopTime(glm::length(velocity), rollingResistance * load);
-  }
-  if (m.kind_ == Kind::Felt && m.slipTime_ == 0.0 && m.rollTime_ == 0.0 && m.spinTime_ == 0.0)
-    return Still();
-  if (m.kind_ == Kind::FeltFrictionless && m.rollTime_ == 0.0 && m.spinTime_ == 0.0 &&
-      glm::dot(tangentialSpin, tangentialSpin) == 0.0)
-    return Still();
+  m.SetFelt(velocity, angularVelocity, normal, radius, slidingFriction, rollingResistance,
+            spinDeceleration, load);
   return m;
+}
+
+// Each kind sets every field that At reads for it; the others keep whatever they held.
+void Motion::SetFlight(const glm::dvec3& velocity, const glm::dvec3& angularVelocity,
+                       const glm::dvec3& acceleration) {
+  kind_ = Kind::Flight;
+  velocity_ = velocity;
+  angularVelocity_ = angularVelocity;
+  acceleration_ = acceleration;
+}
+
+void Motion::SetFelt(const glm::dvec3& velocity, const glm::dvec3& angularVelocity,
+                     const glm::dvec3& normal, double radius, double slidingFriction,
+                     double rollingResistance, double spinDeceleration, double load) {
+  if (velocity == glm::dvec3(0.0) && angularVelocity == glm::dvec3(0.0)) {
+    SetStill();
+    return;
+  }
+  normal_ = normal;
+  radius_ = radius;
+  spin_ = glm::dot(angularVelocity, normal);
+  spinTime_ = StopTime(std::abs(spin_), spinDeceleration);
+  glm::dvec3 tangentialSpin = angularVelocity - normal * spin_;
+  if (slidingFriction > 0.0) {
+    kind_ = Kind::Felt;
+    slip_ = velocity + radius * glm::cross(normal, tangentialSpin);
+    rolling_ = velocity - slip_ * (2.0 / 7.0);
+    slipTime_ = StopTime(glm::length(slip_), 3.5 * slidingFriction * load);
+    rollTime_ = StopTime(glm::length(rolling_), rollingResistance * load);
+    if (slipTime_ == 0.0 && rollTime_ == 0.0 && spinTime_ == 0.0) SetStill();
+  } else {
+    kind_ = Kind::FeltFrictionless;
+    velocity_ = velocity;
+    angularVelocity_ = tangentialSpin;
+    rollTime_ = StopTime(glm::length(velocity), rollingResistance * load);
+    if (rollTime_ == 0.0 && spinTime_ == 0.0 && glm::dot(tangentialSpin, tangentialSpin) == 0.0)
+      SetStill();
+  }
 }
 
 MotionSample Motion::At(double s) const {

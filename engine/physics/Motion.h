@@ -38,6 +38,15 @@ class Motion {
                      const glm::dvec3& normal, double radius, double slidingFriction,
                      double rollingResistance, double spinDeceleration, double load);
 
+  /// The same three, set in place: the solver predicts every body on every interval, and a
+  /// fresh Motion to copy from costs more than the arithmetic.
+  void SetStill() { kind_ = Kind::Still; }
+  void SetFlight(const glm::dvec3& velocity, const glm::dvec3& angularVelocity,
+                 const glm::dvec3& acceleration);
+  void SetFelt(const glm::dvec3& velocity, const glm::dvec3& angularVelocity,
+               const glm::dvec3& normal, double radius, double slidingFriction,
+               double rollingResistance, double spinDeceleration, double load);
+
   MotionSample At(double s) const;
   /// True when the body stays exactly where and as it is.
   bool IsStill() const { return kind_ == Kind::Still; }

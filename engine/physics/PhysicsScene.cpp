@@ -49,6 +49,19 @@ bool PhysicsScene::Entry::Written::Same(const Written& o) const {
 
 PhysicsScene& PhysicsScene::Get() { return Runtime::Current().GetOrAddSystem<PhysicsScene>(); }
 
+PhysicsScene* PhysicsScene::Of(const Rigidbody& rigidbody) { return rigidbody.scene_; }
+
+PhysicsScene::~PhysicsScene() {
+  for (auto& [key, entry] : entries_) {
+    Rigidbody* rb = entry.rigidbody.Get();
+    if (!rb || rb->scene_ != this) continue;
+    rb->scene_ = nullptr;
+    rb->bodyKey_ = 0;
+    rb->body_ = {};
+    rb->scene_ = nullptr;
+  }
+}
+
 
 Physics::BodyDef PhysicsScene::DefFor(Collider& collider) const {
   Physics::BodyDef def;
@@ -87,17 +100,21 @@ void PhysicsScene::Register(Collider& collider) {
   const uint64_t key = collider.InstanceId();
   if (entries_.count(key)) return;
   Entry entry;
+  entry.key = key;
   entry.collider = &collider;
   entry.sphere = dynamic_cast<SphereCollider*>(&collider);
   entry.box = dynamic_cast<BoxCollider*>(&collider);
   entry.body = world_.CreateBody(DefFor(collider));
   entry.syncedPosition = collider.GetTransform().Position();
   entry.syncedRotation = collider.GetTransform().Rotation();
-  entries_.emplace(key, entry);
+  Entry& added = entries_.emplace(key, entry).first->second;
+  order_.insert(std::lower_bound(order_.begin(), order_.end(), key, [](const Entry* e, uint64_t k) { return e->key < k; }),
+                &added);
   collider.SetBodyKey(key);
   if (Rigidbody* rb = collider.AttachedRigidbody(); rb && rb->bodyKey_ == 0) {
     rb->bodyKey_ = key;
     rb->body_ = entries_.at(key).body;
+    rb->scene_ = this;
     entries_.at(key).rigidbody = rb;
   }
 }
@@ -111,6 +128,7 @@ void PhysicsScene::Unregister(Collider& collider) {
     rb->pendingAngularVelocity_ = F(world_.GetAngularVelocity(it->second.body));
   }
   if (world_.IsValid(it->second.body)) world_.DestroyBody(it->second.body);
+  std::erase(order_, &it->second);
   entries_.erase(it);
   collider.SetBodyKey(0);
   if (Rigidbody* rb = collider.AttachedRigidbody(); rb && rb->bodyKey_ == collider.InstanceId()) {
@@ -122,6 +140,7 @@ void PhysicsScene::Unregister(Collider& collider) {
 void PhysicsScene::Refresh(Collider& collider) {
   auto it = entries_.find(collider.InstanceId());
   if (it == entries_.end()) return;
+  it->second.outCurrent = false;
   const Physics::BodyId body = it->second.body;
   const Physics::BodyDef def = DefFor(collider);
   if (def.shape == Physics::ShapeType::Sphere) {
@@ -141,9 +160,11 @@ void PhysicsScene::Refresh(Rigidbody& rigidbody) {
   for (Collider* collider : object->GetComponents<Collider>()) {
     auto it = entries_.find(collider->InstanceId());
     if (it == entries_.end()) continue;
+    it->second.outCurrent = false;
     if (rigidbody.bodyKey_ == 0) {
       rigidbody.bodyKey_ = it->first;
       rigidbody.body_ = it->second.body;
+      rigidbody.scene_ = this;
       it->second.rigidbody = &rigidbody;
     }
     const Physics::BodyId body = it->second.body;
@@ -175,9 +196,11 @@ void PhysicsScene::SyncIn() {
   // Queries come in bursts (the guide and the shot finder cast dozens of rays): nothing to do
   // when no transform has changed since the bodies last matched them.
   if (Transform::ChangeCount() == syncedChanges_) return;
-  for (auto& [key, entry] : entries_) {
+  for (Entry* e : order_) {
+    Entry& entry = *e;
+    if (!world_.IsValid(entry.body)) continue;
     Collider* collider = entry.collider.Get();
-    if (!collider || !world_.IsValid(entry.body)) continue;
+    if (!collider) continue;
     const Transform& t = collider->GetTransform();
     const glm::vec3 position = t.Position();
     const glm::quat rotation = t.Rotation();
@@ -201,15 +224,41 @@ void PhysicsScene::SyncIn() {
   syncedChanges_ = Transform::ChangeCount();
 }
 
+void PhysicsScene::ForgetWrittenBelow(const Transform& t) {
+  for (int i = 0; i < t.ChildCount(); ++i) {
+    const Transform& child = *t.GetChild(i);
+    for (Collider* collider : child.GetGameObject().GetComponents<Collider>()) {
+      auto it = entries_.find(collider->InstanceId());
+      if (it != entries_.end()) it->second.outCurrent = false;
+    }
+    ForgetWrittenBelow(child);
+  }
+}
+
 void PhysicsScene::SyncOut() {
-  for (auto& [key, entry] : entries_) {
+  // What the transform count would read had only this loop's writes to childless transforms
+  // happened since the last one: such a write moves no other entry's object.
+  uint64_t expected = outChanges_;
+  // The world's own flags first: they are at hand, the components are not.
+  for (Entry* e : order_) {
+    Entry& entry = *e;
+    glm::dvec3 worldPosition;
+    glm::dquat worldRotation;
+    if (!world_.GetDynamicPose(entry.body, worldPosition, worldRotation)) continue;
+    // A body the step left where the last sync found it, with no transform moved and nothing of
+    // its collider or rigidbody changed since: this pass would write what is already there.
+    if (entry.outCurrent && Transform::ChangeCount() == expected && SameBits(worldPosition, entry.outPosition) &&
+        SameBits(worldRotation, entry.outRotation))
+      continue;
+    entry.outCurrent = false;
     Collider* collider = entry.collider.Get();
-    if (!collider || !world_.IsValid(entry.body) || world_.IsKinematic(entry.body)) continue;
+    if (!collider) continue;
+    const uint64_t key = entry.key;
     Transform& t = collider->GetTransform();
     glm::vec3 offset(0.0f);
     if (entry.sphere && entry.sphere->Center() != glm::vec3(0.0f)) offset = entry.sphere->WorldCenter() - t.Position();
-    const glm::vec3 position = F(world_.GetPosition(entry.body)) - offset;
-    const glm::quat rotation = F(world_.GetRotation(entry.body));
+    const glm::vec3 position = F(worldPosition) - offset;
+    const glm::quat rotation = F(worldRotation);
     // A body at rest comes back as it went in: when its pose, its transform's local values and
     // its parent's pose are those of the last write, writing again would give the same bits.
     const Transform* parent = t.Parent();
@@ -217,8 +266,15 @@ void PhysicsScene::SyncOut() {
                              parent ? parent->Position() : glm::vec3(0.0f), parent ? parent->Rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
                              parent ? parent->LossyScale() : glm::vec3(0.0f)};
     if (!entry.written || !entry.written->Same(now)) {
+      const bool onlyOurs = Transform::ChangeCount() == expected;
       t.SetPosition(position);
       t.SetRotation(rotation);
+      if (onlyOurs) {
+        // Objects below this one moved with it: their entries are looked at in full next time
+        // (and further on in this pass, if they come later).
+        if (t.ChildCount() != 0) ForgetWrittenBelow(t);
+        expected = Transform::ChangeCount();
+      }
       entry.written = now;
       entry.written->localPosition = t.LocalPosition();
       entry.written->localRotation = t.LocalRotation();
@@ -229,8 +285,12 @@ void PhysicsScene::SyncOut() {
       rb->stepEnd_ = {entry.syncedPosition, entry.syncedRotation};
       rb->stepped_ = true;
     }
+    entry.outPosition = worldPosition;
+    entry.outRotation = worldRotation;
+    entry.outCurrent = true;
   }
   syncedChanges_ = Transform::ChangeCount();  // the bodies wrote these changes themselves
+  outChanges_ = syncedChanges_;
 }
 
 namespace {
@@ -295,11 +355,11 @@ void PhysicsScene::FixedStep(double dt) {
 
 void PhysicsScene::RecordStepStart() {
   // After SyncIn the transforms hold the state the step starts from, game code's moves included.
-  for (auto& [key, entry] : entries_) {
-    Collider* collider = entry.collider.Get();
-    if (!collider || !world_.IsValid(entry.body) || world_.IsKinematic(entry.body)) continue;
+  for (Entry* e : order_) {
+    Entry& entry = *e;
+    if (!world_.IsDynamic(entry.body) || !entry.collider.Get()) continue;
     Rigidbody* rb = entry.rigidbody.Get();
-    if (!rb || rb->bodyKey_ != key) continue;
+    if (!rb || rb->bodyKey_ != entry.key) continue;
     const Transform& t = rb->GetTransform();
     rb->stepStart_ = {t.Position(), t.Rotation()};
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace Engine {
 
@@ -24,6 +25,14 @@ class PhysicsScene : public System {
   /// The physics scene of the current runtime, added on first use.
   static PhysicsScene& Get();
   static PhysicsScene* Find() { return Runtime::FindSystem<PhysicsScene>(); }
+  /// The scene whose world holds the rigidbody's body, or null while it has none.
+  static PhysicsScene* Of(const Rigidbody& rigidbody);
+
+  PhysicsScene() = default;
+  /// Rigidbodies that outlive the scene forget it: they keep their own values from then on.
+  ~PhysicsScene() override;
+  PhysicsScene(const PhysicsScene&) = delete;
+  PhysicsScene& operator=(const PhysicsScene&) = delete;
 
   Physics::World& World() { return world_; }
   const Physics::World& World() const { return world_; }
@@ -47,6 +56,7 @@ class PhysicsScene : public System {
 
  private:
   struct Entry {
+    uint64_t key = 0;  // the collider's instance id
     Ref<Collider> collider;
     SphereCollider* sphere = nullptr;  // the collider as its shape (same object), looked up once
     BoxCollider* box = nullptr;
@@ -69,17 +79,27 @@ class PhysicsScene : public System {
     std::optional<Written> written;
     glm::vec3 syncedPosition{0.0f};
     glm::quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    /// The body's pose when SyncOut last went through this entry; `outCurrent` until something
+    /// SyncOut reads of the collider or rigidbody changes (Refresh).
+    glm::dvec3 outPosition{0.0};
+    glm::dquat outRotation{1.0, 0.0, 0.0, 0.0};
+    bool outCurrent = false;
   };
   Physics::BodyDef DefFor(Collider& collider) const;
   void SyncIn();
   void SyncOut();
+  /// The entries of the objects below `t` must be written in full at their next SyncOut.
+  void ForgetWrittenBelow(const Transform& t);
   /// Keeps each dynamic body's pose before the step, for drawing between steps.
   void RecordStepStart();
   void Deliver();
 
   Physics::World world_;
   std::map<uint64_t, Entry> entries_;  // by collider instance id: a fixed order of work
+  /// The entries in that order, for the loops of every step (a vector walks faster than the map).
+  std::vector<Entry*> order_;
   uint64_t syncedChanges_ = ~uint64_t{0};  // Transform::ChangeCount() when the bodies last matched
+  uint64_t outChanges_ = ~uint64_t{0};     // Transform::ChangeCount() at the end of the last SyncOut
 };
 
 }  // namespace Engine

@@ -21,7 +21,7 @@ double FixedStep() {
 
 /// The body carrying this rigidbody's motion, or a null id.
 Physics::BodyId BodyFor(const Rigidbody& rb, PhysicsScene*& scene) {
-  scene = PhysicsScene::Find();
+  scene = PhysicsScene::Of(rb);
   return scene ? scene->BodyOf(rb) : Physics::BodyId{};
 }
 
@@ -63,36 +63,24 @@ void Rigidbody::SetMaxAngularVelocity(float limit) {
   if (auto* scene = PhysicsScene::Find()) scene->Refresh(*this);
 }
 
+// The game reads and sets every ball's motion every step: one check of the body each.
 glm::vec3 Rigidbody::Velocity() const {
-  PhysicsScene* scene = nullptr;
-  const auto body = BodyFor(*this, scene);
-  return body.IsNull() ? pendingVelocity_ : glm::vec3(scene->World().GetVelocity(body));
+  const glm::dvec3* v = scene_ ? scene_->World().FindVelocity(body_) : nullptr;
+  return v ? glm::vec3(*v) : pendingVelocity_;
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& velocity) {
-  PhysicsScene* scene = nullptr;
-  const auto body = BodyFor(*this, scene);
-  if (body.IsNull()) {
-    pendingVelocity_ = velocity;
-  } else if (!scene->World().IsKinematic(body)) {
-    scene->World().SetVelocity(body, Double(velocity));
-  }
+  if (!scene_ || !scene_->World().SetVelocityIfDynamic(body_, Double(velocity))) pendingVelocity_ = velocity;
 }
 
 glm::vec3 Rigidbody::AngularVelocity() const {
-  PhysicsScene* scene = nullptr;
-  const auto body = BodyFor(*this, scene);
-  return body.IsNull() ? pendingAngularVelocity_ : glm::vec3(scene->World().GetAngularVelocity(body));
+  const glm::dvec3* w = scene_ ? scene_->World().FindAngularVelocity(body_) : nullptr;
+  return w ? glm::vec3(*w) : pendingAngularVelocity_;
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& angularVelocity) {
-  PhysicsScene* scene = nullptr;
-  const auto body = BodyFor(*this, scene);
-  if (body.IsNull()) {
+  if (!scene_ || !scene_->World().SetAngularVelocityIfDynamic(body_, Double(angularVelocity)))
     pendingAngularVelocity_ = angularVelocity;
-  } else if (!scene->World().IsKinematic(body)) {
-    scene->World().SetAngularVelocity(body, Double(angularVelocity));
-  }
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {

@@ -19,6 +19,8 @@ enum class ForceMode {
 
 /// Makes the colliders of its object move under the simulation. Values set before the object
 /// joins the simulation are kept and applied when it does.
+class PhysicsScene;
+
 class Rigidbody : public Component {
  public:
   uint32_t FrameHooks() const override { return 0; }
@@ -79,6 +81,9 @@ class Rigidbody : public Component {
   bool stepped_ = false;
   uint64_t bodyKey_ = 0;  // the collider whose body carries this motion; 0 while there is none
   Physics::BodyId body_;  // that body, checked against the world on every use
+  /// The physics scene that body lives in, set and cleared with it (and cleared when that scene
+  /// goes first), so that the game's calls every step need not look the scene up.
+  PhysicsScene* scene_ = nullptr;
 };
 
 }  // namespace Engine

@@ -65,8 +65,12 @@ bool Finite(const glm::dvec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v
 [[noreturn]] void Invalid(const std::string& what) {
   throw std::invalid_argument("Physics: " + what);
 }
-inline void RequireFinite(const glm::dvec3& v, const char* what) {
-  if (!Finite(v)) [[unlikely]] Invalid(std::string(what) + " is not finite");
+[[noreturn, gnu::cold, gnu::noinline]] void NotFinite(const char* what) {
+  Invalid(std::string(what) + " is not finite");
+}
+// On every velocity the game sets: the test inline, the message out of the way.
+[[gnu::always_inline]] inline void RequireFinite(const glm::dvec3& v, const char* what) {
+  if (!Finite(v)) [[unlikely]] NotFinite(what);
 }
 void RequireNonNegative(double v, const char* what) {
   if (!(v >= 0.0) || !Finite(v)) Invalid(std::string(what) + " must be a finite value >= 0");
@@ -142,6 +146,7 @@ struct World::Body {
   glm::dvec3 position{0.0};
   glm::dquat rotation = glm::identity<glm::dquat>();
   glm::dmat3 basis{1.0};  // columns: the local axes in world space
+  glm::dmat3 basisT{1.0};  // its transpose, world to local, kept beside it
   glm::dvec3 velocity{0.0};
   glm::dvec3 angularVelocity{0.0};
   double mass = 1.0;
@@ -170,11 +175,27 @@ struct World::Body {
   Detail::MotionSample end;
   glm::dvec3 lo{0.0};
   glm::dvec3 hi{0.0};
+  glm::dvec3 extent{0.0};  // half the size of the bounds at rest, the touch gap included
   bool moving = false;
+  // A kinematic body predicted since it was last placed, turned or resized: its prediction
+  // (standing still, its bounds) would come out the same again. Nothing in a step moves it;
+  // pushing a pair apart moves it by zero, which leaves its bounds as they are.
+  bool standing = false;
   bool nudged = false;  // pushed out of an overlap during this step
   bool kicked = false;  // scratch of KickResting
 
   bool Collides() const { return enabled && !trigger; }
+  /// Whenever the shape, its size or the basis changes.
+  void UpdateExtent() {
+    if (shape == ShapeType::Sphere) {
+      extent = glm::dvec3(radius);
+    } else {
+      for (int i = 0; i < 3; ++i)
+        extent[i] = std::abs(basis[0][i]) * half.x + std::abs(basis[1][i]) * half.y +
+                    std::abs(basis[2][i]) * half.z;
+    }
+    extent += glm::dvec3(kTouchGap);
+  }
   bool SeenBy(const QueryFilter& filter, uint32_t index) const {
     return alive && enabled && (!trigger || filter.includeTriggers) &&
            ((filter.layerMask >> layer) & 1u) && BodyId{index, generation} != filter.ignore;
@@ -186,7 +207,7 @@ struct World::Body {
     diag[0][0] = invInertia.x;
     diag[1][1] = invInertia.y;
     diag[2][2] = invInertia.z;
-    return basis * diag * glm::transpose(basis);
+    return basis * diag * basisT;
   }
   glm::dvec3 Velocity() const { return kinematic ? glm::dvec3(0.0) : velocity; }
   glm::dvec3 PointVelocity(const glm::dvec3& point) const {
@@ -194,7 +215,7 @@ struct World::Body {
     return velocity + glm::cross(angularVelocity, point - position);
   }
   glm::dvec3 ToLocal(const glm::dvec3& world) const {
-    return glm::transpose(basis) * (world - position);
+    return basisT * (world - position);
   }
   /// The collider overlaps or touches the sphere.
   bool Overlaps(const glm::dvec3& centre, double sphereRadius) const {
@@ -317,6 +338,8 @@ BodyId World::CreateBody(const BodyDef& def) {
   b.position = def.position;
   b.rotation = rotation;
   b.basis = glm::mat3_cast(rotation);
+  b.basisT = glm::transpose(b.basis);
+  b.UpdateExtent();
   b.mass = def.mass;
   b.invMass = 1.0 / def.mass;
   b.drag = def.drag;
@@ -335,6 +358,7 @@ BodyId World::CreateBody(const BodyDef& def) {
   }
   b.DeriveInertia();
   InsertIndex(def.shape == ShapeType::Sphere ? spheres_ : boxes_, index);
+  triggersStale_ = true;
   ++liveCount_;
   return BodyId{index, generation};
 }
@@ -343,6 +367,7 @@ void World::DestroyBody(BodyId id) {
   Body& b = Get(id);
   ForgetBody(id.index);
   EraseIndex(b.shape == ShapeType::Sphere ? spheres_ : boxes_, id.index);
+  triggersStale_ = true;
   Unsupport(id.index);
   b.alive = false;
   freeSlots_.push_back(id.index);
@@ -368,6 +393,7 @@ glm::dvec3 World::GetPosition(BodyId id) const { return Get(id).position; }
 void World::SetPosition(BodyId id, const glm::dvec3& position) {
   RequireFinite(position, "position");
   Body& b = Get(id);
+  b.standing = false;
   b.position = position;
   Unsupport(id.index);
 }
@@ -377,8 +403,11 @@ glm::dquat World::GetRotation(BodyId id) const { return Get(id).rotation; }
 void World::SetRotation(BodyId id, const glm::dquat& rotation) {
   glm::dquat q = CheckedRotation(rotation);
   Body& b = Get(id);
+  b.standing = false;
   b.rotation = q;
   b.basis = glm::mat3_cast(q);
+  b.basisT = glm::transpose(b.basis);
+  b.UpdateExtent();
   Unsupport(id.index);
 }
 
@@ -394,6 +423,42 @@ glm::dvec3 World::GetAngularVelocity(BodyId id) const { return Get(id).angularVe
 void World::SetAngularVelocity(BodyId id, const glm::dvec3& angularVelocity) {
   RequireFinite(angularVelocity, "angular velocity");
   Get(id).angularVelocity = angularVelocity;
+}
+
+const glm::dvec3* World::FindVelocity(BodyId id) const {
+  return IsValid(id) ? &bodies_[id.index].velocity : nullptr;
+}
+
+const glm::dvec3* World::FindAngularVelocity(BodyId id) const {
+  return IsValid(id) ? &bodies_[id.index].angularVelocity : nullptr;
+}
+
+bool World::IsDynamic(BodyId id) const { return IsValid(id) && !bodies_[id.index].kinematic; }
+
+bool World::GetDynamicPose(BodyId id, glm::dvec3& position, glm::dquat& rotation) const {
+  if (!IsDynamic(id)) return false;
+  const Body& b = bodies_[id.index];
+  position = b.position;
+  rotation = b.rotation;
+  return true;
+}
+
+bool World::SetVelocityIfDynamic(BodyId id, const glm::dvec3& velocity) {
+  if (!IsValid(id)) return false;
+  Body& b = bodies_[id.index];
+  if (b.kinematic) return true;
+  RequireFinite(velocity, "velocity");
+  b.velocity = velocity;
+  return true;
+}
+
+bool World::SetAngularVelocityIfDynamic(BodyId id, const glm::dvec3& angularVelocity) {
+  if (!IsValid(id)) return false;
+  Body& b = bodies_[id.index];
+  if (b.kinematic) return true;
+  RequireFinite(angularVelocity, "angular velocity");
+  b.angularVelocity = angularVelocity;
+  return true;
 }
 
 void World::AddImpulse(BodyId id, const glm::dvec3& impulse) {
@@ -455,6 +520,7 @@ bool World::IsKinematic(BodyId id) const { return Get(id).kinematic; }
 
 void World::SetKinematic(BodyId id, bool kinematic) {
   Body& b = Get(id);
+  b.standing = false;
   if (kinematic && !b.kinematic) {
     b.velocity = glm::dvec3(0.0);
     b.angularVelocity = glm::dvec3(0.0);
@@ -476,6 +542,7 @@ void World::SetTrigger(BodyId id, bool trigger) {
   if (b.trigger == trigger) return;
   ForgetBody(id.index);
   b.trigger = trigger;
+  triggersStale_ = true;
   Unsupport(id.index);
 }
 
@@ -485,6 +552,7 @@ void World::SetColliderEnabled(BodyId id, bool enabled) {
   if (b.enabled == enabled) return;
   if (!enabled) ForgetBody(id.index);
   b.enabled = enabled;
+  triggersStale_ = true;
   Unsupport(id.index);
 }
 
@@ -506,9 +574,11 @@ void World::SetUserData(BodyId id, uint64_t userData) { Get(id).userData = userD
 double World::GetRadius(BodyId id) const { return Get(id).radius; }
 void World::SetRadius(BodyId id, double radius) {
   Body& b = Get(id);
+  b.standing = false;
   if (b.shape != ShapeType::Sphere) throw std::logic_error("Physics: SetRadius on a box");
   RequirePositive(radius, "sphere radius");
   b.radius = radius;
+  b.UpdateExtent();
   b.DeriveInertia();
   Unsupport(id.index);
 }
@@ -516,9 +586,11 @@ void World::SetRadius(BodyId id, double radius) {
 glm::dvec3 World::GetHalfExtents(BodyId id) const { return Get(id).half; }
 void World::SetHalfExtents(BodyId id, const glm::dvec3& halfExtents) {
   Body& b = Get(id);
+  b.standing = false;
   if (b.shape != ShapeType::Box) throw std::logic_error("Physics: SetHalfExtents on a sphere");
   RequireNonNegative(halfExtents, "box half extents");
   b.half = halfExtents;
+  b.UpdateExtent();
   b.DeriveInertia();
   Unsupport(id.index);
 }
@@ -698,18 +770,9 @@ void World::UpdateSupport() {
 }
 
 void World::UpdateBounds(Body& b) {
-  glm::dvec3 extent;
-  if (b.shape == ShapeType::Sphere) {
-    extent = glm::dvec3(b.radius);
-  } else {
-    for (int i = 0; i < 3; ++i)
-      extent[i] = std::abs(b.basis[0][i]) * b.half.x + std::abs(b.basis[1][i]) * b.half.y +
-                  std::abs(b.basis[2][i]) * b.half.z;
-  }
-  extent += glm::dvec3(kTouchGap);
   glm::dvec3 to = b.position + b.end.displacement;
-  b.lo = glm::min(b.position, to) - extent;
-  b.hi = glm::max(b.position, to) + extent;
+  b.lo = glm::min(b.position, to) - b.extent;
+  b.hi = glm::max(b.position, to) + b.extent;
 }
 
 void World::Predict(double h) {
@@ -718,21 +781,26 @@ void World::Predict(double h) {
   for (uint32_t index = 0; index < bodies_.size(); ++index) {
     Body& b = bodies_[index];
     if (!b.alive) continue;
+    if (b.kinematic && b.standing) {
+      b.moving = false;
+      continue;
+    }
     bool still = b.velocity == glm::dvec3(0.0) && b.angularVelocity == glm::dvec3(0.0);
     if (b.kinematic || (still && (b.support >= 0 || !b.useGravity || !gravity))) {
-      if (!b.motion.IsStill()) b.motion = Detail::Motion::Still();
+      b.motion.SetStill();
       b.moving = false;
+      b.standing = b.kinematic;
     } else if (b.support >= 0) {
       const Body& box = bodies_[static_cast<uint32_t>(b.support)];
       double mu = std::min({felt.slidingFriction, b.material.dynamicFriction,
                             box.material.dynamicFriction});
       double load = -glm::dot(def_.gravity, b.supportNormal);
-      b.motion = Detail::Motion::Felt(b.velocity, b.angularVelocity, b.supportNormal, b.radius,
-                                      mu, felt.rollingResistance, felt.spinDeceleration, load);
+      b.motion.SetFelt(b.velocity, b.angularVelocity, b.supportNormal, b.radius, mu,
+                       felt.rollingResistance, felt.spinDeceleration, load);
       b.moving = !b.motion.IsStill();
     } else {
       glm::dvec3 acceleration = b.useGravity ? def_.gravity : glm::dvec3(0.0);
-      b.motion = Detail::Motion::Flight(b.velocity, b.angularVelocity, acceleration);
+      b.motion.SetFlight(b.velocity, b.angularVelocity, acceleration);
       b.moving = true;
     }
     b.end = b.moving ? b.motion.At(h) : Detail::MotionSample{};
@@ -799,69 +867,93 @@ void World::FindContacts(bool lastResort) {
     }
   };
 
+  // The test most pairs fail, ahead of the call that looks at the pair itself.
+  auto near = [](const Candidate& ca, const Candidate& cb) {
+    return !(ca.kinematic && cb.kinematic) && BoundsOverlap(ca.lo, ca.hi, cb.lo, cb.hi);
+  };
+  auto sphereSphere = [&](const Candidate& ca, const Candidate& cb) {
+    uint32_t i = ca.index;
+    uint32_t j = cb.index;
+    const Body& A = bodies_[i];
+    const Body& B = bodies_[j];
+    glm::dvec3 delta = A.position - B.position;
+    glm::dvec3 path = A.end.displacement - B.end.displacement;
+    double reach = A.radius + B.radius;
+    double d2 = glm::dot(delta, delta);
+    if (d2 <= (reach + kTouchGap) * (reach + kTouchGap)) {
+      Contact c = pair(i, j);
+      double dist = std::sqrt(d2);
+      if (dist > 0.0)
+        c.normal = delta / dist;
+      else if (glm::dot(path, path) > 0.0)
+        c.normal = glm::normalize(path);
+      else
+        c.normal = glm::dvec3(1.0, 0.0, 0.0);
+      c.point = A.position - c.normal * A.radius;
+      c.gap = dist - reach;
+      classify(c, path);
+    } else {
+      impactAt(Detail::FirstEntrySphere(delta, path, glm::dvec3(0.0), reach), i, j);
+    }
+  };
+  // A pair needs one of its bodies in motion: a resting body is paired with the moving ones
+  // alone. Either way the pairs come in the order of the full double loop.
+  activeSpheres_.clear();
+  for (uint32_t k = 0; k < sphereCandidates_.size(); ++k)
+    if (sphereCandidates_[k].moving) activeSpheres_.push_back(k);
+  std::size_t nextActive = 0;  // the first active sphere after ai
   for (std::size_t ai = 0; ai < sphereCandidates_.size(); ++ai) {
     const Candidate& ca = sphereCandidates_[ai];
-    for (std::size_t bj = ai + 1; bj < sphereCandidates_.size(); ++bj) {
-      const Candidate& cb = sphereCandidates_[bj];
-      if ((ca.kinematic && cb.kinematic) || (!ca.moving && !cb.moving)) continue;
-      if (!BoundsOverlap(ca.lo, ca.hi, cb.lo, cb.hi)) continue;
-      uint32_t i = ca.index;
-      uint32_t j = cb.index;
-      const Body& A = bodies_[i];
-      const Body& B = bodies_[j];
-      glm::dvec3 delta = A.position - B.position;
-      glm::dvec3 path = A.end.displacement - B.end.displacement;
-      double reach = A.radius + B.radius;
-      double d2 = glm::dot(delta, delta);
-      if (d2 <= (reach + kTouchGap) * (reach + kTouchGap)) {
-        Contact c = pair(i, j);
-        double dist = std::sqrt(d2);
-        if (dist > 0.0)
-          c.normal = delta / dist;
-        else if (glm::dot(path, path) > 0.0)
-          c.normal = glm::normalize(path);
-        else
-          c.normal = glm::dvec3(1.0, 0.0, 0.0);
-        c.point = A.position - c.normal * A.radius;
-        c.gap = dist - reach;
-        classify(c, path);
-      } else {
-        impactAt(Detail::FirstEntrySphere(delta, path, glm::dvec3(0.0), reach), i, j);
-      }
+    while (nextActive < activeSpheres_.size() && activeSpheres_[nextActive] <= ai) ++nextActive;
+    if (ca.moving) {
+      for (std::size_t bj = ai + 1; bj < sphereCandidates_.size(); ++bj)
+        if (near(ca, sphereCandidates_[bj])) sphereSphere(ca, sphereCandidates_[bj]);
+    } else {
+      for (std::size_t k = nextActive; k < activeSpheres_.size(); ++k)
+        if (near(ca, sphereCandidates_[activeSpheres_[k]]))
+          sphereSphere(ca, sphereCandidates_[activeSpheres_[k]]);
     }
   }
 
+  activeBoxes_.clear();
+  for (uint32_t k = 0; k < boxCandidates_.size(); ++k)
+    if (boxCandidates_[k].moving) activeBoxes_.push_back(k);
+  auto sphereBox = [&](const Candidate& ca, const Candidate& cb) {
+    uint32_t i = ca.index;
+    uint32_t j = cb.index;
+    const Body& A = bodies_[i];
+    const Body& B = bodies_[j];
+    glm::dvec3 path = A.end.displacement - B.end.displacement;
+    if (A.support == static_cast<int32_t>(j)) {
+      // The felt under a ball, as found when its support was checked for this interval.
+      Contact c = pair(i, j);
+      c.normal = A.supportNormal;
+      c.point = A.supportPoint;
+      c.gap = A.supportGap;
+      c.felt = true;
+      classify(c, path);
+      return;
+    }
+    glm::dvec3 local = B.ToLocal(A.position);
+    double d2 = Detail::DistanceSquaredToBox(local, B.half);
+    double reach = A.radius + kTouchGap;
+    if (d2 <= reach * reach) {
+      Contact c = pair(i, j);
+      BoxContact(c, local);
+      c.felt = B.kinematic && glm::dot(c.normal, up) >= kSupportCos;
+      classify(c, path);
+    } else {
+      glm::dvec3 localPath = B.basisT * path;
+      impactAt(Detail::FirstEntryRoundedBox(local, localPath, B.half, A.radius), i, j);
+    }
+  };
   for (const Candidate& ca : sphereCandidates_) {
-    for (const Candidate& cb : boxCandidates_) {
-      if ((ca.kinematic && cb.kinematic) || (!ca.moving && !cb.moving)) continue;
-      if (!BoundsOverlap(ca.lo, ca.hi, cb.lo, cb.hi)) continue;
-      uint32_t i = ca.index;
-      uint32_t j = cb.index;
-      const Body& A = bodies_[i];
-      const Body& B = bodies_[j];
-      glm::dvec3 path = A.end.displacement - B.end.displacement;
-      if (A.support == static_cast<int32_t>(j)) {
-        // The felt under a ball, as found when its support was checked for this interval.
-        Contact c = pair(i, j);
-        c.normal = A.supportNormal;
-        c.point = A.supportPoint;
-        c.gap = A.supportGap;
-        c.felt = true;
-        classify(c, path);
-        continue;
-      }
-      glm::dvec3 local = B.ToLocal(A.position);
-      double d2 = Detail::DistanceSquaredToBox(local, B.half);
-      double reach = A.radius + kTouchGap;
-      if (d2 <= reach * reach) {
-        Contact c = pair(i, j);
-        BoxContact(c, local);
-        c.felt = B.kinematic && glm::dot(c.normal, up) >= kSupportCos;
-        classify(c, path);
-      } else {
-        glm::dvec3 localPath = glm::transpose(B.basis) * path;
-        impactAt(Detail::FirstEntryRoundedBox(local, localPath, B.half, A.radius), i, j);
-      }
+    if (ca.moving) {
+      for (const Candidate& cb : boxCandidates_)
+        if (near(ca, cb)) sphereBox(ca, cb);
+    } else {
+      for (uint32_t k : activeBoxes_)
+        if (near(ca, boxCandidates_[k])) sphereBox(ca, boxCandidates_[k]);
     }
   }
 }
@@ -1020,7 +1112,7 @@ bool World::KickResting(double h) {
   StopClosing(touchingNow_);
   for (uint32_t index : kicked_) {
     Body& b = bodies_[index];
-    b.motion = Detail::Motion::Flight(b.velocity, b.angularVelocity, glm::dvec3(0.0));
+    b.motion.SetFlight(b.velocity, b.angularVelocity, glm::dvec3(0.0));
     b.moving = true;
     b.end = b.motion.At(h);
     UpdateBounds(b);
@@ -1033,13 +1125,27 @@ void World::Advance(double h, double fraction) {
   bool whole = fraction >= 1.0;
 
   // Triggers first, along the paths about to be taken.
-  auto sweep = [&](uint32_t trig) {
-    const Body& T = bodies_[trig];
-    if (!T.alive || !T.trigger || !T.enabled) return;
+  if (triggersStale_) {
+    triggers_.clear();
+    for (const std::vector<uint32_t>* list : {&spheres_, &boxes_})
+      for (uint32_t j : *list)
+        if (bodies_[j].trigger && bodies_[j].enabled) triggers_.push_back(j);
+    triggersStale_ = false;
+  }
+  if (!triggers_.empty()) {
+    // Every trigger looks at every sphere: their bounds side by side, not spread over the bodies.
+    sweepCandidates_.clear();
     for (uint32_t i : spheres_) {
       const Body& A = bodies_[i];
-      if (i == trig || !A.Collides()) continue;
-      if (!BoundsOverlap(A.lo, A.hi, T.lo, T.hi)) continue;
+      if (A.Collides()) sweepCandidates_.push_back(Candidate{i, A.kinematic, A.moving, A.lo, A.hi});
+    }
+  }
+  for (uint32_t trig : triggers_) {
+    const Body& T = bodies_[trig];
+    for (const Candidate& ca : sweepCandidates_) {
+      if (!BoundsOverlap(ca.lo, ca.hi, T.lo, T.hi)) continue;
+      uint32_t i = ca.index;
+      const Body& A = bodies_[i];
       uint64_t key = RoleKey(trig, i);
       if (Contains(inside_, key)) continue;
       glm::dvec3 path = (A.end.displacement - T.end.displacement) * (whole ? 1.0 : fraction);
@@ -1048,15 +1154,13 @@ void World::Advance(double h, double fraction) {
         s = Detail::FirstEntrySphere(A.position - T.position, path, glm::dvec3(0.0),
                                      A.radius + T.radius);
       else
-        s = Detail::FirstEntryRoundedBox(T.ToLocal(A.position), glm::transpose(T.basis) * path,
+        s = Detail::FirstEntryRoundedBox(T.ToLocal(A.position), T.basisT * path,
                                          T.half, A.radius);
       if (!s) continue;
       Insert(inside_, key);
       triggerEnters_.push_back(TriggerEvent{IdOf(trig), IdOf(i), T.userData, A.userData});
     }
-  };
-  for (uint32_t j : spheres_) sweep(j);
-  for (uint32_t j : boxes_) sweep(j);
+  }
 
   for (Body& b : bodies_) {
     if (!b.alive || !b.moving) continue;
@@ -1067,6 +1171,8 @@ void World::Advance(double h, double fraction) {
     if (at.turn != glm::dvec3(0.0)) {
       b.rotation = glm::normalize(RotationFromVector(at.turn) * b.rotation);
       b.basis = glm::mat3_cast(b.rotation);
+      b.basisT = glm::transpose(b.basis);
+      if (b.shape == ShapeType::Box) b.UpdateExtent();
     }
   }
 }
@@ -1216,7 +1322,7 @@ std::optional<RayHit> World::RayCast(const glm::dvec3& origin, const glm::dvec3&
     } else {
       glm::dvec3 local = b.ToLocal(origin);
       if (Detail::DistanceSquaredToBox(local, b.half) <= 0.0) continue;  // starts inside
-      glm::dvec3 localPath = glm::transpose(b.basis) * path;
+      glm::dvec3 localPath = b.basisT * path;
       std::optional<double> s = Detail::FirstEntryRoundedBox(local, localPath, b.half, 0.0);
       if (!s) continue;
       hit.distance = *s * maxDistance;
@@ -1266,7 +1372,7 @@ std::optional<RayHit> World::SphereCast(const glm::dvec3& origin, double radius,
     } else {
       glm::dvec3 local = b.ToLocal(origin);
       double dist = std::sqrt(Detail::DistanceSquaredToBox(local, b.half));
-      glm::dvec3 localPath = glm::transpose(b.basis) * path;
+      glm::dvec3 localPath = b.basisT * path;
       std::optional<double> s;
       if (dist < radius - kStartTouch) continue;
       if (dist <= radius + kStartTouch) {

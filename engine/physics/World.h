@@ -58,6 +58,19 @@ class World {
   void SetVelocity(BodyId id, const glm::dvec3& velocity);
   glm::dvec3 GetAngularVelocity(BodyId id) const;
   void SetAngularVelocity(BodyId id, const glm::dvec3& angularVelocity);
+  /// The velocity (or angular velocity) of a live body; null for a null or stale id instead of
+  /// throwing, for owners that keep a value of their own while they have no body.
+  const glm::dvec3* FindVelocity(BodyId id) const;
+  const glm::dvec3* FindAngularVelocity(BodyId id) const;
+  /// A live body that is not kinematic (false for a null or stale id, no throw).
+  bool IsDynamic(BodyId id) const;
+  /// The pose of a live dynamic body in one look-up; false, with nothing read, for a kinematic
+  /// body or a null or stale id.
+  bool GetDynamicPose(BodyId id, glm::dvec3& position, glm::dquat& rotation) const;
+  /// Sets the velocity (or angular velocity) of a dynamic body and leaves a kinematic one as it
+  /// is; false, with nothing set, for a null or stale id.
+  bool SetVelocityIfDynamic(BodyId id, const glm::dvec3& velocity);
+  bool SetAngularVelocityIfDynamic(BodyId id, const glm::dvec3& angularVelocity);
   /// Adds impulse / mass to the velocity. Ignored by kinematic bodies.
   void AddImpulse(BodyId id, const glm::dvec3& impulse);
   /// Adds the inverse inertia tensor times the angular impulse to the angular velocity.
@@ -202,6 +215,11 @@ class World {
   std::vector<uint32_t> kicked_;
   std::vector<Candidate> sphereCandidates_;
   std::vector<Candidate> boxCandidates_;
+  std::vector<Candidate> sweepCandidates_;
+  std::vector<uint32_t> activeSpheres_;  // positions in sphereCandidates_ of those in motion
+  std::vector<uint32_t> activeBoxes_;
+  std::vector<uint32_t> triggers_;  // live enabled triggers: spheres, then boxes, ascending
+  bool triggersStale_ = true;
   bool approachingNow_ = false;
   double earliest_ = 1.0;
 };

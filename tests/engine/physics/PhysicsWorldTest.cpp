@@ -229,4 +229,30 @@ TEST(PhysicsTriggers, FastBallAndTeleportedBallEnter) {
   EXPECT_TRUE(world.TriggerEnters().empty());
 }
 
+// A body made a trigger, switched off, on again or replaced counts from the next step on.
+TEST(PhysicsTriggers, SwitchedOnAndOffBetweenSteps) {
+  World world = ZeroGravityWorld();
+  BodyId ball = world.CreateBody(Ball({0.0, 0.0, 0.0}));  // at rest inside the box
+  BodyId box = world.CreateBody(BodyDef::StaticBox({1.0, 1.0, 1.0}, {0.0, 0.0, 0.0}));
+  auto entersAfterStep = [&] {
+    world.Step(kStep);
+    return world.TriggerEnters().size();
+  };
+  EXPECT_EQ(entersAfterStep(), 0u) << "a plain box";
+  world.SetTrigger(box, true);
+  EXPECT_EQ(entersAfterStep(), 1u);
+  world.SetColliderEnabled(box, false);
+  EXPECT_EQ(entersAfterStep(), 0u) << "switched off";
+  world.SetColliderEnabled(box, true);
+  EXPECT_EQ(entersAfterStep(), 1u) << "on again: entered again";
+  world.DestroyBody(box);
+  EXPECT_EQ(entersAfterStep(), 0u);
+  BodyDef replacement = BodyDef::StaticBox({1.0, 1.0, 1.0}, {0.0, 0.0, 0.0});
+  replacement.isTrigger = true;
+  BodyId second = world.CreateBody(replacement);  // in the freed slot
+  ASSERT_EQ(entersAfterStep(), 1u);
+  EXPECT_EQ(world.TriggerEnters()[0].trigger, second);
+  EXPECT_EQ(world.TriggerEnters()[0].other, ball);
+}
+
 }  // namespace

@@ -89,6 +89,10 @@ bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t\r") == 
     }
     free(buffer);
   }
+  // The worker empties its own folder, all workers at once as they end, rather than the parent
+  // one after another once they all have (the parent still removes what a dead worker left).
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
   // No static destructors: they belong to the parent (its scratch folders among them).
   _exit(0);
 }

@@ -10,6 +10,7 @@
 #include "engine/render/RenderTarget.h"
 #include "framework/events/EventDistribute.h"
 #include "framework/events/ScopedListener.h"
+#include "framework/util/ScopedSwitch.h"
 #include "match/MatchManager.h"
 #include "pool/AudioController.h"
 #include "pool/Ball.h"
@@ -30,7 +31,6 @@
 #include <ostream>
 #include <set>
 #include <stdexcept>
-#include <utility>
 
 namespace Cuehall {
 
@@ -147,19 +147,6 @@ struct ShotReport {
   bool evaluated = false;
   std::vector<int> pocketed;
   std::optional<int> firstHit;
-};
-
-/// Sets a switch for a scope and puts it back as it was.
-class ScopedSwitch {
- public:
-  ScopedSwitch(bool& flag, bool value) : flag_(flag), was_(std::exchange(flag, value)) {}
-  ~ScopedSwitch() { flag_ = was_; }
-  ScopedSwitch(const ScopedSwitch&) = delete;
-  ScopedSwitch& operator=(const ScopedSwitch&) = delete;
-
- private:
-  bool& flag_;
-  bool was_;
 };
 
 int BallNumber(const Ball& ball) { return ball.Ball_Type() == BallType::WhiteBall ? -1 : ball.ballIndex; }

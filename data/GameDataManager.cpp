@@ -33,12 +33,10 @@ bool GameDataManager::HasOperator() {
 }
 
 IGameDataOperator& GameDataManager::Operator() {
-  auto* self = GetInstance();
-  if (!self->_operator) self->_operator = Binder::GetInstance<IGameDataOperator>();
-  if (!self->_operator) {
+  if (!HasOperator()) {
     throw std::logic_error("GameDataManager: IGameDataOperator is not bound (the start-up binds PrefsWrapper)");
   }
-  return *self->_operator;
+  return *GetInstance()->_operator;
 }
 
 SettingDataModel& GameDataManager::Settings() {

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/LineRenderer.h"
+#include "framework/util/ScopedSwitch.h"
 #include "pool/Ball.h"
 #include "pool/BasePlayer.h"
 #include "pool/BasePoolCue.h"
@@ -95,10 +96,8 @@ bool ShotReplayer::Strike(const ShotInputModel& shot) {
   SetLine(cue->_checkLineOut.Get(), shot.guideOut0, shot.guideOut1);
   SetLine(cue->_checkLineWhite.Get(), shot.guideWhite0, shot.guideWhite1);
 
-  const bool paused = ShotRecorder::Paused;
-  ShotRecorder::Paused = true;
+  const ScopedSwitch unrecorded(ShotRecorder::Paused, true);
   cue->FireWhiteBall(shot.power);
-  ShotRecorder::Paused = paused;
   return true;
 }
 
